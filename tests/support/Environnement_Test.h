@@ -1,0 +1,66 @@
+#pragma once
+// Test support: a temporary program folder, a scripted answerer for the dialog seam,
+// and a private database per test suite.
+
+#include "common/Dialogues_Unit.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Points the program folder (and the ports folder) at a fresh temporary folder for
+// the life of the object.
+class Dossier_Programme_Temporaire {
+public:
+    Dossier_Programme_Temporaire();
+    ~Dossier_Programme_Temporaire();
+    QString Chemin() const; // with trailing "/"
+    QString Fichier(const QString &Nom) const { return Chemin() + Nom; }
+    void Ecrire(const QString &Nom, const QByteArray &Contenu) const;
+    QByteArray Lire(const QString &Nom) const;
+
+private:
+    QTemporaryDir FDossier;
+    QString FAncien;
+};
+
+// Answers every dialog from a list of answers, in order, and records what was asked.
+// When the list is used up the request's default answer is given.
+class Repondeur_Scripte {
+public:
+    explicit Repondeur_Scripte(QList<Reponse_Dialogue> Reponses = {});
+    ~Repondeur_Scripte();
+    void Ajouter(Reponse_Dialogue R) { FReponses << R; }
+    const QList<Demande_Dialogue> &Demandes() const { return FDemandes; }
+    QStringList Textes() const;
+
+private:
+    QList<Reponse_Dialogue> FReponses;
+    QList<Demande_Dialogue> FDemandes;
+};
+
+// Connection parameters of the private test server that ./test starts.
+struct Serveur_Test {
+    QString Socket;
+    int Port = 0;
+};
+Serveur_Test Serveur_De_Test();
+
+// Opens a connection named Nom to the test server as its administrator, on Base
+// (empty: no database). Fails the test when the server cannot be reached.
+QSqlDatabase Connexion_Test(const QString &Nom, const QString &Base = QString());
+
+// Gives each test suite its own database, made fresh when the suite starts and
+// dropped when it ends. Database tests fail, never skip, without a server.
+class Base_Test_BDD : public ::testing::Test {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static QString Nom_Base();
+    static QSqlDatabase Base();
+
+protected:
+    void SetUp() override;
+};
