@@ -2,6 +2,9 @@
 
 #include "platform/Programme.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 const QString S_Parametres = QStringLiteral("Parametres");
 
@@ -9,7 +12,17 @@ std::unique_ptr<Fichier_Ini> Parametre() { return Ouvrir_Fichier_Ini(Fichier_Par
 std::unique_ptr<Fichier_Ini> Structure() { return Ouvrir_Fichier_Ini(Fichier_Structure); }
 } // namespace
 
-QString Chemin_Fichier_Ini(const QString &Nom) { return Repertoire_Programme() + Nom; }
+QString Chemin_Fichier_Ini(const QString &Nom)
+{
+    // "structure.ini" and "Structure.ini" are one file, as they were on the original platform.
+    const QString Chemin = Repertoire_Programme() + Nom;
+    if (QFileInfo::exists(Chemin))
+        return Chemin;
+    for (const QString &Trouve : QDir(Repertoire_Programme()).entryList(QDir::Files | QDir::Hidden))
+        if (Trouve.compare(Nom, Qt::CaseInsensitive) == 0)
+            return Repertoire_Programme() + Trouve;
+    return Chemin;
+}
 
 std::unique_ptr<Fichier_Ini> Ouvrir_Fichier_Ini(const QString &Nom)
 {

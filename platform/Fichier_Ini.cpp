@@ -102,7 +102,9 @@ Fichier_Ini::Fichier_Ini(const QString &Chemin) : D(std::make_unique<Donnees>())
     D->Ini.SetSpaces(false);
     QFile Fichier(Chemin);
     if (Fichier.open(QIODevice::ReadOnly)) {
-        const QByteArray Contenu = Fichier.readAll();
+        QByteArray Contenu = Fichier.readAll();
+        // A stray NUL byte would end the text early and lose the keys after it.
+        Contenu.replace('\0', ' ');
         if (D->Ini.LoadData(Contenu.constData(), size_t(Contenu.size())) < 0)
             D->Ini.Reset();
     }
