@@ -51,3 +51,108 @@ bool Verifier_Connexion_Internet();
 
 // Fills Liste with the COM names ("COM3") of the working modems.
 void Lister_Modems(QStringList &Liste);
+
+// ---------------------------------------------------------------------------
+// USSD command and reply coding (Fontions_Procedures_Unit_USSD.cpp)
+// ---------------------------------------------------------------------------
+
+#include <functional>
+
+// Text codings of a line (Codages_Texte_USSD); the engine keeps one value per line
+// and passes it in. 3, 68 and 72 arise only while reading one reply.
+enum : int {
+    Codage_Texte_Clair = 1,
+    Codage_Septets_Lecture = 3,
+    Codage_Septets = 7,
+    Codage_Hexa = 68,
+    Codage_UCS2 = 72,
+};
+
+// The text to put between the quotes of AT+CUSD=1,"...",15 on a line of that coding:
+// 7 packed septets in hex; 1, 3 and 72 unchanged; any other coding the empty text.
+QString Coder_Texte_USSD(const QString &Texte, int Codage);
+
+// Last AT command written on each engine line (5, 6, 7, 9): the engine installs the
+// reader of its own values when it starts; until then no line's command is removed.
+using Lecteur_Derniere_Commande = std::function<QString(int Operateur)>;
+void Definir_Lecteur_Derniere_Commande(Lecteur_Derniere_Commande Lecteur);
+// Last USSD command written by the USSD console (operator 0).
+extern QString Derniere_Commande_Console;
+
+// The reply without the echo of the line's last command (Operateur 5, 6, 7, 9, or 0
+// for the console) and without the modem's "+CUSD:<n> [,<>,<15>]" help lines.
+QString Supprimer_Echo_Commande(const QString &Reponse, int Operateur);
+// The same with the command given: every occurrence of Commande, ASCII letters
+// compared without regard to case, then the help lines.
+QString Supprimer_Echo_Texte(const QString &Reponse, const QString &Commande);
+
+// Readable upper-case (a-z only) text of one complete modem reply, Codage being the
+// coding of the line that received it; line ends unified.
+QString Decoder_Reponse_USSD(const QString &Reponse, int Codage);
+
+QString Supprimer_Blancs(const QString &Texte);
+QString Extraire_Corps_CUSD(const QString &Reponse);
+bool Est_Texte_UCS2(const QString &Texte);
+bool Est_Texte_Hexa(const QString &Texte);
+QString Extraire_Code_USSD(const QString &Commande);
+// CR LF as the only line end, never two in a row.
+QString Normaliser_Retours_Ligne(const QString &Texte);
+// Every separator turned into one ":", so a menu line reads "<number>:<label>:".
+QString Normaliser_Texte_Reponse(const QString &Texte);
+// Only the letters A-Z, a-z and the digits, without E and e.
+QString Normaliser_Sans_E(const QString &Texte);
+
+// ---------------------------------------------------------------------------
+// Reply-text parsing (Fontions_Procedures_Unit_Analyse.cpp)
+// Positions count from 1; texts are compared exactly; amounts are whole dinars and
+// a number that cannot be read or does not fit in 32 bits gives 0.
+// ---------------------------------------------------------------------------
+
+int Extraire_Montant_Position(const QString &Texte, int Position);
+int Extraire_Montant_Apres(const QString &Texte, const QString &Mot);
+// The digits after Mot, the country code 213 turned into 0.
+QString Extraire_Numero_Apres(const QString &Texte, const QString &Mot);
+int Get_Derniere_Position(QChar Caractere, const QString &Texte);
+int Extraire_Montant_Texte(const QString &Texte);
+int Extraire_Montant_Ligne(const QString &Ligne);
+int Extraire_Montant_Avant_DA(const QString &Texte);
+int Extraire_Montant_Fin_Ligne(const QString &Ligne);
+// Splits "<number><separator><label>" lines of an offer menu.
+bool Decouper_Ligne_Offre(const QString &Ligne, QString &Numero, QString &Texte, int &Montant);
+bool Decouper_Ligne_Offre_Sellekni(const QString &Ligne, QString &Numero, QString &Texte, int &Montant);
+QString Extraire_Premier_Nombre(const QString &Texte);
+// The option number written before Mot ("0" when none fits, empty when Mot has no
+// number before it).
+QString Get_Numero_Option(const QString &Mot, const QString &Texte);
+QStringList Retirer_Lignes_Suite(const QStringList &Lignes);
+bool Contient_Texte(const QString &Sous_Texte, const QString &Texte);
+
+// ---------------------------------------------------------------------------
+// Number, amount and text formatting; number scramble
+// (Fontions_Procedures_Unit_Texte.cpp)
+// ---------------------------------------------------------------------------
+
+// Without blanks, underscores and hyphens (what the edit masks leave).
+QString Nettoyer_Numero(const QString &Numero);
+bool Est_Numero_Valide(const QString &Numero);
+// "0612345678" -> "06 12 34 56 78"; any other length gives the empty text.
+QString Formater_Numero(const QString &Numero);
+QString Grouper_Chiffres_Par_Deux(const QString &Texte);
+QString Formater_Code_Recharge(const QString &Code);
+// 1234567 -> "1 234 567"; values from -1 000 000 000 down give the empty text.
+QString Formater_Milliers(int Valeur);
+QString Completer_Zeros(int Valeur, int Largeur);
+int Booleen_Vers_Entier(bool Valeur);
+int Extraire_Nombre(const QString &Texte);
+QString Extraire_Chiffres_Debut(const QString &Texte);
+// "31/12/1990" -> "19901231"; an unfilled mask gives the empty text.
+QString Convertir_Date_AAAAMMJJ(const QString &Date);
+QString Extraire_Numero_Ligne_Client(const QString &Ligne);
+QString Extraire_Nom_Ligne_Client(const QString &Ligne);
+QString Extraire_Texte_Entre(const QString &Texte, const QString &Marque);
+int Compter_Caractere(QChar Caractere, const QString &Texte);
+// The number scramble: a 10-digit 05, 06 or 07 number <-> its 02, 03 or 04 form, by a
+// fixed reversible mapping per operator (Structure.ini keeps numbers in that form).
+// Any other text passes unchanged.
+QString Coder_Numero(const QString &Numero);
+QString Decoder_Numero(const QString &Numero);

@@ -1,0 +1,233 @@
+// Coding of USSD texts sent, and decoding and normalising of the replies.
+#include "common/Fontions_Procedures_Unit.h"
+
+#include "common/SMSCODEC.h"
+#include "common/Texte_Ascii.h"
+#include "common/Unicode_Unit.h"
+
+QString Derniere_Commande_Console;
+
+namespace {
+
+Lecteur_Derniere_Commande Lecteur_Commandes;
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// Characters that the phones' code page turns into others in a plain body: the
+// replies write "É" as 0x82 and "À" as 0x85 (CP437 habits read as Windows-1252).
+QChar Substituer_Caractere(QChar C)
+{
+    switch (C.unicode()) {
+    case 0x0082: return QLatin1Char('E');
+    case 0x201A: return QChar(0x00C9); // É
+    case 0x00E9: return QChar(0x00C9); // é -> É
+    case 0x00E0: return QChar(0x00C0); // à -> À
+    case 0x00EA: return QChar(0x00CA); // ê -> Ê
+    case 0x00E7: return QChar(0x00C7); // ç -> Ç
+    case 0x2026: return QChar(0x00C0); // … -> À
+    case u'?':   return QChar(0x00CA); // ? -> Ê
+    case 0x20AC: return QChar(0x00C7); // € -> Ç
+    }
+    return C;
+}
+
+bool Est_Fin_Ligne_Seule(char16_t U)
+{
+    // 31 ends a line in the operators' texts; vertical tab and form feed (escape + 10
+    // of the GSM alphabet) are taken as line ends too.
+    return U == 31 || U == 11 || U == 12;
+}
+
+} // namespace
+
+QString Coder_Texte_USSD(const QString &Texte, int Codage)
+{
+    switch (Codage) {
+    case Codage_Septets:
+        return Coder_Septets_Hexa(Texte);
+    case Codage_Texte_Clair:
+    case Codage_Septets_Lecture:
+    case Codage_UCS2:
+        return Texte;
+    }
+    return QString();
+}
+
+void Definir_Lecteur_Derniere_Commande(Lecteur_Derniere_Commande Lecteur)
+{
+    Lecteur_Commandes = std::move(Lecteur);
+}
+
+QString Supprimer_Echo_Texte(const QString &Reponse, const QString &Commande)
+{
+    QString R = Remplacer_Sans_Casse_Ascii(Reponse, Commande, QString());
+    R = Remplacer_Sans_Casse_Ascii(R, QStringLiteral("+CUSD:<2> [,<>,<15>]"), QString());
+    return Remplacer_Sans_Casse_Ascii(R, QStringLiteral("+CUSD:<1> [,<>,<15>]"), QString());
+}
+
+QString Supprimer_Echo_Commande(const QString &Reponse, int Operateur)
+{
+    QString Commande;
+    if (Operateur == 0)
+        Commande = Derniere_Commande_Console;
+    else if ((Operateur == 5 || Operateur == 6 || Operateur == 7 || Operateur == 9) && Lecteur_Commandes)
+        Commande = Lecteur_Commandes(Operateur);
+    return Supprimer_Echo_Texte(Reponse, Commande);
+}
+
+QString Supprimer_Blancs(const QString &Texte)
+{
+    if (!Texte.contains(QLatin1Char(' ')))
+        return Texte;
+    QString R = Texte;
+    R.remove(QLatin1Char(' '));
+    return R;
+}
+
+QString Extraire_Corps_CUSD(const QString &Reponse)
+{
+    static const QString Marques[] = {
+        QStringLiteral("+CUSD: 1,\""), QStringLiteral("+CUSD: 0,\""), QStringLiteral("+CUSD: 2,\""),
+    };
+    qsizetype Debut = -1;
+    for (const QString &Marque : Marques) {
+        const qsizetype P = Reponse.indexOf(Marque);
+        if (P >= 0) {
+            Debut = P + Marque.size();
+            break;
+        }
+    }
+    if (Debut < 0) {
+        const qsizetype Guillemet = Reponse.indexOf(QLatin1Char('"'));
+        if (Guillemet < 0)
+            return QString(); // no body at all
+        Debut = Guillemet + 1;
+    }
+    qsizetype Fin = Reponse.indexOf(QLatin1Char('"'), Debut);
+    if (Fin < 0)
+        Fin = Reponse.size();
+    QString Corps = Reponse.mid(Debut, Fin - Debut);
+    for (QChar &C : Corps)
+        C = Substituer_Caractere(C);
+    return Corps;
+}
+
+bool Est_Texte_UCS2(const QString &Texte)
+{
+    if (Texte.size() % 4 != 0)
+        return false;
+    for (const QChar C : Texte)
+        if (!Est_Chiffre_Ascii(C))
+            return false;
+    for (qsizetype I = 0; I < Texte.size(); I += 4)
+        if (Texte[I] != QLatin1Char('0') || Texte[I + 1] != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
+bool Est_Texte_Hexa(const QString &Texte)
+{
+    if (Texte.size() % 2 != 0)
+        return false;
+    for (const QChar C : Texte)
+        if (!Est_Chiffre_Ascii(C))
+            return false;
+    return true;
+}
+
+QString Decoder_Reponse_USSD(const QString &Reponse, int Codage)
+{
+    const QString S = Supprimer_Blancs(Reponse);
+    if (S.contains(QStringLiteral("\",72")))
+        Codage = Codage_UCS2;
+    if (S.contains(QStringLiteral("\",68")))
+        Codage = Codage_Hexa;
+    const bool Sans_Valeur_Codage = !S.contains(QStringLiteral("\",72")) && !S.contains(QStringLiteral("\",68"))
+                                    && !S.contains(QStringLiteral("\",15"));
+
+    QString Resultat;
+    if (S.contains(QStringLiteral("CSQ:")) || S.contains(QStringLiteral("CBC:")) || S.contains(QStringLiteral("ERROR"))
+        || S.contains(QStringLiteral("+CMGS:"))) {
+        Resultat = Reponse;
+    } else if (Reponse.contains(QStringLiteral("004300728305006400690074"))) {
+        // "Crédit" in four-hex-digit codes.
+        Resultat = QStringLiteral("CREDIT TRANSMIS");
+    } else if (!S.contains(QStringLiteral("+CUSD:0,\"")) && !S.contains(QStringLiteral("+CUSD:1,\""))
+               && !S.contains(QStringLiteral("+CUSD:2,\""))) {
+        Resultat = QStringLiteral("OK");
+    } else {
+        const QString Corps = Extraire_Corps_CUSD(Reponse);
+        if (Sans_Valeur_Codage) {
+            if (Est_Texte_UCS2(Corps))
+                Codage = Codage_UCS2;
+            else if (Est_Texte_Hexa(Corps))
+                Codage = Codage_Hexa;
+        }
+        switch (Codage) {
+        case Codage_Texte_Clair: Resultat = Corps; break;
+        case Codage_Septets_Lecture:
+        case Codage_Septets: Resultat = Decoder_Septets_Hexa(Corps); break;
+        case Codage_Hexa: Resultat = Decoder_Texte_Hexa(Corps); break;
+        case Codage_UCS2: Resultat = Decoder_Texte_UCS2(Corps); break;
+        default: break; // unknown coding: the empty text
+        }
+    }
+    return Majuscules_Ascii(Normaliser_Retours_Ligne(Resultat));
+}
+
+QString Extraire_Code_USSD(const QString &Commande)
+{
+    const QString R = Remplacer_Sans_Casse_Ascii(Commande, QStringLiteral("AT+CUSD=1,\""), QString());
+    return Remplacer_Sans_Casse_Ascii(R, QStringLiteral("\",15"), QString());
+}
+
+QString Normaliser_Retours_Ligne(const QString &Texte)
+{
+    // One pass: every line end written as CR LF, and a CR LF never follows another
+    // (the same as collapsing CR LF CR LF until none is left).
+    QString R;
+    R.reserve(Texte.size() + 2);
+    bool Apres_CRLF = false;
+    const qsizetype N = Texte.size();
+    for (qsizetype I = 0; I < N; ++I) {
+        const char16_t U = Texte[I].unicode();
+        bool Fin_Ligne = false;
+        if (U == '\r') {
+            Fin_Ligne = true;
+            if (I + 1 < N && Texte[I + 1] == QLatin1Char('\n'))
+                ++I;
+        } else if (U == '\n' || Est_Fin_Ligne_Seule(U)) {
+            Fin_Ligne = true;
+        }
+        if (!Fin_Ligne) {
+            R += QChar(U);
+            Apres_CRLF = false;
+        } else if (!Apres_CRLF) {
+            R += CRLF;
+            Apres_CRLF = true;
+        }
+    }
+    return R;
+}
+
+QString Normaliser_Texte_Reponse(const QString &Texte)
+{
+    QString R = Texte + QLatin1Char(':');
+    R.replace(CRLF, QStringLiteral(":\r\n"));
+    R.replace(QStringLiteral("  "), QStringLiteral(":"));
+    for (const char16_t Separateur : {u' ', u'-', u'_', u'.', u','})
+        R.replace(QChar(Separateur), QLatin1Char(':'));
+    for (int Longueur = 8; Longueur >= 2; --Longueur)
+        R.replace(QString(Longueur, QLatin1Char(':')), QStringLiteral(":"));
+    return R;
+}
+
+QString Normaliser_Sans_E(const QString &Texte)
+{
+    QString R;
+    R.reserve(Texte.size());
+    for (const QChar C : Texte)
+        if ((Est_Lettre_Ascii(C) || Est_Chiffre_Ascii(C)) && C != QLatin1Char('E') && C != QLatin1Char('e'))
+            R += C;
+    return R;
+}
