@@ -1,19 +1,42 @@
 #include "app/Telvane_Unit.h"
 
+#include "app/Demarrage_Unit.h"
 #include "common/Dialogues_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
+#include "platform/Processus.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLockFile>
+
+namespace {
+// Longest wait for the local server before the start gives up with a message.
+constexpr int Delai_Serveur_S = 90;
+
+QString Option(const QStringList &Arguments, const QString &Nom)
+{
+    const QString Prefixe = QStringLiteral("--") + Nom + u'=';
+    for (const QString &A : Arguments)
+        if (A.startsWith(Prefixe))
+            return A.mid(Prefixe.size());
+    return QString();
+}
+} // namespace
 
 int Demarrer_Telvane(int argc, char *argv[])
 {
     QApplication App(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvane"));
-    // The program runs with its own folder as working folder.
-    QDir::setCurrent(Repertoire_Application());
 
+    // One instance per machine: a second start ends silently. The lock dies with its
+    // process, so a crash leaves no stale lock.
+    QLockFile Verrou(QDir::tempPath() + QStringLiteral("/Telvane.lock"));
+    Verrou.setStaleLockTime(0);
+    if (!Verrou.tryLock(0))
+        return 0;
+
+    QDir::setCurrent(Repertoire_Application());
     Supprimer_Dossier(UpDateTemp());
     Supprimer_Fichier(Repertoire_Application() + QStringLiteral("notepad.exe"));
     try {
@@ -22,6 +45,27 @@ int Demarrer_Telvane(int argc, char *argv[])
         Afficher_Erreur(E.Message());
         return 1;
     }
+    Lancer_Programme(QStringLiteral("Kavro.exe"));
     Lire_Role_Poste(Le_Poste_Est_Serveur, Server_Adress);
-    return 0;
+
+    // Every post starts its local server and waits for it.
+    Lancer_Serveur_Local();
+    if (!Attendre_Serveur_Local(Delai_Serveur_S)) {
+        Afficher_Erreur(QStringLiteral("Le serveur de base de données local ne répond pas. "
+                                       "Vérifiez l'installation de MariaDB puis relancez le logiciel."));
+        return 1;
+    }
+    QString Mot_De_Passe = Option(QApplication::arguments(), QStringLiteral("admin-password"));
+    if (Mot_De_Passe.isEmpty())
+        Mot_De_Passe = qEnvironmentVariable("TELVANE_ADMIN_PASSWORD");
+    if (!Verifier_Installation_Base(Mot_De_Passe)) {
+        Arreter_MySQL();
+        return 1;
+    }
+
+    int Resultat = 0;
+    if (!QApplication::topLevelWidgets().isEmpty())
+        Resultat = App.exec();
+    Arreter_MySQL();
+    return Resultat;
 }

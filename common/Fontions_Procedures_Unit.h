@@ -5,8 +5,53 @@
 #include "common/Erreur.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
+
+// ---------------------------------------------------------------------------
+// Database access procedures (Fontions_Procedures_Unit_SQL.cpp)
+// ---------------------------------------------------------------------------
+// Statements built from our own constants may stay text; every value that comes
+// from outside goes in as a bound value (the forms taking Valeurs).
+
+// The server could not be reached, or the connection was lost.
+class Erreur_Connexion_BDD : public Erreur_Telvane {
+public:
+    using Erreur_Telvane::Erreur_Telvane;
+};
+
+// The connection of the statement procedures (`ZConnection` once the login window set it).
+QSqlDatabase Connexion_Zeos();
+void Definir_Connexion_Zeos(const QString &Nom_Connexion);
+
+// Runs one or several statements separated by ";". Errors raise Erreur_Telvane with the
+// server's message; the statements before the failing one stay executed.
+void Executer_SQL(const QString &SQL);
+void Executer_SQL(const QString &SQL, const QVariantList &Valeurs);
+void Executer_Script_SQL(const QStringList &Lignes);
+// Errors of the statements are swallowed; an unreadable file raises.
+void Executer_Fichier_SQL(const QString &Chemin);
+// Splits a script at ";" outside quotes and comments.
+QStringList Decouper_Script_SQL(const QString &Script);
+
+int Compter_Enregistrements(const QString &Table, const QString &Condition, const QVariantList &Valeurs = {});
+int Get_Max_Cle(const QString &Table, const QString &Champ);
+QString Get_Valeur_Champ(const QString &Champ, const QString &Table, const QString &Condition,
+                         const QVariantList &Valeurs = {});
+QString Get_Nom_Client(const QString &Numero);
+bool Existe_ID_Liste_Numeros(const QString &ID);
+bool Existe_Numero_Dans_Transferts(const QString &Numero);
+bool Existe_Transfert_Reussi_Date(const QString &Numero, const QDate &Jour);
+// Opens the table; on an error answers with "Repair Table" (whose own error raises).
+void Verifier_Table(const QString &Table);
+
+QString Doubler_Apostrophes(const QString &Texte);
+QString Convertir_Date_SQL(const QString &Texte);
+QString Convertir_DateHeure_SQL(const QDateTime &Moment);
+QString Convertir_Image_SQL(const QByteArray &Donnees);
+int Get_Nombre_Jours_Mois(int Mois, int Annee, int Defaut);
 
 // ---------------------------------------------------------------------------
 // Program folder, files, sounds, processes and system procedures
@@ -156,3 +201,73 @@ int Compter_Caractere(QChar Caractere, const QString &Texte);
 // Any other text passes unchanged.
 QString Coder_Numero(const QString &Numero);
 QString Decoder_Numero(const QString &Numero);
+
+// ---------------------------------------------------------------------------
+// Shared dialogs and interface procedures (Fontions_Procedures_Unit_Interface.cpp)
+// ---------------------------------------------------------------------------
+
+#include "data/Jeu_Donnees.h"
+
+class QComboBox;
+class QLineEdit;
+class QTimer;
+class QWidget;
+
+// The large yes/no dialog (ShowMessage_Form) through the dialog seam; true for "Oui".
+bool Demander_Confirmation(const QString &Titre, const QString &Texte);
+// The long-text viewer (Message2_Form) through the dialog seam.
+void Afficher_Long_Message(const QString &Texte);
+// The wait splash (Wait_Form), shown modally until it closes itself after Secondes.
+void Afficher_Attente(int Secondes);
+
+// Grid column layouts in DBGrid.ini, one section per grid named after the grid.
+// On a view whose model is a TModele_Grille: fields, titles, styles and alignments of
+// its columns by index, widths from its header; the columns are saved in the order
+// shown. Any error stops silently.
+void Charger_Colonnes_Grille(QTableView *Grille);
+void Enregistrer_Colonnes_Grille(QTableView *Grille);
+// The same on a bare column list (Largeur in pixels).
+void Charger_Colonnes_Grille(const QString &Nom_Grille, QList<Colonne_Grille> &Colonnes);
+void Enregistrer_Colonnes_Grille(const QString &Nom_Grille, const QList<Colonne_Grille> &Colonnes);
+
+// "0"/"1" for bold, italic, underline, strike-out ("1010": bold and underline).
+QString Style_Police_Vers_Texte(const Style_Police &Style);
+Style_Police Texte_Vers_Style_Police(const QString &Texte);
+// Left "G", right "D", centre "C"; any other text reads left.
+QString Alignement_Vers_Texte(Qt::Alignment Alignement);
+Qt::Alignment Texte_Vers_Alignement(const QString &Texte);
+
+struct Wilaya {
+    int Code;
+    const char *Nom;
+};
+// The 48 wilayas in code order.
+extern const Wilaya Liste_Wilayas[48];
+// Two blanks, then "1 Adrar" to "48 Relizane".
+void Remplir_Liste_Wilayas(QComboBox *Liste);
+// Empties the table (made with Wilaya_ID and Wilaya_Nom when it has no field) and
+// appends the 48 wilayas.
+void Remplir_Table_Wilayas(TJeu_Donnees &Table);
+// Empty for a code outside 1 to 48.
+QString Get_Nom_Wilaya(int Code);
+
+// Stops then starts the timer, so that its full interval runs again.
+void Relancer_Timer(QTimer *Timer);
+void Arreter_Timer(QTimer *Timer);
+
+// Makes Form the application's main window: closing it ends the program, closing
+// any other window does not.
+void Definir_Form_Principale(QWidget *Form);
+QWidget *Form_Principale();
+// Ends the program at once ("Halt", closing the main window): the message loop stops
+// and the program body winds up. Tests replace the action; an empty one restores it.
+void Mettre_Fin_Programme();
+void Definir_Fin_Programme(std::function<void()> Action);
+
+// "25/04/2025 14:03:07:045": date, time, ":" and the milliseconds on three digits.
+QString Get_Date_Heure_Ms();
+QString Get_Date_Heure_Ms(const QDateTime &Moment);
+
+// Puts the caret after the last digit among the first 14 characters shown (at the
+// start when there is none) and selects one character.
+void Placer_Curseur_Apres_Chiffres(QLineEdit *Edit);

@@ -17,6 +17,6 @@ TEST_F(Serveur_BDD, Options_Du_Serveur)
     EXPECT_EQ(Q.value(2).toString(), "utf8mb4");
     EXPECT_EQ(Q.value(3).toString(), "InnoDB");
     // Mixed-case names reach the same table.
-    ASSERT_TRUE(Q.exec("CREATE TABLE Transfert_Table (Transfert_ID int)"));
-    EXPECT_TRUE(Q.exec("SELECT * FROM transfert_table"));
+    EXPECT_TRUE(Q.exec("SELECT * FROM Transfert_Table"));
+    EXPECT_TRUE(Q.exec("SELECT * FROM TRANSFERT_table"));
 }

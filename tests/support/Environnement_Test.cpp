@@ -3,10 +3,17 @@
 #include "platform/Programme.h"
 
 #include <QCoreApplication>
+#include <memory>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <pwd.h>
 #include <unistd.h>
+
+#include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
+#include "data/Creation_BDD_Unit.h"
+#include "data/Installation_BDD.h"
 
 Dossier_Programme_Temporaire::Dossier_Programme_Temporaire() : FAncien(Repertoire_Programme())
 {
@@ -43,7 +50,16 @@ Repondeur_Scripte::Repondeur_Scripte(QList<Reponse_Dialogue> Reponses) : FRepons
     });
 }
 
-Repondeur_Scripte::~Repondeur_Scripte() { Definir_Repondeur_Dialogue({}); }
+Repondeur_Scripte::~Repondeur_Scripte() { Installer_Repondeur_Par_Defaut(); }
+
+void Installer_Repondeur_Par_Defaut()
+{
+    // A test never hangs on a real box: an unexpected dialog fails it, with its text.
+    Definir_Repondeur_Dialogue([](const Demande_Dialogue &D) {
+        ADD_FAILURE() << "Unexpected dialog: " << D.Texte.toStdString();
+        return D.Defaut;
+    });
+}
 
 QStringList Repondeur_Scripte::Textes() const
 {
@@ -69,7 +85,9 @@ QSqlDatabase Connexion_Test(const QString &Nom, const QString &Base)
     QSqlDatabase Db = QSqlDatabase::contains(Nom) ? QSqlDatabase::database(Nom, false)
                                                   : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), Nom);
     Db.setHostName(QStringLiteral("localhost"));
-    Db.setUserName(QStringLiteral("root"));
+    // The server's administrator is the system user, through the socket.
+    const passwd *Compte = ::getpwuid(::geteuid());
+    Db.setUserName(Compte ? QString::fromLocal8Bit(Compte->pw_name) : QStringLiteral("root"));
     Db.setDatabaseName(Base);
     Db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + S.Socket);
     if (!Db.isOpen() && !Db.open())
@@ -87,7 +105,16 @@ QString &Base_Courante()
 
 QString Base_Test_BDD::Nom_Base() { return Base_Courante(); }
 
-QSqlDatabase Base_Test_BDD::Base() { return QSqlDatabase::database(QStringLiteral("base_test"), false); }
+QSqlDatabase Base_Test_BDD::Base() { return QSqlDatabase::database(Nom_ZConnection, false); }
+
+namespace {
+// The suite's program folder, where the migrations record themselves.
+std::unique_ptr<Dossier_Programme_Temporaire> &Dossier_Suite()
+{
+    static std::unique_ptr<Dossier_Programme_Temporaire> D;
+    return D;
+}
+} // namespace
 
 void Base_Test_BDD::SetUpTestSuite()
 {
@@ -102,13 +129,27 @@ void Base_Test_BDD::SetUpTestSuite()
             || !Q.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(Nom)))
             ADD_FAILURE() << "Cannot create the test database: " << Q.lastError().text().toStdString();
     }
-    Connexion_Test(QStringLiteral("base_test"), Nom);
+    // Both connections of the system point at the suite's database.
+    Connexion_Test(Nom_Connection, Nom);
+    QSqlDatabase Db = Connexion_Test(Nom_ZConnection, Nom);
+    if (!Db.isOpen())
+        return;
+    try {
+        Creer_Schema_Base(Db);
+    } catch (const std::exception &E) {
+        ADD_FAILURE() << "Base schema: " << E.what();
+    }
+    Dossier_Suite() = std::make_unique<Dossier_Programme_Temporaire>();
+    Le_Poste_Est_Serveur = true;
+    Executer_Les_MAJ();
+    Dossier_Suite().reset();
 }
 
 void Base_Test_BDD::TearDownTestSuite()
 {
-    if (QSqlDatabase::contains(QStringLiteral("base_test")))
-        QSqlDatabase::database(QStringLiteral("base_test"), false).close();
+    for (const QString &Nom : {Nom_Connection, Nom_ZConnection})
+        if (QSqlDatabase::contains(Nom))
+            QSqlDatabase::database(Nom, false).close();
     if (QSqlDatabase::contains(QStringLiteral("admin_test"))) {
         QSqlQuery Q(QSqlDatabase::database(QStringLiteral("admin_test"), false));
         Q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Base_Courante()));

@@ -41,6 +41,10 @@ private:
     QList<Demande_Dialogue> FDemandes;
 };
 
+// Installed by the test main: an unexpected dialog fails the test instead of waiting
+// for a click that never comes. Tests that expect dialogs install a Repondeur_Scripte.
+void Installer_Repondeur_Par_Defaut();
+
 // Connection parameters of the private test server that ./test starts.
 struct Serveur_Test {
     QString Socket;
@@ -52,8 +56,10 @@ Serveur_Test Serveur_De_Test();
 // (empty: no database). Fails the test when the server cannot be reached.
 QSqlDatabase Connexion_Test(const QString &Nom, const QString &Base = QString());
 
-// Gives each test suite its own database, made fresh when the suite starts and
-// dropped when it ends. Database tests fail, never skip, without a server.
+// Gives each test suite its own database, made fresh when the suite starts (base
+// schema plus every migration) and dropped when it ends; the system's connections
+// `Connection` and `ZConnection` point at it. Database tests fail, never skip,
+// without a server.
 class Base_Test_BDD : public ::testing::Test {
 public:
     static void SetUpTestSuite();

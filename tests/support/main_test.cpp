@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "Environnement_Test.h"
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -10,5 +12,6 @@ int main(int argc, char **argv)
     QApplication App(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvane"));
     ::testing::InitGoogleTest(&argc, argv);
+    Installer_Repondeur_Par_Defaut();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,176 @@
+#include "app/Demarrage_Unit.h"
+
+#include "common/Dialogues_Unit.h"
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
+#include "data/Installation_BDD.h"
+#include "platform/Processus.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcessEnvironment>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+// The launcher reads the server's settings from its environment.
+QProcessEnvironment Environnement_Serveur()
+{
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    const Reglages_Connexion R = Lire_Reglages_Connexion();
+    Env.insert(QStringLiteral("TELVANE_DB_PORT"), QString::number(R.Port));
+    Env.insert(QStringLiteral("TELVANE_DB_DATADIR"), Dossier_Donnees_Serveur());
+    Env.insert(QStringLiteral("TELVANE_DB_SOCKET"), Socket_Serveur());
+    if (R.Ecoute_Reseau)
+        Env.insert(QStringLiteral("TELVANE_DB_BIND"), QStringLiteral("0.0.0.0"));
+    return Env;
+}
+
+// Our server: the process of the pid file of our data folder, still running as mysqld.
+pid_t Pid_Serveur_Local()
+{
+    QFile Fichier(Dossier_Donnees_Serveur() + QStringLiteral("/mysqld.pid"));
+    if (!Fichier.open(QIODevice::ReadOnly))
+        return 0;
+    const pid_t Pid = Fichier.readAll().trimmed().toInt();
+    for (const Processus_Info &P : Trouver_Processus(QStringLiteral("mysqld.exe")))
+        if (P.Pid == Pid)
+            return Pid;
+    for (const Processus_Info &P : Trouver_Processus(QStringLiteral("mariadbd")))
+        if (P.Pid == Pid)
+            return Pid;
+    return 0;
+}
+} // namespace
+
+bool Arreter_MySQL()
+{
+    if (Est_Processus_Lance(QStringLiteral("Brenvik.exe")) || Est_Processus_Lance(QStringLiteral("Telvane_Gros.exe")))
+        return true;
+    const pid_t Pid = Pid_Serveur_Local();
+    if (Pid == 0)
+        return false;
+    // InnoDB finishes its work on SIGTERM; a server that hangs is killed after the wait.
+    return Terminer_Pid(Pid, 30000);
+}
+
+bool Arreter_Service_PC_Suite() { return Terminer_Processus(QStringLiteral("ServiceLayer.exe")); }
+
+bool Serveur_Local_Repond()
+{
+    QTcpSocket Socket;
+    Socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(Lire_Reglages_Connexion().Port));
+    if (!Socket.waitForConnected(1000))
+        return false;
+    // The server greets a client as soon as it accepts connections.
+    return Socket.bytesAvailable() > 0 || Socket.waitForReadyRead(2000);
+}
+
+bool Lancer_Serveur_Local()
+{
+    if (Serveur_Local_Repond())
+        return true;
+    QProcess Serveur;
+    Serveur.setProgram(Programme_Serveur());
+    Serveur.setProcessEnvironment(Environnement_Serveur());
+    Serveur.setStandardOutputFile(QProcess::nullDevice());
+    Serveur.setStandardErrorFile(Dossier_Donnees_Serveur() + QStringLiteral(".log"), QIODevice::Append);
+    return Serveur.startDetached();
+}
+
+bool Attendre_Serveur_Local(int Delai_S)
+{
+    std::unique_ptr<QWidget> Attente;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        Attente = std::make_unique<QLabel>(QStringLiteral("Démarrage du serveur de base de données, veuillez patienter..."));
+        Attente->setObjectName(QStringLiteral("Attente_Serveur"));
+        Attente->setWindowTitle(QStringLiteral("Telvane"));
+        Attente->setWindowFlags(Qt::SplashScreen);
+        static_cast<QLabel *>(Attente.get())->setMargin(24);
+    }
+    QElapsedTimer Chrono;
+    Chrono.start();
+    while (!Serveur_Local_Repond()) {
+        if (Chrono.elapsed() > qint64(Delai_S) * 1000)
+            return false;
+        if (Attente && !Attente->isVisible() && Chrono.elapsed() > 500)
+            Attente->show();
+        QCoreApplication::processEvents();
+        QThread::msleep(200);
+    }
+    return true;
+}
+
+namespace {
+QString Demander_Mot_De_Passe_Admin()
+{
+    QDialog Dialogue;
+    Dialogue.setObjectName(QStringLiteral("Creation_Admin_Form"));
+    Dialogue.setWindowTitle(QStringLiteral("Création de la base de données"));
+    auto *Texte = new QLabel(QStringLiteral("Première installation : choisissez le mot de passe de l'administrateur \"%1\".")
+                                 .arg(Nom_Premier_Administrateur));
+    Texte->setWordWrap(true);
+    auto *Mot1 = new QLineEdit;
+    auto *Mot2 = new QLineEdit;
+    Mot1->setObjectName(QStringLiteral("Password_Edit"));
+    Mot2->setObjectName(QStringLiteral("Confirmation_Edit"));
+    Mot1->setEchoMode(QLineEdit::Password);
+    Mot2->setEchoMode(QLineEdit::Password);
+    auto *Boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto *Formulaire = new QFormLayout;
+    Formulaire->addRow(QStringLiteral("Mot de passe"), Mot1);
+    Formulaire->addRow(QStringLiteral("Confirmation"), Mot2);
+    auto *Disposition = new QVBoxLayout(&Dialogue);
+    Disposition->addWidget(Texte);
+    Disposition->addLayout(Formulaire);
+    Disposition->addWidget(Boutons);
+    QObject::connect(Boutons, &QDialogButtonBox::rejected, &Dialogue, &QDialog::reject);
+    QObject::connect(Boutons, &QDialogButtonBox::accepted, &Dialogue, [&] {
+        if (Mot1->text().isEmpty())
+            Afficher_Message(QStringLiteral("Le mot de passe ne doit pas être vide!"));
+        else if (Mot1->text() != Mot2->text())
+            Afficher_Message(QStringLiteral("Les deux mots de passe ne sont pas identiques!"));
+        else
+            Dialogue.accept();
+    });
+    if (Dialogue.exec() != QDialog::Accepted)
+        return QString();
+    return Mot1->text();
+}
+} // namespace
+
+bool Verifier_Installation_Base(const QString &Mot_De_Passe)
+{
+    if (!Le_Poste_Est_Serveur)
+        return true;
+    QSqlDatabase Admin = Connexion_Administrateur_Locale();
+    if (!Admin.isOpen()) {
+        // Another user's data folder, for instance: the program's own account may still work.
+        return true;
+    }
+    try {
+        if (Base_Installee(Admin, Lire_Reglages_Connexion().Base))
+            return true;
+        QString Mot = Mot_De_Passe;
+        if (Mot.isEmpty() && qobject_cast<QApplication *>(QCoreApplication::instance()))
+            Mot = Demander_Mot_De_Passe_Admin();
+        if (Mot.isEmpty()) {
+            Afficher_Erreur(QStringLiteral("La base de données n'est pas créée: le mot de passe de l'administrateur est nécessaire."));
+            return false;
+        }
+        Installer_Base(Admin, Mot);
+        return true;
+    } catch (const Erreur_Telvane &E) {
+        Afficher_Erreur(QStringLiteral("La création de la base de données a échoué:\n") + E.Message());
+        return false;
+    }
+}

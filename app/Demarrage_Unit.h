@@ -1,0 +1,25 @@
+#pragma once
+// Start and stop of the program beside its local database server.
+
+#include <QString>
+#include <QStringList>
+
+// Stops the local database server unless a program that shares it runs ("Brenvik",
+// "Telvane_Gros"). Only our own server is stopped (the one of our data folder),
+// gracefully, within a bounded wait. True when a program sharing it runs or our server
+// was found.
+bool Arreter_MySQL();
+bool Arreter_Service_PC_Suite();
+
+// Starts the local server through its launcher unless it already answers.
+bool Lancer_Serveur_Local();
+// True once the local server accepts connections on its port.
+bool Serveur_Local_Repond();
+// Waits until the local server accepts connections, at most Delai_S seconds, with a
+// visible wait when a graphical application runs. False on time-out.
+bool Attendre_Serveur_Local(int Delai_S);
+
+// On the server post, creates the database on first use: the first administrator's
+// password comes from Mot_De_Passe when given, else it is asked for. False when the
+// database is missing and could not be made (a message was shown).
+bool Verifier_Installation_Base(const QString &Mot_De_Passe);

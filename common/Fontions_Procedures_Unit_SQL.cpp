@@ -1,0 +1,279 @@
+#include "common/Fontions_Procedures_Unit.h"
+
+#include "data/Connexions_Unit.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+QString &Nom_Zeos()
+{
+    static QString N = Nom_ZConnection;
+    return N;
+}
+
+// MySQL client error codes of an unreachable server or a lost connection.
+bool Est_Erreur_Connexion(const QSqlError &E)
+{
+    static const QStringList Codes{QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2005"),
+                                   QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055")};
+    return E.type() == QSqlError::ConnectionError || Codes.contains(E.nativeErrorCode());
+}
+
+[[noreturn]] void Lever(const QSqlError &E)
+{
+    const QString Message = E.databaseText().isEmpty() ? E.text() : E.databaseText();
+    if (Est_Erreur_Connexion(E))
+        throw Erreur_Connexion_BDD(Message);
+    throw Erreur_Telvane(Message);
+}
+
+QSqlDatabase Ouverte(QSqlDatabase Db)
+{
+    if (!Db.isOpen() && !Db.open())
+        throw Erreur_Connexion_BDD(Db.lastError().text());
+    return Db;
+}
+
+QSqlQuery Executer_Requete(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs)
+{
+    QSqlQuery Q(Ouverte(Db));
+    Q.setForwardOnly(true);
+    bool Ok;
+    if (Valeurs.isEmpty()) {
+        Ok = Q.exec(SQL);
+    } else {
+        Ok = Q.prepare(SQL);
+        for (const QVariant &V : Valeurs)
+            Q.addBindValue(V);
+        Ok = Ok && Q.exec();
+    }
+    if (!Ok)
+        Lever(Q.lastError());
+    return Q;
+}
+
+bool A_Une_Ligne(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs)
+{
+    QSqlQuery Q = Executer_Requete(Db, SQL, Valeurs);
+    return Q.next();
+}
+} // namespace
+
+QSqlDatabase Connexion_Zeos() { return Nom_Zeos() == Nom_ZConnection ? ZConnection() : QSqlDatabase::database(Nom_Zeos(), false); }
+
+void Definir_Connexion_Zeos(const QString &Nom_Connexion) { Nom_Zeos() = Nom_Connexion; }
+
+QStringList Decouper_Script_SQL(const QString &Script)
+{
+    QStringList Instructions;
+    QString Courante;
+    QChar Guillemet; // the quote we are inside, or null
+    enum { Code, Ligne_Commentaire, Bloc_Commentaire } Etat = Code;
+    for (int i = 0; i < Script.size(); ++i) {
+        const QChar C = Script.at(i);
+        const QChar Suivant = i + 1 < Script.size() ? Script.at(i + 1) : QChar();
+        if (Etat == Ligne_Commentaire) {
+            if (C == u'\n')
+                Etat = Code;
+            continue;
+        }
+        if (Etat == Bloc_Commentaire) {
+            if (C == u'*' && Suivant == u'/') {
+                Etat = Code;
+                ++i;
+            }
+            continue;
+        }
+        if (!Guillemet.isNull()) {
+            Courante += C;
+            if (C == Guillemet)
+                Guillemet = QChar(); // a doubled quote closes and reopens at once
+            continue;
+        }
+        if (C == u'\'' || C == u'"' || C == u'`') {
+            Guillemet = C;
+            Courante += C;
+        } else if (C == u'#' || (C == u'-' && Suivant == u'-' && (i + 2 >= Script.size() || Script.at(i + 2).isSpace()))) {
+            Etat = Ligne_Commentaire;
+        } else if (C == u'/' && Suivant == u'*') {
+            Etat = Bloc_Commentaire;
+            ++i;
+        } else if (C == u';') {
+            if (!Courante.trimmed().isEmpty())
+                Instructions << Courante.trimmed();
+            Courante.clear();
+        } else {
+            Courante += C;
+        }
+    }
+    if (!Courante.trimmed().isEmpty())
+        Instructions << Courante.trimmed();
+    return Instructions;
+}
+
+void Executer_SQL(const QString &SQL)
+{
+    if (SQL.trimmed().isEmpty())
+        return;
+    for (const QString &Instruction : Decouper_Script_SQL(SQL))
+        Executer_Requete(Connexion_Zeos(), Instruction, {});
+}
+
+void Executer_SQL(const QString &SQL, const QVariantList &Valeurs)
+{
+    if (SQL.trimmed().isEmpty())
+        return;
+    Executer_Requete(Connexion_Zeos(), SQL, Valeurs);
+}
+
+void Executer_Script_SQL(const QStringList &Lignes)
+{
+    if (Lignes.isEmpty())
+        return;
+    Executer_SQL(Lignes.join(u'\n'));
+}
+
+void Executer_Fichier_SQL(const QString &Chemin)
+{
+    QFile Fichier(Chemin);
+    if (!Fichier.open(QIODevice::ReadOnly))
+        throw Erreur_Telvane(Chemin);
+    for (const QString &Instruction : Decouper_Script_SQL(QString::fromUtf8(Fichier.readAll()))) {
+        try {
+            Executer_Requete(Connexion_Zeos(), Instruction, {});
+        } catch (const Erreur_Telvane &) {
+        }
+    }
+}
+
+int Compter_Enregistrements(const QString &Table, const QString &Condition, const QVariantList &Valeurs)
+{
+    QString SQL = QStringLiteral("SELECT count(*) AS RecordCount FROM ") + Table;
+    if (!Condition.isEmpty())
+        SQL += QStringLiteral(" WHERE ") + Condition;
+    QSqlQuery Q = Executer_Requete(Connexion_Zeos(), SQL, Valeurs);
+    return Q.next() ? Q.value(0).toInt() : 0;
+}
+
+int Get_Max_Cle(const QString &Table, const QString &Champ)
+{
+    try {
+        QSqlQuery Q = Executer_Requete(Connexion_Zeos(), QStringLiteral("Select max(") + Champ + QStringLiteral(") as MaxKey FROM ") + Table, {});
+        return Q.next() ? Q.value(0).toInt() : 0;
+    } catch (const Erreur_Telvane &) {
+        return 0;
+    }
+}
+
+QString Get_Valeur_Champ(const QString &Champ, const QString &Table, const QString &Condition, const QVariantList &Valeurs)
+{
+    QSqlQuery Q = Executer_Requete(Connexion_Zeos(),
+                                   QStringLiteral("Select ") + Champ + QStringLiteral(" FROM ") + Table + QStringLiteral(" WHERE ") + Condition,
+                                   Valeurs);
+    return Q.next() ? Q.value(0).toString() : QString();
+}
+
+QString Get_Nom_Client(const QString &Numero)
+{
+    return Get_Valeur_Champ(QStringLiteral("Nom"), QStringLiteral("client_table"), QStringLiteral("Numero_Tel=?"), {Numero});
+}
+
+bool Existe_ID_Liste_Numeros(const QString &ID)
+{
+    // An identifier is a number: "12 OR 1=1" would be read as 12 by the server.
+    bool Nombre = false;
+    ID.toLongLong(&Nombre);
+    if (!Nombre)
+        return false;
+    try {
+        return A_Une_Ligne(Connexion_Zeos(), QStringLiteral("SELECT * FROM ID_Table WHERE ID=?"), {ID});
+    } catch (const Erreur_Telvane &) {
+        return false;
+    }
+}
+
+bool Existe_Numero_Dans_Transferts(const QString &Numero)
+{
+    return A_Une_Ligne(Connection(), QStringLiteral("Select 1 from Transfert_Table WHERE Correspondant_Num=? LIMIT 1"), {Numero})
+           || A_Une_Ligne(Connection(), QStringLiteral("Select 1 from transfert_archive_table WHERE Correspondant_Num=? LIMIT 1"), {Numero});
+}
+
+bool Existe_Transfert_Reussi_Date(const QString &Numero, const QDate &Jour)
+{
+    return A_Une_Ligne(Connection(),
+                       QStringLiteral("Select 1 from Transfert_Table WHERE Status=2 AND Correspondant_Num=? AND Date=? LIMIT 1"),
+                       {Numero, Jour});
+}
+
+void Verifier_Table(const QString &Table)
+{
+    try {
+        Executer_Requete(Connection(), QStringLiteral("Select * FROM ") + Table + QStringLiteral(" LIMIT 0"), {});
+    } catch (const Erreur_Connexion_BDD &) {
+        throw;
+    } catch (const Erreur_Telvane &) {
+        Executer_SQL(QStringLiteral("Repair Table ") + Table);
+    }
+}
+
+QString Doubler_Apostrophes(const QString &Texte)
+{
+    QString R = Texte;
+    return R.replace(u'\'', QStringLiteral("''"));
+}
+
+QString Convertir_Date_SQL(const QString &Texte)
+{
+    // The result goes into statements as it is: only digits may reach them.
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (i >= Texte.size() || Texte.at(i) < u'0' || Texte.at(i) > u'9')
+            return QStringLiteral("NULL");
+    if (Texte.size() == 10 && (Texte.at(8) < u'0' || Texte.at(8) > u'9' || Texte.at(9) < u'0' || Texte.at(9) > u'9'))
+        return QStringLiteral("NULL");
+    if (Texte.size() == 10)
+        return u'\'' + Texte.mid(6, 4) + u'-' + Texte.mid(3, 2) + u'-' + Texte.mid(0, 2) + u'\'';
+    // An 8-character date (dd/mm/yy) has no four-digit year to read: the century is
+    // taken as 2000, as the system's own dates all are.
+    if (Texte.size() == 8)
+        return QStringLiteral("'20") + Texte.mid(6, 2) + u'-' + Texte.mid(3, 2) + u'-' + Texte.mid(0, 2) + u'\'';
+    return QStringLiteral("NULL");
+}
+
+QString Convertir_DateHeure_SQL(const QDateTime &Moment)
+{
+    return u'\'' + Moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+}
+
+QString Convertir_Image_SQL(const QByteArray &Donnees)
+{
+    QByteArray Octets = Donnees;
+    if (Octets.startsWith("BM")) {
+        QImage Image;
+        QByteArray Jpeg;
+        if (Image.loadFromData(Octets, "BMP")) {
+            QBuffer Tampon(&Jpeg);
+            Tampon.open(QIODevice::WriteOnly);
+            Image.save(&Tampon, "JPEG");
+        }
+        Octets = Jpeg;
+    }
+    if (Octets.isEmpty())
+        return QStringLiteral("null");
+    return QStringLiteral("0x") + QString::fromLatin1(Octets.toHex().toUpper());
+}
+
+int Get_Nombre_Jours_Mois(int Mois, int Annee, int Defaut)
+{
+    switch (Mois) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+    case 4: case 6: case 9: case 11: return 30;
+    // The full leap-year rule: 2100 is not a leap year.
+    case 2: return QDate::isLeapYear(Annee) ? 29 : 28;
+    default: return Defaut;
+    }
+}

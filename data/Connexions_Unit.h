@@ -1,0 +1,39 @@
+#pragma once
+// The database settings of the workstation and the two connections of the system:
+// `Connection` (lists and the login check) and `ZConnection` (the shared statement
+// procedures). Both address the same server: the local one on the server post,
+// `Server_Adress` elsewhere.
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Parametre.ini, section [Connexion]. The account moves from the program into these
+// settings, with the same defaults.
+struct Reglages_Connexion {
+    QString Base = QStringLiteral("Telvane");
+    QString Utilisateur = QStringLiteral("velmoric");
+    QString Mot_De_Passe = QStringLiteral("qorvitam");
+    int Port = 3307;
+    // The server post's server also listens on the shop's network, for the other posts.
+    bool Ecoute_Reseau = false;
+};
+Reglages_Connexion Lire_Reglages_Connexion();
+bool Ecrire_Reglages_Connexion(const Reglages_Connexion &R);
+
+inline const QString Nom_Connection = QStringLiteral("Connection");
+inline const QString Nom_ZConnection = QStringLiteral("ZConnection");
+
+// Points both connections at Hote ("localhost" stands for the local server, reached
+// over 127.0.0.1 and our own port, never the system's socket).
+void Configurer_Connexions(const QString &Hote);
+// Hote that the workstation's role gives: "localhost" on the server post, else Server_Adress.
+QString Hote_Du_Poste();
+
+QSqlDatabase Connection();
+QSqlDatabase ZConnection();
+
+// The local server's files, from the program folder and the environment the
+// launcher reads.
+QString Dossier_Donnees_Serveur();
+QString Socket_Serveur();
+QString Programme_Serveur(); // program folder + "mysql/bin/mysqld"

@@ -1,0 +1,187 @@
+#include "data/Creation_BDD_Unit.h"
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+
+namespace {
+// Statements said of both transfer tables run on the table first, then on its archive.
+QStringList Deux_Tables(const QString &Modele)
+{
+    return {Modele.arg(QStringLiteral("transfert_table")), Modele.arg(QStringLiteral("transfert_archive_table"))};
+}
+
+// The column order of the transfer tables up to `Choix`, as migrations 2 and 4 set it.
+QStringList Colonnes_Ordonnees(const QString &Table, bool Avec_DateHeure)
+{
+    static const char *Colonnes[][2] = {
+        {"Mode_ID int(11) NULL", "Transfert_ID"},
+        {"Correspondant_Num varchar(15) NULL", "Mode_ID"},
+        {"Nom varchar(20) default NULL", "Correspondant_Num"},
+        {"Montant_Transfert double NULL", "Nom"},
+        {"Message_Transfert varchar(255) NULL", "Montant_Transfert"},
+        {"User_ID int(11) NULL", "Message_Transfert"},
+        {"Status int(11) NULL", "User_ID"},
+        {"Date date NULL", "Status"},
+        {"Heure time NULL", "Date"},
+        {"Ancien_Credit double NULL", "Heure"},
+        {"Supplement double NULL", "Ancien_Credit"},
+        {"Reponse int(11) NULL", "Supplement"},
+        {"Nouveau_Credit double NULL", "Reponse"},
+        {"Choix varchar(255) NULL", "Nouveau_Credit"},
+    };
+    QStringList L;
+    for (const auto &C : Colonnes)
+        L << QStringLiteral("ALTER TABLE %1 MODIFY %2 AFTER %3").arg(Table, QLatin1String(C[0]), QLatin1String(C[1]));
+    if (Avec_DateHeure)
+        L << QStringLiteral("ALTER TABLE %1 MODIFY DateHeure varchar(25) NULL AFTER Choix").arg(Table);
+    return L;
+}
+
+std::vector<Migration> Construire()
+{
+    std::vector<Migration> M;
+
+    QStringList L;
+    L << Deux_Tables("ALTER TABLE %1 ADD Nouveau_Credit double NULL")
+      << Deux_Tables("ALTER TABLE %1 ADD DateHeure varchar(25) NULL")
+      << "ALTER TABLE transfert_table MODIFY Transfert_ID int NOT NULL auto_increment"
+      << Deux_Tables("UPDATE %1 SET transfert_id = abs(transfert_id)")
+      << Deux_Tables("ALTER TABLE %1 ADD Choix varchar(255) NULL");
+    for (const char *Col : {"Point_Vente_Djezzy", "Distributeur_Djezzy", "Point_Vente_Mobilis", "Distributeur_Mobilis",
+                            "Point_Vente_Ooredoo", "Distributeur_Ooredoo"})
+        L << QStringLiteral("ALTER TABLE informations_personnelles_table ADD %1 varchar(255) NULL").arg(QLatin1String(Col));
+    L << "CREATE TABLE offre_table (Operateur int(11) NOT NULL default '0', Reponse varchar(6) NOT NULL default '', "
+         "Offre varchar(255) character set utf8 default NULL, Cote int(11) default NULL, Date date default NULL, "
+         "Nombre int(11) default NULL, Montant int(11) default NULL, Supplement double default NULL, "
+         "Puce_ID int(11) NOT NULL, PRIMARY KEY (Operateur, Reponse, Puce_ID))"
+      << "ALTER TABLE offre_table ADD Supplement double NULL"
+      << "ALTER TABLE offre_table ADD Puce_ID int NOT NULL"
+      << "ALTER TABLE offre_table DROP PRIMARY KEY"
+      << "ALTER TABLE offre_table ADD PRIMARY KEY (Operateur, Reponse, puce_id)"
+      << "UPDATE offre_table SET Puce_ID = 1"
+      << "CREATE TABLE supplement_table (Montant_Du int(11) NOT NULL default '0', Montant_Au int(11) default NULL, "
+         "Montant int(11) default NULL, PRIMARY KEY (Montant_Du))"
+      << "INSERT INTO supplement_table (Montant_Du, Montant_Au, Montant) VALUES ('0', '1000000', '10')";
+    M.push_back({"MAJ_2891_Memo", L});
+
+    L = {"ALTER TABLE transfert_archive_table ADD DateHeure varchar(25) NULL"};
+    L << Colonnes_Ordonnees("transfert_table", true) << Colonnes_Ordonnees("transfert_archive_table", true);
+    M.push_back({"MAJ_2892_Memo", L});
+
+    L.clear();
+    static const std::pair<int, const char *> Libelles[] = {{1, "TRANSFERT"}, {2, "FACTURE"}, {5, "TRANSFERT BONUS"},
+                                                           {7, "RECEPTION DE CREDIT"}, {8, "MANQUE DE CREDIT"},
+                                                           {136, "TRANSFERT GROS"}, {9, "INTERNATIONAL"}};
+    for (const QString &Table : {QStringLiteral("Transfert_Table"), QStringLiteral("Transfert_Archive_Table")})
+        for (const auto &[Mode, Libelle] : Libelles)
+            L << QStringLiteral("UPDATE %1 SET CHOIX = '%2' WHERE Mode_ID = %3").arg(Table, QLatin1String(Libelle)).arg(Mode);
+    for (const QString &Table : {QStringLiteral("Transfert_Table"), QStringLiteral("Transfert_Archive_Table")}) {
+        L << QStringLiteral("UPDATE %1 T, Offre_Table O SET T.CHOIX = O.Offre WHERE T.Reponse = O.Reponse AND O.Operateur = 7 "
+                            "AND (T.Correspondant_Num LIKE '07%' OR T.Correspondant_Num LIKE '04%')").arg(Table)
+          << QStringLiteral("UPDATE %1 T, Offre_Table O SET T.CHOIX = O.Offre WHERE T.Reponse = O.Reponse AND O.Operateur = 5 "
+                            "AND (T.Correspondant_Num LIKE '05%' OR T.Correspondant_Num LIKE '02%')").arg(Table);
+    }
+    M.push_back({"MAJ_2893_Memo", L});
+
+    L = Deux_Tables("ALTER TABLE %1 ADD EchangeOp text");
+    for (const QString &Table : {QStringLiteral("transfert_table"), QStringLiteral("transfert_archive_table")})
+        L << Colonnes_Ordonnees(Table, false)
+          << QStringLiteral("ALTER TABLE %1 MODIFY Operation_Payee int(1) NULL AFTER Choix").arg(Table)
+          << QStringLiteral("ALTER TABLE %1 MODIFY EchangeOp text AFTER Operation_Payee").arg(Table)
+          << QStringLiteral("ALTER TABLE %1 MODIFY DateHeure varchar(25) NULL AFTER EchangeOp").arg(Table);
+    M.push_back({"MAJ_3200_Memo", L});
+
+    L = QStringList{"DELETE FROM offres_num_table", "DELETE FROM offre_table", "ALTER TABLE offre_table DROP PRIMARY KEY",
+                    "ALTER TABLE offres_num_table ADD Offres varchar(1000) default NULL",
+                    "ALTER TABLE offres_num_table MODIFY Offres varchar(1000) default NULL",
+                    "CREATE UNIQUE INDEX offres_num_numero_index ON offres_num_table (Numero)",
+                    "CREATE UNIQUE INDEX offres_num_offres_index ON offres_num_table (Offres)",
+                    "CREATE UNIQUE INDEX offre_table_oper_offr_index ON offre_table (Operateur, Offre)",
+                    "INSERT INTO offres_num_table (Puce_ID, Numero) VALUES (1, '0770000001')",
+                    "INSERT INTO offres_num_table (Puce_ID, Numero) VALUES (3, '0770000003')",
+                    "INSERT INTO offres_num_table (Puce_ID, Numero) VALUES (2, '0770000002')",
+                    "INSERT INTO offres_num_table (Puce_ID, Numero) VALUES (4, '0770000004')"};
+    L << Deux_Tables("ALTER TABLE %1 ADD Offre_Changed int(1) NULL");
+    M.push_back({"Idexes_Modify_Offres_Memo", L});
+
+    M.push_back({"Offre_ADD_Numero_Memo",
+                 {"ALTER TABLE offre_table ADD numero varchar(10)", "ALTER TABLE offre_table DROP PRIMARY KEY",
+                  "ALTER TABLE offre_table DROP INDEX offre_table_oper_offr_index",
+                  "ALTER TABLE offre_table ADD PRIMARY KEY (Operateur, Offre, Numero)"}});
+
+    L = {"DELETE FROM offre_table WHERE Operateur = 7"};
+    for (const char *Offre : {"HAYLA BEZZEF", "HAYLA", "MILLENIUM", "HADRA"})
+        L << QStringLiteral("INSERT INTO offre_table (Operateur, Offre, Numero) VALUES ('7', '%1', '0770000001')").arg(QLatin1String(Offre));
+    M.push_back({"ADD_Offres_Memo", L});
+
+    M.push_back({"DateHeureType_Memo",
+                 {"ALTER TABLE Transfert_table MODIFY DateHeure datetime",
+                  "UPDATE Transfert_table SET DateHeure = concat(concat(date, ' '), heure)",
+                  "ALTER TABLE Transfert_Archive_table MODIFY DateHeure datetime",
+                  "UPDATE Transfert_Archive_table SET DateHeure = concat(concat(date, ' '), heure)"}});
+
+    M.push_back({"Anc_Nouv_Bonus_Memo",
+                 {"ALTER TABLE transfert_table ADD Ancien_Bonus double NULL", "ALTER TABLE transfert_table ADD Nouveau_Bonus double NULL",
+                  "ALTER TABLE transfert_archive_table ADD Ancien_Bonus double NULL",
+                  "ALTER TABLE transfert_archive_table ADD Nouveau_Bonus double NULL"}});
+
+    M.push_back({"Vider_Offres_Memo", {"DELETE FROM offre_table"}});
+
+    L = Deux_Tables("ALTER TABLE %1 ADD Operateur_ID int NULL");
+    for (const QString &Table : {QStringLiteral("transfert_table"), QStringLiteral("transfert_archive_table")})
+        for (int Op : {5, 6, 7})
+            L << QStringLiteral("UPDATE %1 SET operateur_id = %2 WHERE correspondant_num LIKE '0%2%'").arg(Table).arg(Op);
+    // MariaDB refuses to drop a column of a primary key on its own: the key is rebuilt
+    // without it in the same statement, leaving (Offre, numero).
+    L << "ALTER TABLE offre_table ADD Operateur_ID int NULL"
+      << "UPDATE offre_table SET Operateur_ID = Operateur"
+      << "ALTER TABLE offre_table DROP PRIMARY KEY, DROP Operateur, ADD PRIMARY KEY (Offre, numero)";
+    M.push_back({"Ajouter_Operateur_ID_Memo", L});
+
+    M.push_back({"Drop_Key_Archive_Memo", {"ALTER TABLE transfert_archive_table DROP PRIMARY KEY"}});
+    M.push_back({"Create_SMS_Table_Memo",
+                 {"CREATE TABLE sms_table (Operateur_ID int(11) NOT NULL, DTT varchar(14) default NULL, "
+                  "DateHeure datetime NOT NULL, PRIMARY KEY (Operateur_ID, DateHeure))"}});
+    M.push_back({"Ajout_Envoyeur_Contenu_SMS_Memo",
+                 {"ALTER TABLE sms_table ADD envoyeur varchar(100) NULL", "ALTER TABLE sms_table ADD contenu varchar(255) NULL"}});
+    M.push_back({"AJOUT_IMEI_SMS_Memo", {"ALTER TABLE sms_table ADD P_ID varchar(100) NULL"}});
+    M.push_back({"Modif_Keys_SMS_Memo",
+                 {"ALTER TABLE SMS_Table DROP PRIMARY KEY", "ALTER TABLE SMS_Table ADD PRIMARY KEY (P_ID, DateHeure)"}});
+    M.push_back({"Drop_Operateur_ID_Memo", {"ALTER TABLE sms_table DROP Operateur_ID"}});
+    M.push_back({"Modif_Keys_SMS_2_Memo", {"ALTER TABLE SMS_Table DROP PRIMARY KEY"}});
+    return M;
+}
+} // namespace
+
+const std::vector<Migration> &Migrations()
+{
+    static const std::vector<Migration> M = Construire();
+    return M;
+}
+
+bool TCreation_BDD_Form::Effecture_MAJ(const Migration &M)
+{
+    if (Migration_Appliquee(M.Nom))
+        return true;
+    for (const QString &Ligne : M.Lignes) {
+        try {
+            Executer_SQL(Ligne);
+        } catch (const Erreur_Connexion_BDD &) {
+            // Not recorded: the migration runs again once the server answers.
+            return false;
+        } catch (const std::exception &) {
+            // An existing column, a missing table: the next line runs.
+        }
+    }
+    return Marquer_Migration_Appliquee(M.Nom);
+}
+
+void Executer_Les_MAJ()
+{
+    if (!Le_Poste_Est_Serveur)
+        return;
+    TCreation_BDD_Form Form;
+    for (const Migration &M : Migrations())
+        if (!Form.Effecture_MAJ(M))
+            break;
+}

@@ -1,0 +1,164 @@
+// The installed database brought to the current schema by the migrations.
+#include "Environnement_Test.h"
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
+#include "data/Creation_BDD_Unit.h"
+#include "data/Data_Unit.h"
+#include "data/Installation_BDD.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+QStringList Colonnes(const QString &Table)
+{
+    QSqlQuery Q(Base_Test_BDD::Base());
+    Q.prepare("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+              "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION");
+    Q.addBindValue(Table);
+    Q.exec();
+    QStringList L;
+    while (Q.next())
+        L << Q.value(0).toString();
+    return L;
+}
+
+QStringList Cle_Primaire(const QString &Table)
+{
+    QSqlQuery Q(Base_Test_BDD::Base());
+    Q.prepare("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() "
+              "AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY ORDINAL_POSITION");
+    Q.addBindValue(Table);
+    Q.exec();
+    QStringList L;
+    while (Q.next())
+        L << Q.value(0).toString();
+    return L;
+}
+
+bool Table_Existe(const QString &Table) { return !Colonnes(Table).isEmpty(); }
+
+void Vider_Schema()
+{
+    QSqlQuery Q(Base_Test_BDD::Base());
+    Q.exec("SELECT GROUP_CONCAT(TABLE_NAME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
+    Q.next();
+    const QString Tables = Q.value(0).toString();
+    if (!Tables.isEmpty())
+        ASSERT_TRUE(Q.exec("DROP TABLE " + Tables));
+}
+} // namespace
+
+class Migrations_BDD : public Base_Test_BDD {};
+
+TEST_F(Migrations_BDD, Schema_Final)
+{
+    const QStringList Transferts{"Transfert_ID", "Mode_ID", "Correspondant_Num", "Nom", "Montant_Transfert",
+                                 "Message_Transfert", "User_ID", "Status", "Date", "Heure", "Ancien_Credit",
+                                 "Supplement", "Reponse", "Nouveau_Credit", "Choix", "Operation_Payee", "EchangeOp",
+                                 "DateHeure", "Offre_Changed", "Ancien_Bonus", "Nouveau_Bonus", "Operateur_ID"};
+    EXPECT_EQ(Colonnes("transfert_table"), Transferts);
+    EXPECT_EQ(Colonnes("transfert_archive_table"), Transferts);
+    EXPECT_TRUE(Cle_Primaire("transfert_archive_table").isEmpty());
+    EXPECT_EQ(Colonnes("offre_table"), (QStringList{"Reponse", "Offre", "Cote", "Date", "Nombre", "Montant",
+                                                    "Supplement", "Puce_ID", "numero", "Operateur_ID"}));
+    EXPECT_EQ(Cle_Primaire("offre_table"), (QStringList{"Offre", "numero"}));
+    EXPECT_EQ(Colonnes("sms_table"), (QStringList{"DTT", "DateHeure", "envoyeur", "contenu", "P_ID"}));
+    EXPECT_TRUE(Cle_Primaire("sms_table").isEmpty());
+    EXPECT_EQ(Colonnes("offres_num_table"), (QStringList{"Puce_ID", "Numero", "Offres"}));
+    EXPECT_EQ(Compter_Enregistrements("offre_table", ""), 0); // seeded by one migration, emptied by a later one
+    EXPECT_EQ(Compter_Enregistrements("offres_num_table", ""), 4);
+
+    QSqlQuery Q(Base());
+    ASSERT_TRUE(Q.exec("SELECT Montant_Du, Montant_Au, Montant FROM supplement_table"));
+    ASSERT_TRUE(Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), 0);
+    EXPECT_EQ(Q.value(1).toInt(), 1000000);
+    EXPECT_EQ(Q.value(2).toInt(), 10);
+    EXPECT_FALSE(Q.next());
+
+    // Other parts insert offers without Puce_ID: the server fills its implicit default.
+    EXPECT_TRUE(Q.exec("INSERT INTO offre_table (Reponse, Offre, numero, Operateur_ID) VALUES ('1', 'HAYLA', '0770000001', 7)"));
+
+    // A row copied with an insert of all columns keeps every value in its column.
+    ASSERT_TRUE(Q.exec("INSERT INTO transfert_table VALUES (4005, 1, '0770000001', 'ALI', 100, 'OK', 1, 2, '2026-12-10', "
+                       "'10:11:12', 500, 10, 3, 400, 'TRANSFERT', 1, 'echange', '2026-12-10 10:11:12', 0, 7, 8, 7)"));
+    ASSERT_TRUE(Q.exec("INSERT INTO transfert_archive_table SELECT * FROM transfert_table WHERE Transfert_ID = 4005"));
+    ASSERT_TRUE(Q.exec("SELECT * FROM transfert_table t JOIN transfert_archive_table a USING (Transfert_ID)"));
+    ASSERT_TRUE(Q.next());
+    for (int i = 1; i < Transferts.size(); ++i)
+        EXPECT_EQ(Q.value(i).toString(), Q.value(i + Transferts.size() - 1).toString()) << Transferts[i].toStdString();
+}
+
+TEST_F(Migrations_BDD, Premiere_Et_Seconde_Entree)
+{
+    Vider_Schema();
+    Creer_Schema_Base(Base());
+    Dossier_Programme_Temporaire Dossier;
+    Le_Poste_Est_Serveur = true;
+    Executer_Les_MAJ();
+    EXPECT_TRUE(Table_Existe("offre_table"));
+    EXPECT_TRUE(Table_Existe("supplement_table"));
+    EXPECT_TRUE(Table_Existe("sms_table"));
+    ASSERT_EQ(Migrations().size(), 18u);
+    for (const Migration &M : Migrations())
+        EXPECT_TRUE(Migration_Appliquee(M.Nom)) << M.Nom.toStdString();
+
+    // The second press sends nothing: a dropped table stays dropped.
+    QSqlQuery Q(Base());
+    ASSERT_TRUE(Q.exec("DROP TABLE supplement_table"));
+    Executer_Les_MAJ();
+    EXPECT_FALSE(Table_Existe("supplement_table"));
+}
+
+TEST_F(Migrations_BDD, Poste_Non_Serveur_Et_Serveur_Injoignable)
+{
+    Vider_Schema();
+    Creer_Schema_Base(Base());
+    Dossier_Programme_Temporaire Dossier;
+    Le_Poste_Est_Serveur = false;
+    Executer_Les_MAJ();
+    EXPECT_FALSE(Table_Existe("offre_table"));
+    EXPECT_FALSE(Migration_Appliquee("MAJ_2891_Memo"));
+
+    // A server out of reach: nothing is recorded, so the next press migrates.
+    Le_Poste_Est_Serveur = true;
+    {
+        QSqlDatabase Injoignable = QSqlDatabase::addDatabase("QMYSQL", "injoignable");
+        Injoignable.setHostName("127.0.0.1");
+        Injoignable.setPort(1);
+        Definir_Connexion_Zeos("injoignable");
+        Executer_Les_MAJ();
+        Definir_Connexion_Zeos(Nom_ZConnection);
+    }
+    QSqlDatabase::removeDatabase("injoignable");
+    for (const Migration &M : Migrations())
+        EXPECT_FALSE(Migration_Appliquee(M.Nom)) << M.Nom.toStdString();
+    Executer_Les_MAJ();
+    EXPECT_TRUE(Table_Existe("offre_table"));
+    EXPECT_TRUE(Migration_Appliquee("Modif_Keys_SMS_2_Memo"));
+}
+
+TEST_F(Migrations_BDD, Supplements)
+{
+    TData_Form Data;
+    Data.Recharger_Supplements();
+    EXPECT_EQ(Data.Calculer_Supplement(100), 10);
+    EXPECT_EQ(Data.Calculer_Supplement(0), 0);
+    EXPECT_EQ(Data.Calculer_Supplement(1000000), 10);
+    EXPECT_EQ(Data.Calculer_Supplement(1000001), 0);
+
+    // Rows given out of order: the later row in Montant_Du order wins.
+    Data.Definir_Supplements({{500, 2000, 20}, {0, 1000, 10}});
+    struct Cas { int Montant, Attendu; };
+    for (const Cas &C : {Cas{700, 20}, Cas{300, 10}, Cas{2000, 20}, Cas{2500, 0}, Cas{0, 0}, Cas{-5, 0}})
+        EXPECT_EQ(Data.Calculer_Supplement(C.Montant), C.Attendu) << C.Montant;
+
+    // The settings loader reloads the scale.
+    Dossier_Programme_Temporaire Dossier;
+    Executer_SQL("INSERT INTO supplement_table VALUES (5000, 9000, 50)");
+    Charger_Les_Parametres_Fichier_Ini();
+    EXPECT_EQ(Calculer_Supplement(6000), 50);
+}

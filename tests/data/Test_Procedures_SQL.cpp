@@ -1,0 +1,94 @@
+// The database access procedures on a real server.
+#include "Environnement_Test.h"
+
+#include "common/Fontions_Procedures_Unit.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSqlQuery>
+#include <QVariant>
+
+TEST(Litteraux_SQL, Table)
+{
+    EXPECT_EQ(Doubler_Apostrophes("L'AMI"), "L''AMI");
+    EXPECT_EQ(Doubler_Apostrophes(""), "");
+    EXPECT_EQ(Doubler_Apostrophes("''"), "''''");
+
+    struct Cas { const char *Texte, *Attendu; };
+    const Cas Dates[] = {{"01/02/2025", "'2025-02-01'"}, {"25/04/2025", "'2025-04-25'"}, {"", "NULL"},
+                         {"1/2/2025", "NULL"}, {"01/02/25", "'2025-02-01'"},
+                         {"01/02/2'25", "NULL"}, {"0'/02/2025", "NULL"}, {"01/02/2025 10:00", "NULL"}};
+    for (const Cas &C : Dates) {
+        SCOPED_TRACE(C.Texte);
+        EXPECT_EQ(Convertir_Date_SQL(C.Texte), C.Attendu);
+    }
+    EXPECT_EQ(Convertir_DateHeure_SQL(QDateTime(QDate(2025, 3, 5), QTime(7, 4, 9))), "'2025-03-05 07:04:09'");
+
+    struct Mois { int Mois, Annee, Attendu; };
+    const Mois Jours[] = {{1, 2025, 31}, {4, 2025, 30}, {2, 2024, 29}, {2, 2025, 28}, {2, 2100, 28},
+                          {2, 2000, 29}, {12, 2025, 31}, {0, 2025, -1}, {13, 2025, -1}};
+    for (const Mois &M : Jours)
+        EXPECT_EQ(Get_Nombre_Jours_Mois(M.Mois, M.Annee, -1), M.Attendu) << M.Mois << "/" << M.Annee;
+}
+
+TEST(Litteraux_SQL, Image)
+{
+    EXPECT_EQ(Convertir_Image_SQL(QByteArray()), "null");
+    const QByteArray Vingt = QByteArray::fromHex("FFD8FFE000104A46494600010100000100010000");
+    ASSERT_EQ(Vingt.size(), 20);
+    EXPECT_EQ(Convertir_Image_SQL(Vingt), "0xFFD8FFE000104A46494600010100000100010000");
+    // A bitmap is stored as JPEG.
+    QImage Image(8, 8, QImage::Format_RGB32);
+    Image.fill(Qt::red);
+    QByteArray Bmp;
+    QBuffer Tampon(&Bmp);
+    Tampon.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Image.save(&Tampon, "BMP"));
+    EXPECT_TRUE(Convertir_Image_SQL(Bmp).startsWith("0xFFD8")) << Convertir_Image_SQL(Bmp).left(10).toStdString();
+    EXPECT_EQ(Convertir_Image_SQL("BM pas une image"), "null");
+}
+
+TEST(Script_SQL, Decoupage)
+{
+    EXPECT_EQ(Decouper_Script_SQL("SELECT 1; SELECT 2"), (QStringList{"SELECT 1", "SELECT 2"}));
+    EXPECT_EQ(Decouper_Script_SQL("INSERT INTO t VALUES ('a;b', \"c;d\", 'l''a;mi');;"),
+              (QStringList{"INSERT INTO t VALUES ('a;b', \"c;d\", 'l''a;mi')"}));
+    EXPECT_EQ(Decouper_Script_SQL("-- un commentaire; encore\nSELECT 1; /* ; */ SELECT 2 # fin;"),
+              (QStringList{"SELECT 1", "SELECT 2"}));
+    EXPECT_TRUE(Decouper_Script_SQL("  ;  ").isEmpty());
+}
+
+class Procedures_SQL : public Base_Test_BDD {};
+
+TEST_F(Procedures_SQL, Instructions_Et_Valeurs)
+{
+    EXPECT_EQ(Get_Max_Cle("transfert_table", "Transfert_ID"), 0);
+    EXPECT_EQ(Get_Max_Cle("table_absente", "Transfert_ID"), 0); // errors give 0
+    EXPECT_NO_THROW(Executer_SQL(""));
+    Executer_SQL("INSERT INTO transfert_table (Transfert_ID, Correspondant_Num, Status, Date) VALUES (4001, '0770000001', 2, CURDATE());"
+                 "INSERT INTO transfert_archive_table (Transfert_ID, Correspondant_Num, Status) VALUES (4000, '0660000001', 2)");
+    EXPECT_EQ(Get_Max_Cle("transfert_table", "Transfert_ID"), 4001);
+    EXPECT_EQ(Compter_Enregistrements("transfert_table", ""), 1);
+    EXPECT_EQ(Compter_Enregistrements("transfert_table", "Status=?", {3}), 0);
+    EXPECT_THROW(Executer_SQL("INSERT INTO table_absente VALUES (1)"), Erreur_Telvane);
+    EXPECT_THROW(Compter_Enregistrements("table_absente", ""), Erreur_Telvane);
+
+    // Quotes and backslashes are plain characters of the values.
+    Executer_SQL("INSERT INTO client_table (Nom, Numero_Tel) VALUES (?, ?)", {"O'NEIL \\ fils", "0550000001"});
+    EXPECT_EQ(Get_Nom_Client("0550000001"), "O'NEIL \\ fils");
+    EXPECT_EQ(Get_Nom_Client("' OR '1'='1"), "");
+    EXPECT_EQ(Get_Valeur_Champ("Nom", "client_table", "Numero_Tel=?", {"0550000001"}), "O'NEIL \\ fils");
+
+    EXPECT_TRUE(Existe_Numero_Dans_Transferts("0770000001"));
+    EXPECT_TRUE(Existe_Numero_Dans_Transferts("0660000001")); // only in the archive
+    EXPECT_FALSE(Existe_Numero_Dans_Transferts("0550000009"));
+    EXPECT_FALSE(Existe_Numero_Dans_Transferts("' OR ''='"));
+    EXPECT_TRUE(Existe_Transfert_Reussi_Date("0770000001", QDate::currentDate()));
+    EXPECT_FALSE(Existe_Transfert_Reussi_Date("0770000001", QDate::currentDate().addDays(-1)));
+
+    Executer_SQL("INSERT INTO ID_Table (ID) VALUES (12)");
+    EXPECT_TRUE(Existe_ID_Liste_Numeros("12"));
+    EXPECT_FALSE(Existe_ID_Liste_Numeros("13"));
+    EXPECT_FALSE(Existe_ID_Liste_Numeros("12 OR 1=1"));
+    EXPECT_NO_THROW(Verifier_Table("transfert_table"));
+}
