@@ -1,0 +1,619 @@
+#include "tools/modemsim/Simulateur_Modem.h"
+
+#include "tools/modemsim/Codage_Sim.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Delai_Reponse_Ussd_Ms = 100;
+constexpr char Ctrl_Z = 26;
+constexpr char Echap = 27;
+
+enum class Issue { Ok, Erreur, Erreur_CME, Invite };
+struct Resultat {
+    Issue I = Issue::Ok;
+    int Numero = 0;
+};
+
+// Verbose texts of AT+CMEE=2 for the errors a scenario is likely to use.
+struct Texte_CME {
+    int Numero;
+    const char *Texte;
+};
+constexpr Texte_CME Textes_CME[] = {
+    {3, "operation not allowed"}, {4, "operation not supported"}, {10, "SIM not inserted"},
+    {30, "no network service"},   {100, "unknown"},
+};
+
+// Position of the first Separateur outside double quotes, or the size.
+qsizetype Hors_Guillemets(const QString &Texte, QChar Separateur)
+{
+    bool Dedans = false;
+    for (qsizetype I = 0; I < Texte.size(); ++I) {
+        if (Texte[I] == u'"')
+            Dedans = !Dedans;
+        else if (Texte[I] == Separateur && !Dedans)
+            return I;
+    }
+    return Texte.size();
+}
+
+QStringList Arguments(QString Texte)
+{
+    QStringList A;
+    while (true) {
+        const qsizetype Fin = Hors_Guillemets(Texte, u',');
+        A << Texte.left(Fin).trimmed();
+        if (Fin >= Texte.size())
+            return A;
+        Texte = Texte.mid(Fin + 1);
+    }
+}
+
+QString Sans_Guillemets(QString Texte)
+{
+    if (Texte.size() >= 2 && Texte.startsWith(u'"') && Texte.endsWith(u'"'))
+        return Texte.mid(1, Texte.size() - 2);
+    return Texte;
+}
+
+void Sans_Heritage(int Fd) { fcntl(Fd, F_SETFD, fcntl(Fd, F_GETFD) | FD_CLOEXEC); }
+
+} // namespace
+
+struct Simulateur_Modem::Deroulement {
+    QList<Etape_Scenario> Etapes;
+    qsizetype Suivante = 0;
+    quint64 Generation = 0;
+};
+
+Simulateur_Modem::Simulateur_Modem(const Scenario_Modem &Scenario, QObject *Parent)
+    : QObject(Parent), FDossier_Peripherique(QDir::tempPath() + QStringLiteral("/modemsim-XXXXXX"))
+{
+    Definir_Scenario(Scenario);
+}
+
+Simulateur_Modem::~Simulateur_Modem() { Fermer_Terminal(); }
+
+void Simulateur_Modem::Definir_Scenario(const Scenario_Modem &Scenario)
+{
+    FScenario = Scenario;
+    FRegles_Usees = QList<bool>(FScenario.Regles.size(), false);
+    FEcho = FScenario.Echo;
+    FMode_Erreurs = FScenario.Mode_Erreurs;
+    FFormat_Sms = 0;
+    FPresentation_Ussd = 0;
+    FJeu_Caracteres = QStringLiteral("GSM");
+    FLigne.clear();
+    FSaisie_Message = false;
+}
+
+QString Simulateur_Modem::Dossier_Ports() const
+{
+    if (!FDossier_Ports.isEmpty())
+        return FDossier_Ports;
+    const QString Env = qEnvironmentVariable("TELVANE_PORTS_DIR");
+    return Env.isEmpty() ? QDir::current().filePath(QStringLiteral("ports")) : Env;
+}
+
+QString Simulateur_Modem::Peripherique() const { return FDossier_Peripherique.filePath(QStringLiteral("modem")); }
+
+bool Simulateur_Modem::Lier(const QString &Cible)
+{
+    const QDir Dossier(Dossier_Ports());
+    if (!QDir().mkpath(Dossier.path())) {
+        FMessage_Erreur = QStringLiteral("Dossier des ports impossible à créer : %1").arg(Dossier.path());
+        return false;
+    }
+    const QString Lien = Dossier.filePath(QStringLiteral("COM%1").arg(FComNumber));
+    QFile::remove(Lien);
+    if (!QFile::link(Cible, Lien)) {
+        FMessage_Erreur = QStringLiteral("Lien %1 impossible à créer").arg(Lien);
+        return false;
+    }
+    return true;
+}
+
+bool Simulateur_Modem::Brancher(int ComNumber)
+{
+    if (Est_Branche())
+        return true;
+    if (!FDossier_Peripherique.isValid()) {
+        FMessage_Erreur = QStringLiteral("Dossier temporaire impossible à créer");
+        return false;
+    }
+    int Maitre = -1, Esclave = -1;
+    if (openpty(&Maitre, &Esclave, nullptr, nullptr, nullptr) != 0) {
+        FMessage_Erreur = QStringLiteral("Pseudo-terminal impossible à ouvrir : %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    // Raw, so that the terminal does not echo our own replies back to us before the
+    // program sets it up.
+    termios T{};
+    tcgetattr(Esclave, &T);
+    cfmakeraw(&T);
+    tcsetattr(Esclave, TCSANOW, &T);
+    fcntl(Maitre, F_SETFL, fcntl(Maitre, F_GETFL) | O_NONBLOCK);
+    Sans_Heritage(Maitre);
+    Sans_Heritage(Esclave);
+    FMaitre = Maitre;
+    FEsclave = Esclave;
+    FTerminal = QString::fromLocal8Bit(ttyname(Esclave));
+
+    QFile::remove(Peripherique());
+    FComNumber = ComNumber;
+    if (!QFile::link(FTerminal, Peripherique()) || (FComNumber > 0 && !Lier(Peripherique()))) {
+        if (FMessage_Erreur.isEmpty())
+            FMessage_Erreur = QStringLiteral("Lien %1 impossible à créer").arg(Peripherique());
+        Fermer_Terminal();
+        return false;
+    }
+
+    // Power-on state.
+    Definir_Scenario(FScenario);
+    FEcho_En_Attente.clear();
+    FA_Ecrire.clear();
+
+    FLecture = new QSocketNotifier(FMaitre, QSocketNotifier::Read, this);
+    connect(FLecture, &QSocketNotifier::activated, this, &Simulateur_Modem::Lire_Maitre);
+    FEcriture = new QSocketNotifier(FMaitre, QSocketNotifier::Write, this);
+    FEcriture->setEnabled(false);
+    connect(FEcriture, &QSocketNotifier::activated, this, &Simulateur_Modem::Ecrire_Maitre);
+
+    for (const Ligne_Spontanee &L : std::as_const(FScenario.Spontanees)) {
+        auto *Minuterie = new QTimer(this);
+        Minuterie->setSingleShot(L.Periode_Ms == 0);
+        Minuterie->setInterval(L.Periode_Ms == 0 ? L.Delai_Ms : L.Periode_Ms);
+        const QByteArray Octets = L.Octets;
+        connect(Minuterie, &QTimer::timeout, this, [this, Octets] { Sortir(Octets); });
+        Minuterie->start();
+        FMinuteries << Minuterie;
+    }
+    return true;
+}
+
+void Simulateur_Modem::Fermer_Terminal()
+{
+    ++FGeneration;
+    qDeleteAll(FMinuteries);
+    FMinuteries.clear();
+    delete FLecture;
+    FLecture = nullptr;
+    delete FEcriture;
+    FEcriture = nullptr;
+    if (FMaitre >= 0)
+        ::close(FMaitre);
+    if (FEsclave >= 0)
+        ::close(FEsclave);
+    FMaitre = FEsclave = -1;
+    FA_Ecrire.clear();
+    FEcho_En_Attente.clear();
+    // The device is gone: the stable name goes with it, the COM link stays.
+    QFile::remove(Peripherique());
+}
+
+void Simulateur_Modem::Debrancher() { Fermer_Terminal(); }
+
+bool Simulateur_Modem::Rebrancher()
+{
+    Fermer_Terminal();
+    return Brancher(FComNumber);
+}
+
+void Simulateur_Modem::Envoyer_Ligne(const QString &Ligne)
+{
+    Sortir(Modemsim::Octets_Windows_1252(QStringLiteral("\r\n") + Ligne + QStringLiteral("\r\n")));
+}
+
+void Simulateur_Modem::Envoyer_Octets(const QByteArray &Octets) { Sortir(Octets); }
+
+void Simulateur_Modem::Sortir(const QByteArray &Octets)
+{
+    if (Octets.isEmpty() || !Est_Branche())
+        return;
+    FA_Ecrire += Octets;
+    Ecrire_Maitre();
+    emit Octets_Envoyes(Octets);
+}
+
+void Simulateur_Modem::Ecrire_Maitre()
+{
+    while (!FA_Ecrire.isEmpty() && FMaitre >= 0) {
+        const ssize_t N = ::write(FMaitre, FA_Ecrire.constData(), size_t(FA_Ecrire.size()));
+        if (N > 0) {
+            FA_Ecrire.remove(0, N);
+            continue;
+        }
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N < 0 && errno == EAGAIN) {
+            FEcriture->setEnabled(true);
+            return;
+        }
+        FA_Ecrire.clear();
+    }
+    if (FEcriture)
+        FEcriture->setEnabled(false);
+}
+
+void Simulateur_Modem::Lire_Maitre()
+{
+    char Tampon[4096];
+    while (FMaitre >= 0) {
+        const ssize_t N = ::read(FMaitre, Tampon, sizeof Tampon);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0)
+            break;
+        for (ssize_t I = 0; I < N && FMaitre >= 0; ++I)
+            Traiter_Octet(Tampon[I]);
+        Vider_Echo();
+    }
+}
+
+void Simulateur_Modem::Vider_Echo()
+{
+    Sortir(FEcho_En_Attente);
+    FEcho_En_Attente.clear();
+}
+
+void Simulateur_Modem::Traiter_Octet(char Octet)
+{
+    if (FSaisie_Message) {
+        if (Octet == Ctrl_Z || Octet == Echap) {
+            Vider_Echo();
+            const QString Texte = Modemsim::Texte_Windows_1252(FLigne);
+            FLigne.clear();
+            Traiter_Message(Texte, Octet == Ctrl_Z);
+            return;
+        }
+        if (Octet == '\n')
+            return;
+        FLigne += Octet == '\r' ? '\n' : Octet;
+        if (FEcho)
+            FEcho_En_Attente += Octet == '\r' ? QByteArray("\r\n> ") : QByteArray(1, Octet);
+        return;
+    }
+    if (FEcho)
+        FEcho_En_Attente += Octet;
+    switch (Octet) {
+    case '\r': {
+        Vider_Echo();
+        const QByteArray Ligne = FLigne;
+        FLigne.clear();
+        Traiter_Commande(Modemsim::Texte_Windows_1252(Ligne));
+        return;
+    }
+    case '\n':
+        return;
+    case '\b':
+    case 127:
+        FLigne.chop(1);
+        return;
+    default:
+        FLigne += Octet;
+    }
+}
+
+void Simulateur_Modem::Traiter_Commande(const QString &Ligne)
+{
+    // A modem looks for "AT" and ignores what comes before; a line without it is noise.
+    const qsizetype Debut = Ligne.indexOf(QStringLiteral("AT"), 0, Qt::CaseInsensitive);
+    if (Debut < 0)
+        return;
+    const QString Commande = Ligne.mid(Debut).trimmed();
+    FCommandes << Commande;
+    bool Servie = false;
+    for (qsizetype I = 0; I < FScenario.Regles.size() && !Servie; ++I) {
+        const Regle_Scenario &R = FScenario.Regles[I];
+        if (FRegles_Usees[I] || !R.Correspond(Commande))
+            continue;
+        FRegles_Usees[I] = R.Une_Fois;
+        Lancer(R.Etapes);
+        Servie = true;
+    }
+    if (!Servie)
+        Lancer(Reponse_Integree(Commande));
+    emit Commande_Recue(Commande);
+}
+
+void Simulateur_Modem::Traiter_Message(const QString &Texte, bool Envoye)
+{
+    FSaisie_Message = false;
+    const QString Requete = Texte + QChar(Envoye ? Ctrl_Z : Echap);
+    FCommandes << Requete;
+    if (Envoye)
+        FSms << Sms_Simule{FDestinataire, Texte};
+    bool Servie = false;
+    for (qsizetype I = 0; I < FScenario.Regles.size() && !Servie; ++I) {
+        const Regle_Scenario &R = FScenario.Regles[I];
+        if (FRegles_Usees[I] || !R.Correspond(Requete))
+            continue;
+        FRegles_Usees[I] = R.Une_Fois;
+        Lancer(R.Etapes);
+        Servie = true;
+    }
+    if (!Servie) {
+        const QString Reponse = Envoye ? QStringLiteral("\r\n+CMGS: %1\r\n\r\nOK\r\n").arg(++FReference_Sms)
+                                       : QStringLiteral("\r\nOK\r\n");
+        Sortir(Reponse.toLatin1());
+    }
+    emit Commande_Recue(Requete);
+}
+
+QByteArray Simulateur_Modem::Texte_Erreur(int Numero) const
+{
+    if (FMode_Erreurs == 0)
+        return "\r\nERROR\r\n";
+    if (FMode_Erreurs == 2) {
+        for (const Texte_CME &T : Textes_CME)
+            if (T.Numero == Numero)
+                return QByteArray("\r\n+CME ERROR: ") + T.Texte + "\r\n";
+    }
+    return "\r\n+CME ERROR: " + QByteArray::number(Numero) + "\r\n";
+}
+
+void Simulateur_Modem::Lancer(QList<Etape_Scenario> Etapes)
+{
+    auto D = std::make_shared<Deroulement>();
+    D->Etapes = std::move(Etapes);
+    D->Generation = FGeneration;
+    Poursuivre(D);
+}
+
+void Simulateur_Modem::Poursuivre(const std::shared_ptr<Deroulement> &D)
+{
+    if (D->Generation != FGeneration)
+        return;
+    QByteArray Ecriture;
+    while (D->Suivante < D->Etapes.size()) {
+        const Etape_Scenario &E = D->Etapes[D->Suivante++];
+        switch (E.Type) {
+        case Etape_Scenario::Genre::Octets:
+            Ecriture += E.Octets;
+            break;
+        case Etape_Scenario::Genre::Erreur_CME:
+            Ecriture += Texte_Erreur(E.Numero);
+            break;
+        case Etape_Scenario::Genre::Invite:
+            Ecriture += "\r\n> ";
+            FSaisie_Message = true;
+            FLigne.clear();
+            break;
+        case Etape_Scenario::Genre::Pause:
+            Sortir(Ecriture);
+            QTimer::singleShot(E.Duree_Ms, this, [this, D] { Poursuivre(D); });
+            return;
+        }
+    }
+    Sortir(Ecriture);
+}
+
+QList<Etape_Scenario> Simulateur_Modem::Reponse_Integree(const QString &Commande)
+{
+    QByteArray Corps;
+    QList<Etape_Scenario> Apres; // steps after the final result (a late +CUSD)
+    auto Ligne = [&](const QString &L) { Corps += Modemsim::Octets_Windows_1252(QStringLiteral("\r\n") + L + QStringLiteral("\r\n")); };
+    auto Erreur = [](int Numero = -1) { return Numero < 0 ? Resultat{Issue::Erreur} : Resultat{Issue::Erreur_CME, Numero}; };
+    const Scenario_Modem &S = FScenario;
+
+    // One extended command: +NAME, +NAME?, +NAME=? or +NAME=<arguments>.
+    auto Etendue = [&](const QString &Texte) -> Resultat {
+        const qsizetype Fin_Nom = [&] {
+            qsizetype I = 1;
+            while (I < Texte.size() && Texte[I] != u'=' && Texte[I] != u'?')
+                ++I;
+            return I;
+        }();
+        const QString Nom = Texte.left(Fin_Nom).toUpper();
+        const QString Suite = Texte.mid(Fin_Nom);
+        const bool Lecture = Suite == u"?";
+        const bool Test = Suite == u"=?";
+        const bool Action = Suite.isEmpty();
+        const bool Reglage = !Lecture && !Test && Suite.startsWith(u'=');
+        const QStringList A = Reglage ? Arguments(Suite.mid(1)) : QStringList();
+
+        auto Identite = [&](const QString &Valeur) -> Resultat {
+            if (Action)
+                Ligne(Valeur);
+            return Action || Test ? Resultat{} : Erreur();
+        };
+        auto Entier_Entre = [&](int Min, int Max, int &Cible) -> Resultat {
+            bool Ok = false;
+            const int V = A.value(0).toInt(&Ok);
+            if (!Ok || V < Min || V > Max)
+                return Erreur(4);
+            Cible = V;
+            return {};
+        };
+
+        if (Nom == u"+CGMI" || Nom == u"+GMI")
+            return Identite(S.Fabricant);
+        if (Nom == u"+CGMM" || Nom == u"+GMM")
+            return Identite(S.Modele);
+        if (Nom == u"+CGMR" || Nom == u"+GMR")
+            return Identite(S.Revision);
+        if (Nom == u"+CGSN" || Nom == u"+GSN")
+            return Identite(S.Imei);
+        if (Nom == u"+CIMI")
+            return Identite(S.Imsi);
+        if (Nom == u"+CSQ") {
+            if (Action)
+                Ligne(QStringLiteral("+CSQ: %1,%2").arg(S.Signal).arg(S.Qualite));
+            else if (Test)
+                Ligne(QStringLiteral("+CSQ: (0-31,99),(0-7,99)"));
+            return Action || Test ? Resultat{} : Erreur();
+        }
+        if (Nom == u"+CBC") {
+            if (Action)
+                Ligne(QStringLiteral("+CBC: %1,%2").arg(S.Etat_Batterie).arg(S.Niveau_Batterie));
+            else if (Test)
+                Ligne(QStringLiteral("+CBC: (0-3),(0-100)"));
+            return Action || Test ? Resultat{} : Erreur();
+        }
+        if (Nom == u"+CSCS") {
+            // No UCS2: USSD codes then travel as written, as the engine sends them.
+            static const QStringList Jeux{QStringLiteral("GSM"), QStringLiteral("IRA"), QStringLiteral("8859-1")};
+            if (Lecture)
+                Ligne(QStringLiteral("+CSCS: \"%1\"").arg(FJeu_Caracteres));
+            else if (Test)
+                Ligne(QStringLiteral("+CSCS: (\"%1\")").arg(Jeux.join(QStringLiteral("\",\""))));
+            else if (Reglage) {
+                const QString Jeu = Sans_Guillemets(A.value(0)).toUpper();
+                if (!Jeux.contains(Jeu))
+                    return Erreur(4);
+                FJeu_Caracteres = Jeu;
+            } else
+                return Erreur();
+            return {};
+        }
+        if (Nom == u"+CMEE") {
+            if (Lecture)
+                Ligne(QStringLiteral("+CMEE: %1").arg(FMode_Erreurs));
+            else if (Test)
+                Ligne(QStringLiteral("+CMEE: (0-2)"));
+            else if (Reglage)
+                return Entier_Entre(0, 2, FMode_Erreurs);
+            else
+                return Erreur();
+            return {};
+        }
+        if (Nom == u"+CMGF") {
+            if (Lecture)
+                Ligne(QStringLiteral("+CMGF: %1").arg(FFormat_Sms));
+            else if (Test)
+                Ligne(QStringLiteral("+CMGF: (0,1)"));
+            else if (Reglage)
+                return Entier_Entre(0, 1, FFormat_Sms);
+            else
+                return Erreur();
+            return {};
+        }
+        if (Nom == u"+CMGS") {
+            if (Test)
+                return {};
+            if (!Reglage || A.value(0).isEmpty())
+                return Erreur(4);
+            FDestinataire = FFormat_Sms == 1 ? Sans_Guillemets(A.value(0)) : A.value(0);
+            return Resultat{Issue::Invite};
+        }
+        if (Nom == u"+CUSD") {
+            if (Lecture) {
+                Ligne(QStringLiteral("+CUSD: %1").arg(FPresentation_Ussd));
+                return {};
+            }
+            if (Test) {
+                Ligne(QStringLiteral("+CUSD: (0-2)"));
+                return {};
+            }
+            if (!Reglage)
+                return Erreur();
+            const Resultat R = Entier_Entre(0, 2, FPresentation_Ussd);
+            if (R.I != Issue::Ok)
+                return R;
+            if (FPresentation_Ussd == 2)
+                FPresentation_Ussd = 0; // cancels the session, leaves presentation off
+            else if (A.size() > 1) {
+                // A code that the scenario does not know: the network refuses it.
+                Apres << Etape_Scenario{Etape_Scenario::Genre::Pause, {}, Delai_Reponse_Ussd_Ms, 0};
+                Apres << Etape_Scenario{Etape_Scenario::Genre::Octets, "\r\n+CUSD: 4\r\n", 0, 0};
+            }
+            return {};
+        }
+        if (Nom == u"+CPIN") {
+            if (Lecture)
+                Ligne(QStringLiteral("+CPIN: READY"));
+            return Lecture || Test ? Resultat{} : Erreur(3);
+        }
+        if (Nom == u"+CREG" || Nom == u"+CGREG") {
+            if (Lecture)
+                Ligne(QStringLiteral("%1: 0,1").arg(Nom));
+            else if (Test)
+                Ligne(QStringLiteral("%1: (0-2)").arg(Nom));
+            return Action ? Erreur() : Resultat{};
+        }
+        if (Nom == u"+COPS") {
+            if (Lecture)
+                Ligne(QStringLiteral("+COPS: 0,0,\"%1\"").arg(S.Operateur));
+            else if (Test)
+                Ligne(QStringLiteral("+COPS: (2,\"%1\",\"%1\",\"60302\"),,(0-4),(0-2)").arg(S.Operateur));
+            return Action ? Erreur() : Resultat{};
+        }
+        if (Nom == u"+CFUN") {
+            if (Lecture)
+                Ligne(QStringLiteral("+CFUN: 1"));
+            else if (Test)
+                Ligne(QStringLiteral("+CFUN: (0,1,4),(0-1)"));
+            return Action ? Erreur() : Resultat{};
+        }
+        return Erreur();
+    };
+
+    Resultat R;
+    QString Reste = Commande.mid(2);
+    while (!Reste.isEmpty() && R.I == Issue::Ok) {
+        const QChar C = Reste[0].toUpper();
+        if (C == u';') {
+            Reste = Reste.mid(1);
+            continue;
+        }
+        if (QStringLiteral("+^$%*#").contains(C)) {
+            const qsizetype Fin = Hors_Guillemets(Reste, u';');
+            R = Etendue(Reste.left(Fin));
+            Reste = Reste.mid(Fin + 1);
+            continue;
+        }
+        // A basic command: a letter (after "&" for some) and its number, or S<n>=<v>.
+        qsizetype I = C == u'&' ? 2 : 1;
+        const QChar Lettre = I - 1 < Reste.size() ? Reste[I - 1].toUpper() : QChar();
+        if (Lettre == u'S') {
+            while (I < Reste.size() && (Reste[I].isDigit() || Reste[I] == u'=' || Reste[I] == u'?'))
+                ++I;
+        } else {
+            while (I < Reste.size() && Reste[I].isDigit())
+                ++I;
+        }
+        const QString Basique = Reste.left(I).toUpper();
+        Reste = Reste.mid(I);
+        if (Basique == u"E" || Basique == u"E0" || Basique == u"E1")
+            FEcho = Basique == u"E1";
+        else if (Basique == u"Z" || Basique == u"Z0" || Basique == u"&F" || Basique == u"&F0")
+            FEcho = S.Echo;
+        else if (Basique.startsWith(u'I')) {
+            Ligne(S.Fabricant);
+            Ligne(S.Modele);
+            Ligne(QStringLiteral("Revision: %1").arg(S.Revision));
+        } else if (Basique.startsWith(u'D') || Basique.startsWith(u'A'))
+            R = Erreur();
+        else if (!Lettre.isLetter())
+            R = Erreur();
+    }
+
+    QList<Etape_Scenario> Etapes;
+    switch (R.I) {
+    case Issue::Ok:
+        Ligne(QStringLiteral("OK"));
+        Etapes << Etape_Scenario{Etape_Scenario::Genre::Octets, Corps, 0, 0} << Apres;
+        break;
+    case Issue::Erreur:
+        Etapes << Etape_Scenario{Etape_Scenario::Genre::Octets, "\r\nERROR\r\n", 0, 0};
+        break;
+    case Issue::Erreur_CME:
+        Etapes << Etape_Scenario{Etape_Scenario::Genre::Erreur_CME, {}, 0, R.Numero};
+        break;
+    case Issue::Invite:
+        Etapes << Etape_Scenario{Etape_Scenario::Genre::Octets, Corps, 0, 0}
+               << Etape_Scenario{Etape_Scenario::Genre::Invite, {}, 0, 0};
+        break;
+    }
+    return Etapes;
+}
