@@ -1,0 +1,1604 @@
+#include "data/Jeu_Donnees.h"
+
+#include "common/Erreur.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFont>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTime>
+#include <QSet>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+// ===== Values ==========================================================================
+
+namespace {
+
+bool Est_Numerique(int Type)
+{
+    switch (Type) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Est_Entier(int Type) { return Est_Numerique(Type) && Type != QMetaType::Float && Type != QMetaType::Double; }
+
+bool Est_Nul(const QVariant &V) { return !V.isValid() || V.isNull(); }
+
+QDate Lire_Date(const QString &Texte)
+{
+    const QString T = Texte.trimmed();
+    for (const char *Format : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
+        const QDate D = QDate::fromString(T, QLatin1String(Format));
+        if (D.isValid())
+            return D;
+    }
+    return QDate();
+}
+
+QTime Lire_Heure(const QString &Texte)
+{
+    const QString T = Texte.trimmed();
+    for (const char *Format : {"hh:mm:ss", "h:mm:ss", "hh:mm", "h:mm", "hh:mm:ss.zzz"}) {
+        const QTime H = QTime::fromString(T, QLatin1String(Format));
+        if (H.isValid())
+            return H;
+    }
+    return QTime();
+}
+
+QDateTime Lire_Date_Heure(const QString &Texte)
+{
+    const QString T = Texte.trimmed();
+    for (const char *Format : {"dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm", "d/M/yyyy h:mm:ss", "yyyy-MM-dd hh:mm:ss",
+                               "yyyy-MM-ddThh:mm:ss"}) {
+        const QDateTime M = QDateTime::fromString(T, QLatin1String(Format));
+        if (M.isValid())
+            return M;
+    }
+    const QDate D = Lire_Date(T);
+    return D.isValid() ? D.startOfDay() : QDateTime();
+}
+
+// The type a loaded column keeps in memory.
+QMetaType::Type Type_Normalise(int Type)
+{
+    switch (Type) {
+    case QMetaType::Bool:
+        return QMetaType::Bool;
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+        return QMetaType::Int;
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QMetaType::LongLong;
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return QMetaType::Double;
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QByteArray:
+        return QMetaType::Type(Type);
+    default:
+        return QMetaType::QString;
+    }
+}
+
+// Order of two values of one field: NULL first, numbers by value, dates and times in
+// time order, texts by their characters.
+int Comparer_Valeurs(const QVariant &A, const QVariant &B)
+{
+    const bool NA = Est_Nul(A), NB = Est_Nul(B);
+    if (NA || NB)
+        return NA == NB ? 0 : (NA ? -1 : 1);
+    const int TA = A.metaType().id(), TB = B.metaType().id();
+    if (Est_Entier(TA) && Est_Entier(TB)) {
+        const qlonglong X = A.toLongLong(), Y = B.toLongLong();
+        return X < Y ? -1 : (X > Y ? 1 : 0);
+    }
+    if (Est_Numerique(TA) && Est_Numerique(TB)) {
+        const double X = A.toDouble(), Y = B.toDouble();
+        return X < Y ? -1 : (X > Y ? 1 : 0);
+    }
+    if (TA == TB && (TA == QMetaType::QDate || TA == QMetaType::QTime || TA == QMetaType::QDateTime)) {
+        if (TA == QMetaType::QDate) {
+            const QDate X = A.toDate(), Y = B.toDate();
+            return X < Y ? -1 : (X > Y ? 1 : 0);
+        }
+        if (TA == QMetaType::QTime) {
+            const QTime X = A.toTime(), Y = B.toTime();
+            return X < Y ? -1 : (X > Y ? 1 : 0);
+        }
+        const QDateTime X = A.toDateTime(), Y = B.toDateTime();
+        return X < Y ? -1 : (X > Y ? 1 : 0);
+    }
+    const int C = QString::compare(Valeur_Vers_Texte(A), Valeur_Vers_Texte(B), Qt::CaseSensitive);
+    return C < 0 ? -1 : (C > 0 ? 1 : 0);
+}
+
+// LIKE with % (any run) and _ (one character), characters compared exactly.
+bool Correspond_Like(const QString &Texte, const QString &Motif)
+{
+    qsizetype T = 0, M = 0, Etoile = -1, Reprise = 0;
+    while (T < Texte.size()) {
+        if (M < Motif.size() && (Motif[M] == u'_' || (Motif[M] != u'%' && Motif[M] == Texte[T]))) {
+            ++T;
+            ++M;
+        } else if (M < Motif.size() && Motif[M] == u'%') {
+            Etoile = M++;
+            Reprise = T;
+        } else if (Etoile >= 0) {
+            M = Etoile + 1;
+            T = ++Reprise;
+        } else {
+            return false;
+        }
+    }
+    while (M < Motif.size() && Motif[M] == u'%')
+        ++M;
+    return M == Motif.size();
+}
+
+} // namespace
+
+QString Valeur_Vers_Texte(const QVariant &Valeur)
+{
+    if (Est_Nul(Valeur))
+        return QString();
+    switch (Valeur.metaType().id()) {
+    case QMetaType::QDate:
+        return Valeur.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QTime:
+        return Valeur.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QDateTime: {
+        const QDateTime M = Valeur.toDateTime();
+        // As the original's date-time text: no time part at midnight.
+        if (M.time() == QTime(0, 0))
+            return M.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return M.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return QString::number(Valeur.toDouble(), 'g', 15);
+    case QMetaType::Bool:
+        return Valeur.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(Valeur.toByteArray());
+    default:
+        return Valeur.toString();
+    }
+}
+
+QVariant Convertir_Valeur_Champ(const QVariant &Valeur, QMetaType::Type Type, bool *Ok)
+{
+    bool Lu = true;
+    QVariant R;
+    const int Source = Valeur.metaType().id();
+    const bool Texte = Source == QMetaType::QString;
+    if (Est_Nul(Valeur) || (Type != QMetaType::QString && Texte && Valeur.toString().trimmed().isEmpty())) {
+        if (Ok)
+            *Ok = true;
+        return QVariant();
+    }
+    switch (Type) {
+    case QMetaType::QString:
+        R = Valeur_Vers_Texte(Valeur);
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        qlonglong N = 0;
+        if (Texte)
+            N = Valeur.toString().trimmed().toLongLong(&Lu);
+        else if (Source == QMetaType::Double || Source == QMetaType::Float)
+            N = qRound64(Valeur.toDouble());
+        else if (Est_Numerique(Source))
+            N = Valeur.toLongLong();
+        else
+            Lu = false;
+        if (Type == QMetaType::Int) {
+            Lu = Lu && N >= std::numeric_limits<int>::min() && N <= std::numeric_limits<int>::max();
+            R = QVariant(int(N));
+        } else {
+            R = QVariant(N);
+        }
+        break;
+    }
+    case QMetaType::Double:
+        if (Texte)
+            R = Valeur.toString().trimmed().replace(u',', u'.').toDouble(&Lu);
+        else if (Est_Numerique(Source))
+            R = Valeur.toDouble();
+        else
+            Lu = false;
+        break;
+    case QMetaType::Bool:
+        if (Texte) {
+            const QString T = Valeur.toString().trimmed();
+            if (T.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                R = true;
+            else if (T.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                R = false;
+            else
+                R = T.toLongLong(&Lu) != 0;
+        } else if (Est_Numerique(Source)) {
+            R = Valeur.toDouble() != 0;
+        } else {
+            Lu = false;
+        }
+        break;
+    case QMetaType::QDate:
+        if (Source == QMetaType::QDate || Source == QMetaType::QDateTime)
+            R = Valeur.toDate();
+        else if (Texte)
+            R = Lire_Date(Valeur.toString());
+        Lu = R.toDate().isValid();
+        break;
+    case QMetaType::QTime:
+        if (Source == QMetaType::QTime || Source == QMetaType::QDateTime)
+            R = Valeur.toTime();
+        else if (Texte)
+            R = Lire_Heure(Valeur.toString());
+        Lu = R.toTime().isValid();
+        break;
+    case QMetaType::QDateTime:
+        if (Source == QMetaType::QDateTime)
+            R = Valeur.toDateTime();
+        else if (Source == QMetaType::QDate)
+            R = Valeur.toDate().startOfDay();
+        else if (Texte)
+            R = Lire_Date_Heure(Valeur.toString());
+        Lu = R.toDateTime().isValid();
+        break;
+    case QMetaType::QByteArray:
+        R = Texte ? Valeur.toString().toUtf8() : Valeur.toByteArray();
+        break;
+    default:
+        R = Valeur;
+        Lu = R.convert(QMetaType(Type));
+        break;
+    }
+    if (Ok)
+        *Ok = Lu;
+    return Lu ? R : QVariant();
+}
+
+// ===== Filter expressions ================================================================
+
+struct Noeud_Filtre {
+    enum Genre { Constante, Champ, Fonction, Comparaison, Like, Est_Null, Non, Et, Ou };
+    Genre G = Constante;
+    QVariant Valeur;      // constant
+    QString Nom;          // field, function or operator
+    int Index = -1;       // field
+    bool Negation = false; // NOT LIKE, IS NOT NULL
+    std::vector<std::shared_ptr<Noeud_Filtre>> Enfants;
+};
+
+namespace {
+
+using Noeud_Ptr = std::shared_ptr<Noeud_Filtre>;
+
+struct Jeton {
+    enum Genre { Fin, Identifiant, Texte, Nombre, Operateur, Parenthese_G, Parenthese_D, Virgule, Moins };
+    Genre G = Fin;
+    QString Texte_Jeton;
+};
+
+class Analyseur_Filtre {
+public:
+    Analyseur_Filtre(const QString &Expression, const std::function<int(const QString &)> &Index_Champ)
+        : FExpr(Expression), FIndex_Champ(Index_Champ)
+    {
+        Lire_Jeton();
+    }
+
+    Noeud_Ptr Analyser()
+    {
+        Noeud_Ptr N = Ou();
+        if (FJeton.G != Jeton::Fin)
+            Erreur();
+        return N;
+    }
+
+private:
+    [[noreturn]] void Erreur() const
+    {
+        throw Erreur_Telvane(QStringLiteral("Expression de filtre incorrecte : %1").arg(FExpr));
+    }
+
+    void Lire_Jeton()
+    {
+        while (FPos < FExpr.size() && FExpr[FPos].isSpace())
+            ++FPos;
+        FJeton = Jeton();
+        if (FPos >= FExpr.size())
+            return;
+        const QChar C = FExpr[FPos];
+        if (C == u'\'') {
+            QString T;
+            ++FPos;
+            for (;;) {
+                if (FPos >= FExpr.size())
+                    Erreur();
+                if (FExpr[FPos] == u'\'') {
+                    if (FPos + 1 < FExpr.size() && FExpr[FPos + 1] == u'\'') {
+                        T += u'\'';
+                        FPos += 2;
+                        continue;
+                    }
+                    ++FPos;
+                    break;
+                }
+                T += FExpr[FPos++];
+            }
+            FJeton = {Jeton::Texte, T};
+        } else if (C.isDigit()) {
+            const qsizetype Debut = FPos;
+            while (FPos < FExpr.size() && (FExpr[FPos].isDigit() || FExpr[FPos] == u'.'))
+                ++FPos;
+            FJeton = {Jeton::Nombre, FExpr.mid(Debut, FPos - Debut)};
+        } else if (C.isLetter() || C == u'_') {
+            const qsizetype Debut = FPos;
+            while (FPos < FExpr.size() && (FExpr[FPos].isLetterOrNumber() || FExpr[FPos] == u'_'))
+                ++FPos;
+            FJeton = {Jeton::Identifiant, FExpr.mid(Debut, FPos - Debut)};
+        } else if (C == u'[') {
+            const qsizetype Fin = FExpr.indexOf(u']', FPos);
+            if (Fin < 0)
+                Erreur();
+            FJeton = {Jeton::Identifiant, FExpr.mid(FPos + 1, Fin - FPos - 1)};
+            FJeton.G = Jeton::Identifiant;
+            FCrochets = true;
+            FPos = Fin + 1;
+            return;
+        } else if (C == u'(') {
+            FJeton = {Jeton::Parenthese_G, QStringLiteral("(")};
+            ++FPos;
+        } else if (C == u')') {
+            FJeton = {Jeton::Parenthese_D, QStringLiteral(")")};
+            ++FPos;
+        } else if (C == u',') {
+            FJeton = {Jeton::Virgule, QStringLiteral(",")};
+            ++FPos;
+        } else if (C == u'-') {
+            FJeton = {Jeton::Moins, QStringLiteral("-")};
+            ++FPos;
+        } else if (C == u'=' || C == u'<' || C == u'>' || C == u'!') {
+            QString Op(C);
+            ++FPos;
+            if (FPos < FExpr.size() && C != u'=' && (FExpr[FPos] == u'=' || (C == u'<' && FExpr[FPos] == u'>'))) {
+                Op += FExpr[FPos];
+                ++FPos;
+            }
+            if (Op == QLatin1String("!"))
+                Erreur();
+            if (Op == QLatin1String("!="))
+                Op = QStringLiteral("<>");
+            FJeton = {Jeton::Operateur, Op};
+        } else {
+            Erreur();
+        }
+        FCrochets = false;
+    }
+
+    bool Mot_Cle(const char *Mot) const
+    {
+        return FJeton.G == Jeton::Identifiant && !FCrochets
+               && FJeton.Texte_Jeton.compare(QLatin1String(Mot), Qt::CaseInsensitive) == 0;
+    }
+
+    static Noeud_Ptr Nouveau(Noeud_Filtre::Genre G, std::initializer_list<Noeud_Ptr> Enfants = {})
+    {
+        auto N = std::make_shared<Noeud_Filtre>();
+        N->G = G;
+        N->Enfants.assign(Enfants.begin(), Enfants.end());
+        return N;
+    }
+
+    Noeud_Ptr Ou()
+    {
+        Noeud_Ptr A = Et();
+        while (Mot_Cle("OR")) {
+            Lire_Jeton();
+            A = Nouveau(Noeud_Filtre::Ou, {A, Et()});
+        }
+        return A;
+    }
+
+    Noeud_Ptr Et()
+    {
+        Noeud_Ptr A = Non();
+        while (Mot_Cle("AND")) {
+            Lire_Jeton();
+            A = Nouveau(Noeud_Filtre::Et, {A, Non()});
+        }
+        return A;
+    }
+
+    Noeud_Ptr Non()
+    {
+        if (Mot_Cle("NOT")) {
+            Lire_Jeton();
+            return Nouveau(Noeud_Filtre::Non, {Non()});
+        }
+        return Comparaison();
+    }
+
+    Noeud_Ptr Comparaison()
+    {
+        Noeud_Ptr A = Primaire();
+        if (FJeton.G == Jeton::Operateur) {
+            const QString Op = FJeton.Texte_Jeton;
+            Lire_Jeton();
+            Noeud_Ptr N = Nouveau(Noeud_Filtre::Comparaison, {A, Primaire()});
+            N->Nom = Op;
+            return N;
+        }
+        bool Negation = false;
+        if (Mot_Cle("NOT")) {
+            Lire_Jeton();
+            if (!Mot_Cle("LIKE"))
+                Erreur();
+            Negation = true;
+        }
+        if (Mot_Cle("LIKE")) {
+            Lire_Jeton();
+            Noeud_Ptr N = Nouveau(Noeud_Filtre::Like, {A, Primaire()});
+            N->Negation = Negation;
+            return N;
+        }
+        if (Mot_Cle("IS")) {
+            Lire_Jeton();
+            Noeud_Ptr N = Nouveau(Noeud_Filtre::Est_Null, {A});
+            if (Mot_Cle("NOT")) {
+                N->Negation = true;
+                Lire_Jeton();
+            }
+            if (!Mot_Cle("NULL"))
+                Erreur();
+            Lire_Jeton();
+            return N;
+        }
+        return A;
+    }
+
+    Noeud_Ptr Primaire()
+    {
+        if (FJeton.G == Jeton::Parenthese_G) {
+            Lire_Jeton();
+            Noeud_Ptr N = Ou();
+            if (FJeton.G != Jeton::Parenthese_D)
+                Erreur();
+            Lire_Jeton();
+            return N;
+        }
+        if (FJeton.G == Jeton::Texte) {
+            Noeud_Ptr N = Nouveau(Noeud_Filtre::Constante);
+            N->Valeur = FJeton.Texte_Jeton;
+            Lire_Jeton();
+            return N;
+        }
+        if (FJeton.G == Jeton::Nombre || FJeton.G == Jeton::Moins) {
+            QString Texte;
+            if (FJeton.G == Jeton::Moins) {
+                Texte = QStringLiteral("-");
+                Lire_Jeton();
+                if (FJeton.G != Jeton::Nombre)
+                    Erreur();
+            }
+            Texte += FJeton.Texte_Jeton;
+            Noeud_Ptr N = Nouveau(Noeud_Filtre::Constante);
+            bool Ok = false;
+            if (Texte.contains(u'.'))
+                N->Valeur = Texte.toDouble(&Ok);
+            else
+                N->Valeur = Texte.toLongLong(&Ok);
+            if (!Ok)
+                Erreur();
+            Lire_Jeton();
+            return N;
+        }
+        if (FJeton.G == Jeton::Identifiant) {
+            if (Mot_Cle("NULL")) {
+                Lire_Jeton();
+                return Nouveau(Noeud_Filtre::Constante);
+            }
+            const QString Nom = FJeton.Texte_Jeton;
+            const bool Crochets = FCrochets;
+            Lire_Jeton();
+            if (!Crochets && FJeton.G == Jeton::Parenthese_G) {
+                const QString Fonction = Nom.toUpper();
+                if (Fonction != QLatin1String("UPPER") && Fonction != QLatin1String("LOWER")
+                    && Fonction != QLatin1String("TRIM"))
+                    Erreur();
+                Lire_Jeton();
+                Noeud_Ptr N = Nouveau(Noeud_Filtre::Fonction, {Ou()});
+                N->Nom = Fonction;
+                if (FJeton.G != Jeton::Parenthese_D)
+                    Erreur();
+                Lire_Jeton();
+                return N;
+            }
+            Noeud_Ptr N = Nouveau(Noeud_Filtre::Champ);
+            N->Nom = Nom;
+            N->Index = FIndex_Champ(Nom);
+            if (N->Index < 0)
+                throw Erreur_Telvane(QStringLiteral("Champ '%1' non trouvé").arg(Nom));
+            return N;
+        }
+        Erreur();
+    }
+
+    QString FExpr;
+    std::function<int(const QString &)> FIndex_Champ;
+    qsizetype FPos = 0;
+    Jeton FJeton;
+    bool FCrochets = false;
+};
+
+void Resoudre_Noeud(Noeud_Filtre &N, const std::function<int(const QString &)> &Index_Champ)
+{
+    if (N.G == Noeud_Filtre::Champ)
+        N.Index = Index_Champ(N.Nom);
+    for (auto &E : N.Enfants)
+        Resoudre_Noeud(*E, Index_Champ);
+}
+
+// Three-valued truth: a NULL QVariant is "unknown".
+QVariant Vrai_Faux(bool B) { return QVariant(B); }
+
+// Brings a text compared with a date or a number to that type; false when it can't.
+bool Aligner_Types(QVariant &A, QVariant &B)
+{
+    const int TA = A.metaType().id(), TB = B.metaType().id();
+    auto Vers = [](QVariant &Texte, QMetaType::Type Type) {
+        bool Ok = false;
+        Texte = Convertir_Valeur_Champ(Texte, Type, &Ok);
+        return Ok && !Est_Nul(Texte);
+    };
+    auto Temporel = [](int T) { return T == QMetaType::QDate || T == QMetaType::QTime || T == QMetaType::QDateTime; };
+    if (Temporel(TA) && TB == QMetaType::QString)
+        return Vers(B, QMetaType::Type(TA));
+    if (Temporel(TB) && TA == QMetaType::QString)
+        return Vers(A, QMetaType::Type(TB));
+    if (Est_Numerique(TA) && TB == QMetaType::QString)
+        return Vers(B, QMetaType::Double);
+    if (Est_Numerique(TB) && TA == QMetaType::QString)
+        return Vers(A, QMetaType::Double);
+    if (TA == QMetaType::QDate && TB == QMetaType::QDateTime)
+        A = A.toDate().startOfDay();
+    else if (TB == QMetaType::QDate && TA == QMetaType::QDateTime)
+        B = B.toDate().startOfDay();
+    return true;
+}
+
+QVariant Evaluer(const Noeud_Filtre &N, const QVariantList &Ligne)
+{
+    switch (N.G) {
+    case Noeud_Filtre::Constante:
+        return N.Valeur;
+    case Noeud_Filtre::Champ:
+        return N.Index >= 0 && N.Index < Ligne.size() ? Ligne.at(N.Index) : QVariant();
+    case Noeud_Filtre::Fonction: {
+        const QVariant V = Evaluer(*N.Enfants[0], Ligne);
+        if (Est_Nul(V))
+            return QVariant();
+        const QString T = Valeur_Vers_Texte(V);
+        if (N.Nom == QLatin1String("UPPER"))
+            return T.toUpper();
+        if (N.Nom == QLatin1String("LOWER"))
+            return T.toLower();
+        return T.trimmed();
+    }
+    case Noeud_Filtre::Comparaison: {
+        QVariant A = Evaluer(*N.Enfants[0], Ligne), B = Evaluer(*N.Enfants[1], Ligne);
+        if (Est_Nul(A) || Est_Nul(B) || !Aligner_Types(A, B))
+            return QVariant();
+        const int C = Comparer_Valeurs(A, B);
+        if (N.Nom == QLatin1String("="))
+            return Vrai_Faux(C == 0);
+        if (N.Nom == QLatin1String("<>"))
+            return Vrai_Faux(C != 0);
+        if (N.Nom == QLatin1String("<"))
+            return Vrai_Faux(C < 0);
+        if (N.Nom == QLatin1String(">"))
+            return Vrai_Faux(C > 0);
+        if (N.Nom == QLatin1String("<="))
+            return Vrai_Faux(C <= 0);
+        return Vrai_Faux(C >= 0);
+    }
+    case Noeud_Filtre::Like: {
+        const QVariant A = Evaluer(*N.Enfants[0], Ligne), B = Evaluer(*N.Enfants[1], Ligne);
+        if (Est_Nul(A) || Est_Nul(B))
+            return QVariant();
+        return Vrai_Faux(Correspond_Like(Valeur_Vers_Texte(A), Valeur_Vers_Texte(B)) != N.Negation);
+    }
+    case Noeud_Filtre::Est_Null:
+        return Vrai_Faux(Est_Nul(Evaluer(*N.Enfants[0], Ligne)) != N.Negation);
+    case Noeud_Filtre::Non: {
+        const QVariant V = Evaluer(*N.Enfants[0], Ligne);
+        return Est_Nul(V) ? QVariant() : Vrai_Faux(!V.toBool());
+    }
+    case Noeud_Filtre::Et:
+    case Noeud_Filtre::Ou: {
+        const bool Et = N.G == Noeud_Filtre::Et;
+        const QVariant A = Evaluer(*N.Enfants[0], Ligne);
+        // false AND x, true OR x: decided by the left side alone.
+        if (!Est_Nul(A) && A.toBool() != Et)
+            return Vrai_Faux(!Et);
+        const QVariant B = Evaluer(*N.Enfants[1], Ligne);
+        if (!Est_Nul(B) && B.toBool() != Et)
+            return Vrai_Faux(!Et);
+        if (Est_Nul(A) || Est_Nul(B))
+            return QVariant();
+        return Vrai_Faux(Et);
+    }
+    }
+    return QVariant();
+}
+
+// Emits the end of a change of the rows shown whatever happens in between.
+struct Garde_Vue {
+    explicit Garde_Vue(TJeu_Donnees *J) : FJeu(J) { emit FJeu->Vue_Va_Changer(); }
+    ~Garde_Vue() { emit FJeu->Vue_Changee(); }
+    TJeu_Donnees *FJeu;
+};
+
+struct Garde_Booleen {
+    explicit Garde_Booleen(bool &B) : FB(B) { FB = true; }
+    ~Garde_Booleen() { FB = false; }
+    bool &FB;
+};
+
+} // namespace
+
+// ===== TChamp ===========================================================================
+
+QString TChamp::FieldName() const { return FJeu->FChamps.at(FIndex).Nom; }
+
+QMetaType::Type TChamp::DataType() const { return FJeu->FChamps.at(FIndex).Type; }
+
+QVariant TChamp::Value() const { return FJeu->Valeur_Tampon(FIndex); }
+
+int TChamp::AsInteger() const
+{
+    const QVariant V = Convertir_Valeur_Champ(Value(), QMetaType::Int);
+    return V.toInt();
+}
+
+qlonglong TChamp::AsLargeInt() const { return Convertir_Valeur_Champ(Value(), QMetaType::LongLong).toLongLong(); }
+
+double TChamp::AsFloat() const { return Convertir_Valeur_Champ(Value(), QMetaType::Double).toDouble(); }
+
+bool TChamp::AsBoolean() const { return Convertir_Valeur_Champ(Value(), QMetaType::Bool).toBool(); }
+
+QDate TChamp::AsDate() const { return Convertir_Valeur_Champ(Value(), QMetaType::QDate).toDate(); }
+
+QTime TChamp::AsTime() const { return Convertir_Valeur_Champ(Value(), QMetaType::QTime).toTime(); }
+
+QDateTime TChamp::AsDateTime() const { return Convertir_Valeur_Champ(Value(), QMetaType::QDateTime).toDateTime(); }
+
+QString TChamp::DisplayText() const
+{
+    const auto Format = FJeu->FFormats.constFind(FieldName().toLower());
+    return Format != FJeu->FFormats.constEnd() && *Format ? (*Format)(Value()) : AsString();
+}
+
+void TChamp::Definir(const QVariant &Valeur) { FJeu->Ecrire_Tampon(FIndex, Valeur); }
+
+// ===== TJeu_Donnees =====================================================================
+
+TJeu_Donnees::TJeu_Donnees(QObject *Parent) : QObject(Parent) {}
+
+TJeu_Donnees::~TJeu_Donnees() = default;
+
+void TJeu_Donnees::Indexer_Noms()
+{
+    FNoms.clear();
+    for (int I = 0; I < FChamps.size(); ++I)
+        if (!FNoms.contains(FChamps[I].Nom.toLower()))
+            FNoms.insert(FChamps[I].Nom.toLower(), I);
+}
+
+QStringList TJeu_Donnees::Noms_Champs() const
+{
+    QStringList Noms;
+    for (const Definition_Champ &C : FChamps)
+        Noms << C.Nom;
+    return Noms;
+}
+
+int TJeu_Donnees::Index_Champ(const QString &Nom) const { return FNoms.value(Nom.toLower(), -1); }
+
+int TJeu_Donnees::Verifier_Champ(const QString &Nom) const
+{
+    const int I = Index_Champ(Nom);
+    if (I < 0)
+        throw Erreur_Telvane(QStringLiteral("Champ '%1' non trouvé").arg(Nom));
+    return I;
+}
+
+int TJeu_Donnees::Verifier_Ligne(int Ligne) const
+{
+    if (Ligne < 0 || Ligne >= FLignes.size())
+        throw Erreur_Telvane(QStringLiteral("Indice de ligne hors limites (%1)").arg(Ligne));
+    return Ligne;
+}
+
+TChamp TJeu_Donnees::FieldByName(const QString &Nom) { return TChamp(this, Verifier_Champ(Nom)); }
+
+void TJeu_Donnees::Remplacer(QList<Definition_Champ> Champs, QList<QVariantList> Lignes)
+{
+    // Calculated fields declared by the window stay after the query's fields.
+    QSet<QString> Presents;
+    for (const Definition_Champ &C : Champs)
+        Presents.insert(C.Nom.toLower());
+    for (const Definition_Champ &C : std::as_const(FChamps))
+        if (C.Genre == Genre_Champ::Calcule && !Presents.contains(C.Nom.toLower()))
+            Champs << C;
+    for (QVariantList &L : Lignes)
+        L.resize(Champs.size());
+
+    Garde_Vue Garde(this);
+    FEtat = Etat_Jeu::Consultation;
+    FTampon.clear();
+    FLigne_Editee = -1;
+    FChamps = std::move(Champs);
+    FLignes = std::move(Lignes);
+    Indexer_Noms();
+    if (FFiltre)
+        Resoudre_Noeud(*FFiltre, [this](const QString &N) { return Index_Champ(N); });
+    FVue.clear();
+    FPosition = -1;
+    for (int L = 0; L < FLignes.size(); ++L)
+        Calculer_Ligne(L);
+    FVue = Construire_Vue();
+    FPosition = FVue.isEmpty() ? -1 : 0;
+    FBof = true;
+    FEof = FVue.isEmpty();
+}
+
+void TJeu_Donnees::Definir_Champs(const QList<Definition_Champ> &Champs)
+{
+    FChamps.clear();
+    Remplacer(Champs, {});
+    emit Curseur_Deplace(FPosition);
+}
+
+void TJeu_Donnees::Ajouter_Champ_Calcule(const QString &Nom, QMetaType::Type Type)
+{
+    const int I = Index_Champ(Nom);
+    Garde_Vue Garde(this);
+    if (I >= 0) {
+        FChamps[I].Type = Type;
+        FChamps[I].Genre = Genre_Champ::Calcule;
+        return;
+    }
+    FChamps << Definition_Champ{Nom, Type, Genre_Champ::Calcule};
+    for (QVariantList &L : FLignes)
+        L << QVariant();
+    if (FEtat == Etat_Jeu::Edition || FEtat == Etat_Jeu::Insertion)
+        FTampon << QVariant();
+    Indexer_Noms();
+}
+
+void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs)
+{
+    QSqlDatabase Base = Db;
+    if (!Base.isOpen() && !Base.open())
+        throw Erreur_Telvane(Base.lastError().text());
+    QSqlQuery Q(Base);
+    Q.setForwardOnly(true);
+    bool Ok;
+    if (Valeurs.isEmpty()) {
+        Ok = Q.exec(Sql);
+    } else {
+        Ok = Q.prepare(Sql);
+        for (const QVariant &V : Valeurs)
+            Q.addBindValue(V);
+        Ok = Ok && Q.exec();
+    }
+    if (!Ok)
+        throw Erreur_Telvane(Q.lastError().text());
+
+    const QSqlRecord R = Q.record();
+    QList<Definition_Champ> Champs;
+    // The MySQL driver gives TIME columns as text (they may pass 24 hours); ours hold
+    // times of day.
+    const bool MySQL = Base.driverName() == QLatin1String("QMYSQL");
+    constexpr int Type_Time_MySQL = 11;
+    for (int I = 0; I < R.count(); ++I) {
+        const QSqlField F = R.field(I);
+        const QMetaType::Type Type = MySQL && F.typeID() == Type_Time_MySQL ? QMetaType::QTime
+                                                                             : Type_Normalise(F.metaType().id());
+        Champs << Definition_Champ{R.fieldName(I), Type, Genre_Champ::Donnee};
+    }
+    QList<QVariantList> Lignes;
+    while (Q.next()) {
+        QVariantList L;
+        L.reserve(Champs.size());
+        for (int I = 0; I < Champs.size(); ++I)
+            L << Convertir_Valeur_Champ(Q.value(I), Champs[I].Type);
+        Lignes << std::move(L);
+    }
+    FNom_Connexion = Base.connectionName();
+    FSql = Sql;
+    FValeurs_Sql = Valeurs;
+    Remplacer(std::move(Champs), std::move(Lignes));
+    emit Curseur_Deplace(FPosition);
+}
+
+void TJeu_Donnees::Recharger()
+{
+    if (FSql.isEmpty())
+        throw Erreur_Telvane(QStringLiteral("Aucune requête à recharger"));
+    Charger_Requete(QSqlDatabase::database(FNom_Connexion, false), FSql, FValeurs_Sql);
+}
+
+void TJeu_Donnees::Charger_Depuis(const TJeu_Donnees &Source)
+{
+    QList<Definition_Champ> Champs = Source.FChamps;
+    QList<QVariantList> Lignes = Source.FLignes;
+    Remplacer(std::move(Champs), std::move(Lignes));
+    emit Curseur_Deplace(FPosition);
+}
+
+void TJeu_Donnees::Fermer()
+{
+    {
+        Garde_Vue Garde(this);
+        FEtat = Etat_Jeu::Inactif;
+        FTampon.clear();
+        FLigne_Editee = -1;
+        FLignes.clear();
+        FVue.clear();
+        FPosition = -1;
+        FBof = FEof = true;
+    }
+    emit Curseur_Deplace(-1);
+}
+
+void TJeu_Donnees::Vider()
+{
+    {
+        Garde_Vue Garde(this);
+        FEtat = Etat_Jeu::Consultation;
+        FTampon.clear();
+        FLigne_Editee = -1;
+        FLignes.clear();
+        FVue.clear();
+        FPosition = -1;
+        FBof = FEof = true;
+    }
+    emit Curseur_Deplace(-1);
+}
+
+void TJeu_Donnees::Calculer_Ligne(int Ligne)
+{
+    if (!FCalcul || FEn_Calcul)
+        return;
+    Garde_Booleen Garde(FEn_Calcul);
+    FCalcul(*this, Ligne);
+}
+
+bool TJeu_Donnees::Passe_Le_Filtre(int Ligne) const
+{
+    if (FFiltre) {
+        const QVariant V = Evaluer(*FFiltre, FLignes.at(Ligne));
+        if (Est_Nul(V) || !V.toBool())
+            return false;
+    }
+    return !FPredicat || FPredicat(*this, Ligne);
+}
+
+QList<int> TJeu_Donnees::Construire_Vue() const
+{
+    QList<int> Vue;
+    Vue.reserve(FLignes.size());
+    for (int L = 0; L < FLignes.size(); ++L)
+        if (Passe_Le_Filtre(L))
+            Vue << L;
+    QList<std::pair<int, bool>> Cles;
+    for (const Cle_Tri &C : FTri) {
+        const int I = Index_Champ(C.Champ);
+        if (I >= 0)
+            Cles << std::pair{I, C.Descendant};
+    }
+    if (!Cles.isEmpty())
+        std::stable_sort(Vue.begin(), Vue.end(), [&](int A, int B) {
+            for (const auto &[I, Descendant] : Cles) {
+                const int C = Comparer_Valeurs(FLignes[A][I], FLignes[B][I]);
+                if (C != 0)
+                    return Descendant ? C > 0 : C < 0;
+            }
+            return false;
+        });
+    return Vue;
+}
+
+void TJeu_Donnees::Placer_Curseur(int Position)
+{
+    FPosition = FVue.isEmpty() ? -1 : std::clamp(Position, 0, int(FVue.size()) - 1);
+    FBof = FEof = FVue.isEmpty();
+    emit Curseur_Deplace(FPosition);
+}
+
+void TJeu_Donnees::Rafraichir_Vue(int Ligne_A_Garder, bool Aller_Au_Debut)
+{
+    QList<int> Nouvelle = Construire_Vue();
+    const int Ancienne_Position = FPosition;
+    if (Nouvelle != FVue) {
+        Garde_Vue Garde(this);
+        FVue = std::move(Nouvelle);
+        FPosition = -1;
+    } else if (!Aller_Au_Debut) {
+        const int P = Position_De_La_Ligne(Ligne_A_Garder);
+        if (P >= 0)
+            emit Ligne_Changee(P);
+    }
+    if (Aller_Au_Debut) {
+        Placer_Curseur(0);
+        FBof = true;
+        return;
+    }
+    const int P = Position_De_La_Ligne(Ligne_A_Garder);
+    Placer_Curseur(P >= 0 ? P : Ancienne_Position);
+}
+
+void TJeu_Donnees::Verifier_Consultation()
+{
+    if (FEtat == Etat_Jeu::Edition || FEtat == Etat_Jeu::Insertion)
+        Post();
+}
+
+// ----- Cursor ------------------------------------------------------------------------------
+
+void TJeu_Donnees::First()
+{
+    Verifier_Consultation();
+    Placer_Curseur(0);
+    FBof = true;
+}
+
+void TJeu_Donnees::Last()
+{
+    Verifier_Consultation();
+    Placer_Curseur(int(FVue.size()) - 1);
+    FEof = true;
+}
+
+void TJeu_Donnees::Next()
+{
+    Verifier_Consultation();
+    if (FPosition + 1 < FVue.size()) {
+        Placer_Curseur(FPosition + 1);
+    } else {
+        FEof = true;
+    }
+}
+
+void TJeu_Donnees::Prior()
+{
+    Verifier_Consultation();
+    if (FPosition > 0) {
+        Placer_Curseur(FPosition - 1);
+    } else {
+        FBof = true;
+    }
+}
+
+void TJeu_Donnees::Definir_RecNo(int RecNo)
+{
+    if (RecNo - 1 == FPosition && FEtat == Etat_Jeu::Consultation)
+        return;
+    Verifier_Consultation();
+    if (RecNo >= 1 && RecNo <= FVue.size())
+        Placer_Curseur(RecNo - 1);
+}
+
+int TJeu_Donnees::Ligne_Courante() const { return FPosition >= 0 && FPosition < FVue.size() ? FVue[FPosition] : -1; }
+
+int TJeu_Donnees::Position_De_La_Ligne(int Ligne) const { return Ligne < 0 ? -1 : int(FVue.indexOf(Ligne)); }
+
+int TJeu_Donnees::Ligne_A_La_Position(int Position) const
+{
+    return Position >= 0 && Position < FVue.size() ? FVue[Position] : -1;
+}
+
+bool TJeu_Donnees::Aller_A_La_Ligne(int Ligne)
+{
+    const int P = Position_De_La_Ligne(Ligne);
+    if (P < 0)
+        return false;
+    Verifier_Consultation();
+    Placer_Curseur(Position_De_La_Ligne(Ligne));
+    return true;
+}
+
+QList<int> TJeu_Donnees::Resoudre_Champs(const QString &Champs) const
+{
+    QList<int> Index;
+    for (const QString &Nom : Champs.split(u';', Qt::SkipEmptyParts))
+        Index << Verifier_Champ(Nom.trimmed());
+    if (Index.isEmpty())
+        throw Erreur_Telvane(QStringLiteral("Aucun champ indiqué"));
+    return Index;
+}
+
+QVariantList TJeu_Donnees::Valeurs_Cles(const QVariant &Valeurs, int Nombre) const
+{
+    if (Nombre == 1 && Valeurs.metaType().id() != QMetaType::QVariantList)
+        return {Valeurs};
+    QVariantList L = Valeurs.toList();
+    if (L.size() != Nombre)
+        throw Erreur_Telvane(QStringLiteral("Nombre de valeurs différent du nombre de champs"));
+    return L;
+}
+
+bool TJeu_Donnees::Ligne_Correspond(int Ligne, const QList<int> &Index, const QVariantList &Valeurs,
+                                    Options_Locate Options) const
+{
+    const Qt::CaseSensitivity Casse = (Options & Locate_Insensible_Casse) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int K = 0; K < Index.size(); ++K) {
+        const QVariant &V = FLignes[Ligne][Index[K]];
+        const QVariant &Cle = Valeurs[K];
+        if (Est_Nul(Cle) || Est_Nul(V)) {
+            if (Est_Nul(Cle) != Est_Nul(V))
+                return false;
+            continue;
+        }
+        const QMetaType::Type Type = FChamps[Index[K]].Type;
+        if (Type == QMetaType::QString) {
+            const QString T = Valeur_Vers_Texte(V), C = Valeur_Vers_Texte(Cle);
+            if ((Options & Locate_Cle_Partielle) ? !T.startsWith(C, Casse) : T.compare(C, Casse) != 0)
+                return false;
+            continue;
+        }
+        bool Ok = false;
+        const QVariant C = Convertir_Valeur_Champ(Cle, Type, &Ok);
+        if (!Ok || Comparer_Valeurs(V, C) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool TJeu_Donnees::Locate(const QString &Champs, const QVariant &Valeurs, Options_Locate Options)
+{
+    Verifier_Consultation();
+    const QList<int> Index = Resoudre_Champs(Champs);
+    const QVariantList Cles = Valeurs_Cles(Valeurs, int(Index.size()));
+    for (int P = 0; P < FVue.size(); ++P)
+        if (Ligne_Correspond(FVue[P], Index, Cles, Options)) {
+            Placer_Curseur(P);
+            return true;
+        }
+    return false;
+}
+
+int TJeu_Donnees::Chercher_Ligne(const QString &Champs, const QVariant &Valeurs, Options_Locate Options) const
+{
+    const QList<int> Index = Resoudre_Champs(Champs);
+    const QVariantList Cles = Valeurs_Cles(Valeurs, int(Index.size()));
+    for (int L = 0; L < FLignes.size(); ++L)
+        if (Ligne_Correspond(L, Index, Cles, Options))
+            return L;
+    return -1;
+}
+
+// ----- Editing ---------------------------------------------------------------------------
+
+QVariant TJeu_Donnees::Valeur_Tampon(int Index) const
+{
+    if (FEtat == Etat_Jeu::Edition || FEtat == Etat_Jeu::Insertion)
+        return FTampon.value(Index);
+    const int L = Ligne_Courante();
+    return L < 0 ? QVariant() : FLignes[L].value(Index);
+}
+
+void TJeu_Donnees::Ecrire_Tampon(int Index, const QVariant &Valeur)
+{
+    if (FEtat != Etat_Jeu::Edition && FEtat != Etat_Jeu::Insertion)
+        throw Erreur_Telvane(QStringLiteral("Le jeu de données n'est pas en mode édition ou insertion"));
+    bool Ok = false;
+    const QVariant V = Convertir_Valeur_Champ(Valeur, FChamps[Index].Type, &Ok);
+    if (!Ok)
+        throw Erreur_Telvane(QStringLiteral("'%1' n'est pas une valeur correcte pour le champ %2")
+                                 .arg(Valeur_Vers_Texte(Valeur), FChamps[Index].Nom));
+    FTampon[Index] = V;
+}
+
+void TJeu_Donnees::Edit()
+{
+    if (FEtat == Etat_Jeu::Inactif)
+        throw Erreur_Telvane(QStringLiteral("Le jeu de données est fermé"));
+    if (FEtat != Etat_Jeu::Consultation)
+        return;
+    if (FVue.isEmpty()) {
+        Insert();
+        return;
+    }
+    FLigne_Editee = Ligne_Courante();
+    FTampon = FLignes[FLigne_Editee];
+    FEtat = Etat_Jeu::Edition;
+}
+
+void TJeu_Donnees::Insert()
+{
+    if (FEtat == Etat_Jeu::Inactif)
+        throw Erreur_Telvane(QStringLiteral("Le jeu de données est fermé"));
+    Verifier_Consultation();
+    FInserer_Avant = Ligne_Courante();
+    FPosition_Avant_Insertion = FPosition;
+    FLigne_Editee = -1;
+    FTampon = QVariantList(FChamps.size());
+    FEtat = Etat_Jeu::Insertion;
+}
+
+void TJeu_Donnees::Append()
+{
+    Insert();
+    FInserer_Avant = -1;
+}
+
+void TJeu_Donnees::Post()
+{
+    if (FEtat == Etat_Jeu::Edition) {
+        const int L = FLigne_Editee;
+        FLignes[L] = FTampon;
+        FEtat = Etat_Jeu::Consultation;
+        FTampon.clear();
+        FLigne_Editee = -1;
+        Calculer_Ligne(L);
+        Rafraichir_Vue(L);
+    } else if (FEtat == Etat_Jeu::Insertion) {
+        int L = FInserer_Avant;
+        if (L < 0 || L > FLignes.size())
+            L = int(FLignes.size());
+        FLignes.insert(L, FTampon);
+        FEtat = Etat_Jeu::Consultation;
+        FTampon.clear();
+        Calculer_Ligne(L);
+        Rafraichir_Vue(L);
+    }
+}
+
+void TJeu_Donnees::Cancel()
+{
+    if (FEtat != Etat_Jeu::Edition && FEtat != Etat_Jeu::Insertion)
+        return;
+    FEtat = Etat_Jeu::Consultation;
+    FTampon.clear();
+    FLigne_Editee = -1;
+    emit Curseur_Deplace(FPosition);
+}
+
+void TJeu_Donnees::Delete()
+{
+    if (FEtat == Etat_Jeu::Insertion) {
+        Cancel();
+        return;
+    }
+    Cancel();
+    if (FVue.isEmpty())
+        throw Erreur_Telvane(QStringLiteral("Impossible de supprimer : le jeu de données est vide"));
+    const bool Derniere = FPosition == FVue.size() - 1;
+    Supprimer_Ligne(Ligne_Courante());
+    // Deleting the last row ends a walk through the rows, as it did on the original.
+    if (Derniere)
+        FEof = true;
+}
+
+// ----- Rows by index ------------------------------------------------------------------------
+
+QVariant TJeu_Donnees::Valeur(int Ligne, const QString &Champ) const
+{
+    return FLignes.at(Verifier_Ligne(Ligne)).value(Verifier_Champ(Champ));
+}
+
+QVariant TJeu_Donnees::Valeur(int Ligne, int Index_Champ) const
+{
+    return FLignes.at(Verifier_Ligne(Ligne)).value(Index_Champ);
+}
+
+QString TJeu_Donnees::Texte_Affiche(int Ligne, const QString &Champ) const
+{
+    const int I = Index_Champ(Champ);
+    if (I < 0 || Ligne < 0 || Ligne >= FLignes.size())
+        return QString();
+    const QVariant &V = FLignes[Ligne][I];
+    const auto Format = FFormats.constFind(FChamps[I].Nom.toLower());
+    return Format != FFormats.constEnd() && *Format ? (*Format)(V) : Valeur_Vers_Texte(V);
+}
+
+void TJeu_Donnees::Modifier_Valeur(int Ligne, const QString &Champ, const QVariant &Valeur)
+{
+    Verifier_Ligne(Ligne);
+    const int I = Verifier_Champ(Champ);
+    bool Ok = false;
+    const QVariant V = Convertir_Valeur_Champ(Valeur, FChamps[I].Type, &Ok);
+    if (!Ok)
+        throw Erreur_Telvane(QStringLiteral("'%1' n'est pas une valeur correcte pour le champ %2")
+                                 .arg(Valeur_Vers_Texte(Valeur), FChamps[I].Nom));
+    FLignes[Ligne][I] = V;
+    if (FEn_Calcul)
+        return;
+    Calculer_Ligne(Ligne);
+    Rafraichir_Vue(Ligne_Courante() >= 0 ? Ligne_Courante() : Ligne);
+    if (Ligne_Courante() != Ligne) {
+        const int P = Position_De_La_Ligne(Ligne);
+        if (P >= 0)
+            emit Ligne_Changee(P);
+    }
+}
+
+int TJeu_Donnees::Ajouter_Ligne(const QVariantMap &Valeurs)
+{
+    if (FEtat == Etat_Jeu::Inactif)
+        throw Erreur_Telvane(QStringLiteral("Le jeu de données est fermé"));
+    QVariantList L(FChamps.size());
+    for (auto It = Valeurs.constBegin(); It != Valeurs.constEnd(); ++It) {
+        const int I = Verifier_Champ(It.key());
+        bool Ok = false;
+        L[I] = Convertir_Valeur_Champ(It.value(), FChamps[I].Type, &Ok);
+        if (!Ok)
+            throw Erreur_Telvane(QStringLiteral("'%1' n'est pas une valeur correcte pour le champ %2")
+                                     .arg(Valeur_Vers_Texte(It.value()), FChamps[I].Nom));
+    }
+    const int Courante = Ligne_Courante();
+    FLignes << L;
+    const int Nouvelle = int(FLignes.size()) - 1;
+    Calculer_Ligne(Nouvelle);
+    Rafraichir_Vue(Courante >= 0 ? Courante : Nouvelle);
+    return Nouvelle;
+}
+
+void TJeu_Donnees::Supprimer_Ligne(int Ligne)
+{
+    Verifier_Ligne(Ligne);
+    if (FEtat == Etat_Jeu::Edition && FLigne_Editee == Ligne)
+        Cancel();
+    else if (FEtat == Etat_Jeu::Edition && FLigne_Editee > Ligne)
+        --FLigne_Editee;
+    else if (FEtat == Etat_Jeu::Insertion && FInserer_Avant > Ligne)
+        --FInserer_Avant;
+    const int Courante = Ligne_Courante();
+    const int Position = FPosition;
+    {
+        Garde_Vue Garde(this);
+        FLignes.removeAt(Ligne);
+        FVue = Construire_Vue();
+        FPosition = -1;
+    }
+    if (Courante == Ligne)
+        Placer_Curseur(Position);
+    else
+        Placer_Curseur(Position_De_La_Ligne(Courante > Ligne ? Courante - 1 : Courante));
+}
+
+// ----- Filter and order ---------------------------------------------------------------------
+
+void TJeu_Donnees::Definir_Filtre(const QString &Expression)
+{
+    std::shared_ptr<Noeud_Filtre> Arbre;
+    if (!Expression.trimmed().isEmpty())
+        Arbre = Analyseur_Filtre(Expression, [this](const QString &N) { return Index_Champ(N); }).Analyser();
+    Verifier_Consultation();
+    FTexte_Filtre = Expression;
+    FFiltre = std::move(Arbre);
+    Rafraichir_Vue(-1, true);
+}
+
+void TJeu_Donnees::Definir_Predicat(Predicat P)
+{
+    Verifier_Consultation();
+    FPredicat = std::move(P);
+    Rafraichir_Vue(-1, true);
+}
+
+void TJeu_Donnees::Trier(const QList<Cle_Tri> &Cles)
+{
+    for (const Cle_Tri &C : Cles)
+        Verifier_Champ(C.Champ);
+    Verifier_Consultation();
+    FTri = Cles;
+    FIndex_Actif.clear();
+    Rafraichir_Vue(Ligne_Courante());
+}
+
+void TJeu_Donnees::Ajouter_Index(const QString &Nom, const QString &Champs, bool Descendant)
+{
+    QList<Cle_Tri> Cles;
+    for (int I : Resoudre_Champs(Champs))
+        Cles << Cle_Tri{FChamps[I].Nom, Descendant};
+    for (Index_Nomme &X : FIndex)
+        if (X.Nom.compare(Nom, Qt::CaseInsensitive) == 0) {
+            X.Cles = Cles;
+            return;
+        }
+    FIndex << Index_Nomme{Nom, Cles};
+}
+
+bool TJeu_Donnees::Existe_Index(const QString &Nom) const
+{
+    return std::any_of(FIndex.begin(), FIndex.end(),
+                       [&](const Index_Nomme &X) { return X.Nom.compare(Nom, Qt::CaseInsensitive) == 0; });
+}
+
+void TJeu_Donnees::Definir_Index_Actif(const QString &Nom)
+{
+    if (Nom.isEmpty()) {
+        Trier({});
+        return;
+    }
+    for (const Index_Nomme &X : std::as_const(FIndex))
+        if (X.Nom.compare(Nom, Qt::CaseInsensitive) == 0) {
+            Verifier_Consultation();
+            FTri = X.Cles;
+            FIndex_Actif = X.Nom;
+            Rafraichir_Vue(Ligne_Courante());
+            return;
+        }
+    throw Erreur_Telvane(QStringLiteral("Index '%1' non trouvé").arg(Nom));
+}
+
+void TJeu_Donnees::Definir_Calcul(Calcul C) { FCalcul = std::move(C); }
+
+void TJeu_Donnees::Definir_Format_Affichage(const QString &Champ, Format_Affichage Format)
+{
+    FFormats.insert(Champ.toLower(), std::move(Format));
+}
+
+// ===== Statements ===========================================================================
+
+int Executer_Instruction(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs)
+{
+    QSqlDatabase Base = Db;
+    if (!Base.isOpen() && !Base.open())
+        throw Erreur_Telvane(Base.lastError().text());
+    QSqlQuery Q(Base);
+    bool Ok;
+    if (Valeurs.isEmpty()) {
+        Ok = Q.exec(Sql);
+    } else {
+        Ok = Q.prepare(Sql);
+        for (const QVariant &V : Valeurs)
+            Q.addBindValue(V);
+        Ok = Ok && Q.exec();
+    }
+    if (!Ok)
+        throw Erreur_Telvane(Q.lastError().text());
+    return Q.numRowsAffected();
+}
+
+// ===== Grid face ============================================================================
+
+void Appliquer_Style_Police(QFont &Police, const Style_Police &Style)
+{
+    Police.setBold(Style.Gras);
+    Police.setItalic(Style.Italique);
+    Police.setUnderline(Style.Souligne);
+    Police.setStrikeOut(Style.Barre);
+}
+
+TModele_Grille::TModele_Grille(TJeu_Donnees *Jeu, QObject *Parent) : QAbstractTableModel(Parent), FJeu(Jeu)
+{
+    connect(Jeu, &TJeu_Donnees::Vue_Va_Changer, this, [this] { beginResetModel(); });
+    connect(Jeu, &TJeu_Donnees::Vue_Changee, this, [this] {
+        FColonnes_Defaut.clear();
+        endResetModel();
+        Suivre_Curseur(FJeu->RecNo() - 1);
+    });
+    connect(Jeu, &TJeu_Donnees::Ligne_Changee, this, [this](int Position) {
+        if (Position >= 0 && Position < rowCount() && columnCount() > 0)
+            emit dataChanged(index(Position, 0), index(Position, columnCount() - 1));
+    });
+    connect(Jeu, &TJeu_Donnees::Curseur_Deplace, this, [this](int Position) { Suivre_Curseur(Position); });
+}
+
+void TModele_Grille::Definir_Colonnes(const QList<Colonne_Grille> &Colonnes)
+{
+    beginResetModel();
+    FColonnes = Colonnes;
+    FColonnes_Definies = true;
+    endResetModel();
+    if (FVue)
+        for (int I = 0; I < FColonnes.size(); ++I)
+            FVue->horizontalHeader()->resizeSection(I, FColonnes[I].Largeur);
+    Suivre_Curseur(FJeu->RecNo() - 1);
+}
+
+QList<Colonne_Grille> TModele_Grille::Colonnes() const
+{
+    if (FColonnes_Definies)
+        return FColonnes;
+    if (FColonnes_Defaut.size() != FJeu->Nombre_Champs()) {
+        FColonnes_Defaut.clear();
+        for (int I = 0; I < FJeu->Nombre_Champs(); ++I) {
+            Colonne_Grille C;
+            C.FieldName = C.Titre = FJeu->Champ(I).Nom;
+            // Numbers stand to the right, as in the original's grids.
+            if (Est_Numerique(FJeu->Champ(I).Type))
+                C.Alignement = Qt::AlignRight;
+            FColonnes_Defaut << C;
+        }
+    }
+    return FColonnes_Defaut;
+}
+
+const Colonne_Grille &TModele_Grille::Colonne(int Index) const
+{
+    if (FColonnes_Definies)
+        return FColonnes.at(Index);
+    Colonnes();
+    return FColonnes_Defaut.at(Index);
+}
+
+int TModele_Grille::rowCount(const QModelIndex &Parent) const { return Parent.isValid() ? 0 : FJeu->RecordCount(); }
+
+int TModele_Grille::columnCount(const QModelIndex &Parent) const
+{
+    if (Parent.isValid())
+        return 0;
+    return FColonnes_Definies ? int(FColonnes.size()) : FJeu->Nombre_Champs();
+}
+
+QVariant TModele_Grille::data(const QModelIndex &Index, int Role) const
+{
+    if (!Index.isValid() || Index.column() >= columnCount())
+        return QVariant();
+    const int Ligne = FJeu->Ligne_A_La_Position(Index.row());
+    if (Ligne < 0)
+        return QVariant();
+    const Colonne_Grille &C = Colonne(Index.column());
+    switch (Role) {
+    case Qt::DisplayRole:
+        return FJeu->Texte_Affiche(Ligne, C.FieldName);
+    case Qt::EditRole:
+        return FJeu->Index_Champ(C.FieldName) < 0 ? QVariant() : FJeu->Valeur(Ligne, C.FieldName);
+    case Qt::TextAlignmentRole:
+        return int(C.Alignement | Qt::AlignVCenter);
+    case Qt::FontRole:
+        if (C.Style == Style_Police())
+            return QVariant();
+        {
+            QFont Police;
+            Appliquer_Style_Police(Police, C.Style);
+            return Police;
+        }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+        if (!FColoriage)
+            return QVariant();
+        try {
+            const Couleurs_Cellule Couleurs = FColoriage(*FJeu, Ligne, C.FieldName);
+            const QColor &Couleur = Role == Qt::BackgroundRole ? Couleurs.Fond : Couleurs.Texte;
+            return Couleur.isValid() ? QVariant(Couleur) : QVariant();
+        } catch (...) {
+            // A colouring failure leaves the grid's own colours.
+            return QVariant();
+        }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TModele_Grille::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Orientation != Qt::Horizontal || Section < 0 || Section >= columnCount())
+        return QVariant();
+    const Colonne_Grille &C = Colonne(Section);
+    switch (Role) {
+    case Qt::DisplayRole:
+        return C.Titre;
+    case Qt::TextAlignmentRole:
+        return int(C.Alignement_Titre | Qt::AlignVCenter);
+    case Qt::FontRole:
+        if (C.Style_Titre == Style_Police())
+            return QVariant();
+        {
+            QFont Police;
+            Appliquer_Style_Police(Police, C.Style_Titre);
+            return Police;
+        }
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags TModele_Grille::flags(const QModelIndex &Index) const
+{
+    if (!Index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags F = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (Index.column() < columnCount() && Colonne(Index.column()).Modifiable)
+        F |= Qt::ItemIsEditable;
+    return F;
+}
+
+bool TModele_Grille::setData(const QModelIndex &Index, const QVariant &Valeur, int Role)
+{
+    if (Role != Qt::EditRole || !(flags(Index) & Qt::ItemIsEditable))
+        return false;
+    const int Ligne = FJeu->Ligne_A_La_Position(Index.row());
+    if (Ligne < 0)
+        return false;
+    try {
+        FJeu->Modifier_Valeur(Ligne, Colonne(Index.column()).FieldName, Valeur);
+    } catch (const Erreur_Telvane &) {
+        return false;
+    }
+    return true;
+}
+
+void TModele_Grille::sort(int Colonne_Triee, Qt::SortOrder Ordre)
+{
+    if (Colonne_Triee < 0 || Colonne_Triee >= columnCount())
+        return;
+    const QString Champ = Colonne(Colonne_Triee).FieldName;
+    if (FJeu->Index_Champ(Champ) < 0)
+        return;
+    FJeu->Trier({Cle_Tri{Champ, Ordre == Qt::DescendingOrder}});
+}
+
+void TModele_Grille::Attacher_Vue(QTableView *Vue)
+{
+    FVue = Vue;
+    Vue->setModel(this);
+    if (FColonnes_Definies)
+        for (int I = 0; I < FColonnes.size(); ++I)
+            Vue->horizontalHeader()->resizeSection(I, FColonnes[I].Largeur);
+    connect(Vue->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &Courant) {
+                if (FSynchronisation || !Courant.isValid())
+                    return;
+                Garde_Booleen Garde(FSynchronisation);
+                FJeu->Definir_RecNo(Courant.row() + 1);
+            });
+    Suivre_Curseur(FJeu->RecNo() - 1);
+}
+
+void TModele_Grille::Suivre_Curseur(int Position)
+{
+    if (!FVue || FSynchronisation || FVue->model() != this)
+        return;
+    Garde_Booleen Garde(FSynchronisation);
+    if (Position < 0 || Position >= rowCount()) {
+        FVue->selectionModel()->clearCurrentIndex();
+        return;
+    }
+    const int Colonne_Courante = std::max(FVue->currentIndex().column(), 0);
+    if (Colonne_Courante < columnCount())
+        FVue->setCurrentIndex(index(Position, Colonne_Courante));
+}

@@ -1,0 +1,581 @@
+// The in-memory data set: loading from the database, then locate, filter, sort and
+// edits in memory, and its table model.
+#include "Environnement_Test.h"
+
+#include "common/Erreur.h"
+#include "data/Jeu_Donnees.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTableView>
+
+namespace {
+
+// A few transactions as the main window holds them.
+struct Ligne_Test {
+    int Id;
+    QDate Date;
+    QVariant Status;
+    QVariant Numero;
+    QVariant Choix;
+    double Montant;
+};
+
+const QList<Ligne_Test> Lignes_Test = {
+    {4001, QDate(2026, 12, 12), 2, "0661112233", "FLEXY", 100},
+    {4002, QDate(2026, 12, 12), 3, "0770445566", "Flexy Bonus", 500},
+    {4003, QDate(2026, 12, 11), 2, "0550778899", QVariant(), 200},
+    {4004, QDate(2026, 11, 30), 0, "0661000000", "L'AMI", 100},
+    {4005, QDate(2026, 12, 12), QVariant(), QVariant(), "SABBAQLI", 50},
+};
+
+void Remplir(TJeu_Donnees &J)
+{
+    J.Definir_Champs({{"Transfert_ID", QMetaType::Int},
+                      {"Date", QMetaType::QDate},
+                      {"Status", QMetaType::Int},
+                      {"Correspondant_Num", QMetaType::QString},
+                      {"Choix", QMetaType::QString},
+                      {"Montant_Transfert", QMetaType::Double}});
+    for (const Ligne_Test &L : Lignes_Test)
+        J.Ajouter_Ligne({{"Transfert_ID", L.Id},
+                         {"Date", L.Date},
+                         {"Status", L.Status},
+                         {"Correspondant_Num", L.Numero},
+                         {"Choix", L.Choix},
+                         {"Montant_Transfert", L.Montant}});
+    J.First();
+}
+
+// Transfert_ID of the rows shown, walking the cursor as the windows do.
+QList<int> Ids(TJeu_Donnees &J)
+{
+    QList<int> R;
+    J.First();
+    while (!J.Eof()) {
+        R << J.FieldByName("transfert_id").AsInteger();
+        J.Next();
+    }
+    return R;
+}
+
+} // namespace
+
+// ----- Loading from the database -----------------------------------------------------------
+
+class Jeu_Donnees_BDD : public Base_Test_BDD {
+protected:
+    void SetUp() override
+    {
+        Base_Test_BDD::SetUp();
+        QSqlQuery Q(Base());
+        ASSERT_TRUE(Q.exec("DROP TABLE IF EXISTS Essai_Table"));
+        ASSERT_TRUE(Q.exec("CREATE TABLE Essai_Table (Essai_ID int NOT NULL PRIMARY KEY, Petit tinyint, Nom varchar(50),"
+                           " Montant float, Prix decimal(10,2), Jour date, Heure time, Moment datetime, Memo text)"));
+        ASSERT_TRUE(Q.exec("INSERT INTO Essai_Table VALUES (1, 5, 'L''AMI', 150.5, 12.25, '2026-12-12', '14:03:07',"
+                           " '2026-12-12 14:03:07', 'ligne 1\nligne 2'),"
+                           " (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+                           " (3, 0, 'أحمد', 0, 0, '2025-01-01', '00:00:00', '2025-01-01 00:00:00', '')"));
+    }
+};
+
+TEST_F(Jeu_Donnees_BDD, Charge_Noms_Types_Et_Valeurs)
+{
+    TJeu_Donnees J;
+    J.Charger_Requete(Base(), "select * from essai_table where Essai_ID<=? order by Essai_ID", {3});
+    ASSERT_EQ(J.RecordCount(), 3);
+    EXPECT_EQ(J.Noms_Champs(), (QStringList{"Essai_ID", "Petit", "Nom", "Montant", "Prix", "Jour", "Heure", "Moment", "Memo"}));
+    EXPECT_EQ(J.Champ(J.Index_Champ("essai_id")).Type, QMetaType::Int);
+    EXPECT_EQ(J.Champ(J.Index_Champ("PETIT")).Type, QMetaType::Int);
+    EXPECT_EQ(J.Champ(J.Index_Champ("Montant")).Type, QMetaType::Double);
+    EXPECT_EQ(J.Champ(J.Index_Champ("Prix")).Type, QMetaType::Double);
+    EXPECT_EQ(J.Champ(J.Index_Champ("Jour")).Type, QMetaType::QDate);
+    EXPECT_EQ(J.Champ(J.Index_Champ("Heure")).Type, QMetaType::QTime);
+    EXPECT_EQ(J.Champ(J.Index_Champ("Moment")).Type, QMetaType::QDateTime);
+
+    J.First();
+    EXPECT_EQ(J.FieldByName("ESSAI_ID").AsInteger(), 1);
+    EXPECT_EQ(J.FieldByName("petit").AsInteger(), 5);
+    EXPECT_EQ(J.FieldByName("Nom").AsString(), "L'AMI");
+    EXPECT_DOUBLE_EQ(J.FieldByName("Montant").AsFloat(), 150.5);
+    EXPECT_DOUBLE_EQ(J.FieldByName("Prix").AsFloat(), 12.25);
+    EXPECT_EQ(J.FieldByName("Jour").AsString(), "12/12/2026");
+    EXPECT_EQ(J.FieldByName("Heure").AsString(), "14:03:07");
+    EXPECT_EQ(J.FieldByName("Moment").AsDateTime(), QDateTime(QDate(2026, 12, 12), QTime(14, 3, 7)));
+    EXPECT_EQ(J.FieldByName("Memo").AsString(), "ligne 1\nligne 2");
+
+    J.Next();
+    for (const char *Champ : {"Petit", "Nom", "Montant", "Prix", "Jour", "Heure", "Moment", "Memo"}) {
+        SCOPED_TRACE(Champ);
+        EXPECT_TRUE(J.FieldByName(Champ).IsNull());
+        EXPECT_EQ(J.FieldByName(Champ).AsString(), "");
+    }
+    EXPECT_EQ(J.FieldByName("Petit").AsInteger(), 0);
+
+    J.Next();
+    EXPECT_EQ(J.FieldByName("Nom").AsString(), QString::fromUtf8("أحمد"));
+    EXPECT_FALSE(J.FieldByName("Memo").IsNull());
+}
+
+TEST_F(Jeu_Donnees_BDD, Valeur_Liee_Non_Interpretee_Et_Rechargement)
+{
+    TJeu_Donnees J;
+    // A quote in a bound value is data, not SQL.
+    J.Charger_Requete(Base(), "select * from essai_table where Nom=?", {"L'AMI"});
+    ASSERT_EQ(J.RecordCount(), 1);
+    J.Charger_Requete(Base(), "select * from essai_table where Nom=?", {"x' or '1'='1"});
+    EXPECT_EQ(J.RecordCount(), 0);
+
+    J.Charger_Requete(Base(), "select Essai_ID, Nom from essai_table order by Essai_ID");
+    // In-memory edits stay in memory; the database changes only through a statement.
+    J.Locate("Essai_ID", 1);
+    J.Edit();
+    J.FieldByName("Nom") = "MODIFIE EN MEMOIRE";
+    J.Post();
+    EXPECT_EQ(Executer_Instruction(Base(), "update essai_table set Nom=? where Essai_ID=?", {"O'NEIL", 3}), 1);
+    J.Recharger();
+    ASSERT_TRUE(J.Locate("Essai_ID", 1));
+    EXPECT_EQ(J.FieldByName("Nom").AsString(), "L'AMI");
+    ASSERT_TRUE(J.Locate("Essai_ID", 3));
+    EXPECT_EQ(J.FieldByName("Nom").AsString(), "O'NEIL");
+    EXPECT_EQ(Executer_Instruction(Base(), "update essai_table set Nom=NULL where Essai_ID=?", {QVariant()}), 0);
+}
+
+TEST_F(Jeu_Donnees_BDD, Erreur_Du_Serveur_Levee_Lignes_Gardees)
+{
+    TJeu_Donnees J;
+    J.Charger_Requete(Base(), "select * from essai_table");
+    ASSERT_EQ(J.RecordCount(), 3);
+    try {
+        J.Charger_Requete(Base(), "select * from table_absente");
+        FAIL() << "no error raised";
+    } catch (const Erreur_Telvane &E) {
+        EXPECT_TRUE(E.Message().contains("table_absente", Qt::CaseInsensitive)) << E.Message().toStdString();
+    }
+    EXPECT_EQ(J.RecordCount(), 3);
+    EXPECT_THROW(Executer_Instruction(Base(), "insert into essai_table (Essai_ID) values (?)", {1}), Erreur_Telvane);
+}
+
+// ----- Filter --------------------------------------------------------------------------------
+
+struct Cas_Filtre {
+    const char *Expression;
+    QList<int> Attendus;
+};
+
+// Test names from the expression, letters and digits only.
+void PrintTo(const Cas_Filtre &C, std::ostream *Flux)
+{
+    QString Nom = QString::fromUtf8(C.Expression);
+    for (const auto &[Op, Mot] : {std::pair{"<>", "_ne_"}, {"<=", "_le_"}, {">=", "_ge_"}, {"<", "_lt_"}, {">", "_gt_"},
+                                  {"=", "_eq_"}})
+        Nom.replace(Op, Mot);
+    Nom.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+    *Flux << (Nom.isEmpty() ? std::string("vide") : Nom.left(60).toStdString());
+}
+
+class Filtre_Jeu : public ::testing::TestWithParam<Cas_Filtre> {};
+
+TEST_P(Filtre_Jeu, Lignes_Retenues)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Definir_Filtre(GetParam().Expression);
+    EXPECT_EQ(Ids(J), GetParam().Attendus);
+    EXPECT_EQ(J.RecordCount(), GetParam().Attendus.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, Filtre_Jeu,
+    ::testing::Values(
+        Cas_Filtre{"", {4001, 4002, 4003, 4004, 4005}},
+        Cas_Filtre{"Date='12/12/2026'", {4001, 4002, 4005}},
+        Cas_Filtre{"Status=2", {4001, 4003}},
+        Cas_Filtre{"Date='12/12/2026' AND Status=2", {4001}},
+        Cas_Filtre{"(Status=2) or (Status=3)", {4001, 4002, 4003}},
+        // NULL is neither equal nor different.
+        Cas_Filtre{"Status<>2", {4002, 4004}},
+        Cas_Filtre{"not(Status=2)", {4002, 4004}},
+        Cas_Filtre{"Status IS NULL", {4005}},
+        Cas_Filtre{"Choix is not null", {4001, 4002, 4004, 4005}},
+        Cas_Filtre{"(Date>='01/12/2026' and Date<='31/12/2026')", {4001, 4002, 4003, 4005}},
+        Cas_Filtre{"Date<'01/12/2026'", {4004}},
+        // An empty number still excludes rows without a number.
+        Cas_Filtre{"(Correspondant_Num like '%')", {4001, 4002, 4003, 4004}},
+        Cas_Filtre{"(Correspondant_Num like '066%')", {4001, 4004}},
+        Cas_Filtre{"Correspondant_Num like '07_0445566'", {4002}},
+        Cas_Filtre{"Correspondant_Num not like '06%'", {4002, 4003}},
+        Cas_Filtre{"(UPPER(Choix) like '%FLEXY%')", {4001, 4002}},
+        Cas_Filtre{"Choix like '%FLEXY%'", {4001}},
+        Cas_Filtre{"Choix='L''AMI'", {4004}},
+        Cas_Filtre{"(1=1)", {4001, 4002, 4003, 4004, 4005}},
+        Cas_Filtre{"Montant_Transfert>=100 and Montant_Transfert<200.5", {4001, 4003, 4004}},
+        Cas_Filtre{"Status='2'", {4001, 4003}},
+        Cas_Filtre{"Date='31/02/2026'", {}},
+        Cas_Filtre{"Correspondant_Num like '0661%' and not(Correspondant_Num='')", {4001, 4004}},
+        // The selection the filter window builds.
+        Cas_Filtre{"(Correspondant_Num like '06%') and (UPPER(Choix) like '%%') and Date='12/12/2026' and (1=1) and "
+                   "(Correspondant_Num LIKE '06%' or Correspondant_Num LIKE '03%') and (Status=2)",
+                   {4001}}));
+
+TEST(Jeu_Donnees, Filtre_Illisible_Leve_Et_Garde_Le_Filtre_En_Vigueur)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Definir_Filtre("Status=2");
+    for (const char *Mauvais : {"Status=", "Inconnu=1", "Choix like '%A", "UPPER(Choix like 'x'", "Status=2 and",
+                                "Status == 2", "(Status=2", "Choix like 'A' 'B'"}) {
+        SCOPED_TRACE(Mauvais);
+        EXPECT_THROW(J.Definir_Filtre(Mauvais), Erreur_Telvane);
+        EXPECT_EQ(J.Filtre(), "Status=2");
+        EXPECT_EQ(J.RecordCount(), 2);
+    }
+}
+
+TEST(Jeu_Donnees, Predicat_Avec_Expression_Et_Curseur_Au_Debut)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Last();
+    J.Definir_Filtre("Date='12/12/2026'");
+    EXPECT_EQ(J.RecNo(), 1);
+    J.Definir_Predicat([](const TJeu_Donnees &Jeu, int L) { return Jeu.Valeur(L, "Montant_Transfert").toDouble() > 60; });
+    EXPECT_EQ(Ids(J), (QList<int>{4001, 4002}));
+    J.Definir_Filtre("");
+    EXPECT_EQ(Ids(J), (QList<int>{4001, 4002, 4003, 4004}));
+}
+
+// ----- Locate and navigation ---------------------------------------------------------------------
+
+struct Cas_Locate {
+    const char *Champs;
+    QVariant Valeurs;
+    Options_Locate Options;
+    int Attendu; // Transfert_ID found, 0 when none
+};
+
+void PrintTo(const Cas_Locate &C, std::ostream *Flux)
+{
+    QString Nom = QString::fromUtf8(C.Champs) + "_" + C.Valeurs.toStringList().join("_") + "_" + C.Valeurs.toString()
+                  + "_" + QString::number(C.Options);
+    Nom.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+    *Flux << Nom.toStdString();
+}
+
+class Locate_Jeu : public ::testing::TestWithParam<Cas_Locate> {};
+
+TEST_P(Locate_Jeu, Trouve_Ou_Reste_En_Place)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Definir_RecNo(2);
+    const Cas_Locate &C = GetParam();
+    EXPECT_EQ(J.Locate(C.Champs, C.Valeurs, C.Options), C.Attendu != 0);
+    EXPECT_EQ(J.FieldByName("Transfert_ID").AsInteger(), C.Attendu ? C.Attendu : 4002);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cles, Locate_Jeu,
+    ::testing::Values(Cas_Locate{"Transfert_ID", 4003, 0, 4003},
+                      Cas_Locate{"transfert_id", "4004", 0, 4004},
+                      Cas_Locate{"Transfert_ID", 9999, 0, 0},
+                      Cas_Locate{"Date;Status", QVariantList{QDate(2026, 12, 12), 3}, 0, 4002},
+                      Cas_Locate{"Date;Status", QVariantList{"11/12/2026", 2}, 0, 4003},
+                      Cas_Locate{"Choix", "flexy", 0, 0},
+                      Cas_Locate{"Choix", "flexy", Locate_Insensible_Casse, 4001},
+                      Cas_Locate{"Choix", "Flexy", Locate_Cle_Partielle, 4002},
+                      Cas_Locate{"Choix", "fle", Locate_Cle_Partielle | Locate_Insensible_Casse, 4001},
+                      Cas_Locate{"Status", QVariant(), 0, 4005},
+                      Cas_Locate{"Montant_Transfert", 200, 0, 4003}));
+
+TEST(Jeu_Donnees, Locate_Dans_Le_Filtre_Chercher_Ligne_Partout)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Definir_Filtre("Date='12/12/2026'");
+    EXPECT_FALSE(J.Locate("Transfert_ID", 4003));
+    // The engine finds its row whatever the clerk's filter.
+    const int L = J.Chercher_Ligne("Transfert_ID", 4003);
+    ASSERT_GE(L, 0);
+    EXPECT_EQ(J.Position_De_La_Ligne(L), -1);
+    EXPECT_FALSE(J.Aller_A_La_Ligne(L));
+    J.Modifier_Valeur(L, "Status", 3);
+    EXPECT_EQ(J.Valeur(L, "Status").toInt(), 3);
+    EXPECT_EQ(J.RecordCount(), 3);
+    EXPECT_THROW(J.Locate("Inconnu", 1), Erreur_Telvane);
+    EXPECT_THROW(J.Locate("Date;Status", QVariantList{QDate(2026, 12, 12)}), Erreur_Telvane);
+}
+
+TEST(Jeu_Donnees, Navigation_Comme_Les_Fenetres_L_Ecrivent)
+{
+    TJeu_Donnees J;
+    EXPECT_FALSE(J.Actif());
+    J.Definir_Champs({{"A", QMetaType::Int}});
+    EXPECT_TRUE(J.Actif());
+    EXPECT_TRUE(J.IsEmpty());
+    EXPECT_TRUE(J.Eof());
+    EXPECT_TRUE(J.Bof());
+    EXPECT_EQ(J.RecNo(), 0);
+    EXPECT_TRUE(J.FieldByName("A").IsNull());
+
+    Remplir(J);
+    J.First();
+    EXPECT_TRUE(J.Bof());
+    EXPECT_FALSE(J.Eof());
+    J.Prior();
+    EXPECT_TRUE(J.Bof());
+    EXPECT_EQ(J.RecNo(), 1);
+    J.Last();
+    EXPECT_TRUE(J.Eof());
+    EXPECT_EQ(J.RecNo(), 5);
+    J.Next();
+    EXPECT_EQ(J.RecNo(), 5);
+    J.Definir_RecNo(3);
+    EXPECT_FALSE(J.Eof());
+    EXPECT_FALSE(J.Bof());
+    EXPECT_EQ(J.FieldByName("Transfert_ID").AsInteger(), 4003);
+    EXPECT_THROW(J.FieldByName("Inconnu"), Erreur_Telvane);
+    EXPECT_EQ(J.Index_Champ("Inconnu"), -1);
+}
+
+// ----- Order ------------------------------------------------------------------------------------
+
+TEST(Jeu_Donnees, Tri_Et_Index_Nommes)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Definir_RecNo(3); // 4003 stays current through the sorts
+    J.Trier({{"Status", true}, {"Transfert_ID", false}});
+    EXPECT_EQ(J.FieldByName("Transfert_ID").AsInteger(), 4003);
+    EXPECT_EQ(Ids(J), (QList<int>{4002, 4001, 4003, 4004, 4005}));
+
+    // NULL first when ascending; equal keys keep their load order.
+    J.Trier({{"Status", false}});
+    EXPECT_EQ(Ids(J), (QList<int>{4005, 4004, 4001, 4003, 4002}));
+    J.Trier({{"Date", false}});
+    EXPECT_EQ(Ids(J), (QList<int>{4004, 4003, 4001, 4002, 4005}));
+
+    for (int I = 0; I < J.Nombre_Champs(); ++I) {
+        const QString Nom = J.Champ(I).Nom.toUpper();
+        J.Ajouter_Index(Nom + "_DESC", J.Champ(I).Nom, true);
+        J.Ajouter_Index(Nom + "_ASC", J.Champ(I).Nom, false);
+    }
+    J.Definir_Index_Actif("TRANSFERT_ID_DESC");
+    EXPECT_EQ(J.Index_Actif(), "TRANSFERT_ID_DESC");
+    EXPECT_EQ(Ids(J), (QList<int>{4005, 4004, 4003, 4002, 4001}));
+    J.Definir_Index_Actif("montant_transfert_asc");
+    EXPECT_EQ(Ids(J), (QList<int>{4005, 4001, 4004, 4003, 4002}));
+    J.Definir_Filtre("Date='12/12/2026'");
+    EXPECT_EQ(Ids(J), (QList<int>{4005, 4001, 4002}));
+    EXPECT_THROW(J.Definir_Index_Actif("ABSENT"), Erreur_Telvane);
+    EXPECT_THROW(J.Ajouter_Index("X", "Absent", false), Erreur_Telvane);
+    EXPECT_EQ(J.Index_Actif(), "MONTANT_TRANSFERT_ASC");
+    J.Definir_Index_Actif("");
+    EXPECT_EQ(Ids(J), (QList<int>{4001, 4002, 4005}));
+}
+
+// ----- Edits in memory ----------------------------------------------------------------------------
+
+TEST(Jeu_Donnees, Edit_Post_Cancel_Et_Calcul)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Ajouter_Champ_Calcule("Status_Text", QMetaType::QString);
+    int Appels = 0;
+    J.Definir_Calcul([&](TJeu_Donnees &Jeu, int L) {
+        ++Appels;
+        Jeu.Modifier_Valeur(L, "Status_Text", Jeu.Valeur(L, "Status").toInt() == 2 ? "Succès" : "Echec");
+    });
+    ASSERT_TRUE(J.Locate("Transfert_ID", 4002));
+
+    EXPECT_THROW(J.FieldByName("Status") = 2, Erreur_Telvane);
+    J.Edit();
+    EXPECT_EQ(J.Etat(), Etat_Jeu::Edition);
+    J.FieldByName("Status") = 2;
+    EXPECT_EQ(J.FieldByName("Status").AsInteger(), 2);
+    EXPECT_EQ(J.Valeur(J.Ligne_Courante(), "Status").toInt(), 3); // not posted yet
+    J.Cancel();
+    EXPECT_EQ(J.FieldByName("Status").AsInteger(), 3);
+
+    J.Edit();
+    EXPECT_THROW(J.FieldByName("Status") = "deux", Erreur_Telvane);
+    J.FieldByName("Status") = "2";
+    J.FieldByName("Montant_Transfert") = "750,5";
+    J.Post();
+    EXPECT_EQ(J.Etat(), Etat_Jeu::Consultation);
+    EXPECT_EQ(J.FieldByName("Status").AsInteger(), 2);
+    EXPECT_DOUBLE_EQ(J.FieldByName("Montant_Transfert").AsFloat(), 750.5);
+    EXPECT_EQ(J.FieldByName("Status_Text").AsString(), "Succès");
+    EXPECT_EQ(Appels, 1);
+
+    // Moving on posts a pending edit.
+    J.Edit();
+    J.FieldByName("Choix") = "";
+    J.Next();
+    ASSERT_TRUE(J.Locate("Transfert_ID", 4002));
+    EXPECT_EQ(J.FieldByName("Choix").AsString(), "");
+    EXPECT_FALSE(J.FieldByName("Choix").IsNull()); // a text field keeps ""
+    // Values set directly run the calculation too, and it doesn't call itself.
+    J.Modifier_Valeur(J.Ligne_Courante(), "Status", 3);
+    EXPECT_EQ(J.FieldByName("Status_Text").AsString(), "Echec");
+    EXPECT_EQ(Appels, 3);
+    EXPECT_THROW(J.Modifier_Valeur(J.Ligne_Courante(), "Status", "x"), Erreur_Telvane);
+    J.Edit();
+    J.FieldByName("Status").Clear();
+    J.Post();
+    EXPECT_TRUE(J.FieldByName("Status").IsNull());
+}
+
+TEST(Jeu_Donnees, Append_Insert_Delete)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Definir_Filtre("Date='12/12/2026'");
+    J.Append();
+    EXPECT_EQ(J.Etat(), Etat_Jeu::Insertion);
+    J.FieldByName("Transfert_ID") = 4006;
+    J.FieldByName("Date") = "12/12/2026";
+    J.Post();
+    EXPECT_EQ(J.FieldByName("Transfert_ID").AsInteger(), 4006);
+    EXPECT_EQ(Ids(J), (QList<int>{4001, 4002, 4005, 4006}));
+
+    // A row posted outside the filter is kept but not shown.
+    J.Append();
+    J.FieldByName("Transfert_ID") = 4007;
+    J.FieldByName("Date") = QDate(2026, 12, 1);
+    J.Post();
+    EXPECT_EQ(J.Nombre_Lignes(), 7);
+    EXPECT_EQ(J.RecordCount(), 4);
+
+    ASSERT_TRUE(J.Locate("Transfert_ID", 4002));
+    J.Insert();
+    J.FieldByName("Transfert_ID") = 4008;
+    J.FieldByName("Date") = QDate(2026, 12, 12);
+    J.Post();
+    EXPECT_EQ(Ids(J), (QList<int>{4001, 4008, 4002, 4005, 4006}));
+
+    // Cancelled insert leaves nothing.
+    J.Append();
+    J.FieldByName("Transfert_ID") = 4009;
+    J.Cancel();
+    EXPECT_EQ(J.Nombre_Lignes(), 8);
+
+    ASSERT_TRUE(J.Locate("Transfert_ID", 4008));
+    J.Delete();
+    EXPECT_EQ(J.FieldByName("Transfert_ID").AsInteger(), 4002);
+    EXPECT_EQ(Ids(J), (QList<int>{4001, 4002, 4005, 4006}));
+
+    // The walk that deletes as it goes ends.
+    J.First();
+    int Tours = 0;
+    while (!J.Eof() && ++Tours < 20) {
+        if (J.FieldByName("Transfert_ID").AsInteger() % 2 == 0)
+            J.Delete();
+        else
+            J.Next();
+    }
+    EXPECT_LT(Tours, 20);
+    EXPECT_EQ(Ids(J), (QList<int>{4001, 4005}));
+    J.Definir_Filtre("");
+    EXPECT_EQ(Ids(J), (QList<int>{4001, 4003, 4004, 4005, 4007}));
+
+    J.Vider();
+    EXPECT_TRUE(J.IsEmpty());
+    EXPECT_THROW(J.Delete(), Erreur_Telvane);
+    // Edit on an empty data set inserts.
+    J.Edit();
+    EXPECT_EQ(J.Etat(), Etat_Jeu::Insertion);
+    J.FieldByName("Transfert_ID") = 1;
+    J.Post();
+    EXPECT_EQ(J.RecordCount(), 1);
+    J.Fermer();
+    EXPECT_FALSE(J.Actif());
+    EXPECT_THROW(J.Edit(), Erreur_Telvane);
+}
+
+TEST(Jeu_Donnees, Copie_D_Un_Autre_Jeu)
+{
+    TJeu_Donnees Liste, Recherche;
+    Remplir(Liste);
+    Recherche.Charger_Depuis(Liste);
+    Recherche.Definir_Filtre("Status=2");
+    EXPECT_EQ(Ids(Recherche), (QList<int>{4001, 4003}));
+    EXPECT_EQ(Liste.RecordCount(), 5);
+}
+
+// ----- Table model --------------------------------------------------------------------------------
+
+TEST(Jeu_Donnees, Modele_Texte_Couleurs_Et_Suivi_Du_Curseur)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Definir_Format_Affichage("Montant_Transfert", [](const QVariant &V) { return QString::number(V.toInt()) + " DA"; });
+    TModele_Grille M(&J);
+    Colonne_Grille Numero{"Correspondant_Num", "Numéro", Qt::AlignHCenter, {true, false, false, false}};
+    Colonne_Grille Montant{"Montant_Transfert", "Montant", Qt::AlignRight};
+    Montant.Modifiable = true;
+    M.Definir_Colonnes({Numero, Montant, Colonne_Grille{"Absent", "Vide"}});
+    M.Definir_Coloriage([](const TJeu_Donnees &Jeu, int L, const QString &Champ) {
+        if (Jeu.Valeur(L, "Status").isNull())
+            throw Erreur_Telvane("pas de statut");
+        Couleurs_Cellule C;
+        if (Jeu.Valeur(L, "Status").toInt() == 3)
+            C = {QColor(0xE7, 0x01, 0x30), Qt::white};
+        if (Champ == "Montant_Transfert")
+            C.Texte = Qt::blue;
+        return C;
+    });
+
+    ASSERT_EQ(M.rowCount(), 5);
+    ASSERT_EQ(M.columnCount(), 3);
+    EXPECT_EQ(M.headerData(0, Qt::Horizontal).toString(), "Numéro");
+    EXPECT_EQ(M.data(M.index(1, 0)).toString(), "0770445566");
+    EXPECT_EQ(M.data(M.index(1, 1)).toString(), "500 DA");
+    EXPECT_EQ(M.data(M.index(1, 2)).toString(), "");
+    EXPECT_EQ(M.data(M.index(1, 0), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
+    EXPECT_TRUE(M.data(M.index(1, 0), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(M.data(M.index(1, 1), Qt::FontRole).isValid());
+    EXPECT_EQ(M.data(M.index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(0xE7, 0x01, 0x30));
+    EXPECT_EQ(M.data(M.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_FALSE(M.data(M.index(0, 0), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(M.data(M.index(4, 0), Qt::BackgroundRole).isValid()); // a failing colouring is ignored
+    EXPECT_FALSE(M.flags(M.index(0, 0)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(M.flags(M.index(0, 1)) & Qt::ItemIsEditable);
+
+    QSignalSpy Changes(&M, &QAbstractItemModel::dataChanged);
+    EXPECT_TRUE(M.setData(M.index(0, 1), "125"));
+    EXPECT_EQ(M.data(M.index(0, 1)).toString(), "125 DA");
+    EXPECT_FALSE(M.setData(M.index(0, 1), "abc"));
+    EXPECT_GE(Changes.count(), 1);
+
+    QSignalSpy Remises(&M, &QAbstractItemModel::modelReset);
+    J.Definir_Filtre("Status=2");
+    EXPECT_EQ(Remises.count(), 1);
+    EXPECT_EQ(M.rowCount(), 2);
+    M.sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(M.data(M.index(0, 1)).toString(), "200 DA");
+
+    QTableView Vue;
+    M.Attacher_Vue(&Vue);
+    ASSERT_TRUE(J.Locate("Transfert_ID", 4001));
+    EXPECT_EQ(Vue.currentIndex().row(), 1);
+    Vue.setCurrentIndex(M.index(0, 0));
+    EXPECT_EQ(J.FieldByName("Transfert_ID").AsInteger(), 4003);
+    J.Definir_Filtre("");
+    EXPECT_EQ(Vue.currentIndex().row(), 0);
+    EXPECT_EQ(M.rowCount(), 5);
+}
+
+TEST(Jeu_Donnees, Modele_Sans_Colonnes_Montre_Chaque_Champ)
+{
+    TJeu_Donnees J;
+    TModele_Grille M(&J);
+    Remplir(J);
+    ASSERT_EQ(M.columnCount(), 6);
+    EXPECT_EQ(M.headerData(1, Qt::Horizontal).toString(), "Date");
+    EXPECT_EQ(M.data(M.index(0, 1)).toString(), "12/12/2026");
+    EXPECT_EQ(M.data(M.index(0, 0), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+    J.Ajouter_Champ_Calcule("Calcul", QMetaType::QString);
+    EXPECT_EQ(M.columnCount(), 7);
+}
