@@ -3,6 +3,7 @@
 #include "platform/Ports_COM.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 Port_Serie::Port_Serie(QObject *Parent) : QObject(Parent)
 {
@@ -99,6 +100,7 @@ void Port_Serie::Donnees_Recues()
     if (FEn_Reception)
         return;
     FEn_Reception = true;
+    const auto Fin = qScopeGuard([this] { FEn_Reception = false; });
     // Bytes that arrive while a handler runs a nested event loop are not announced
     // again by QSerialPort: deliver them once it returns.
     while (FPort.isOpen() && FPort.bytesAvailable() > 0) {
@@ -108,7 +110,6 @@ void Port_Serie::Donnees_Recues()
         if (G)
             G(Octets);
     }
-    FEn_Reception = false;
 }
 
 void Port_Serie::Erreur_Survenue(QSerialPort::SerialPortError Erreur)

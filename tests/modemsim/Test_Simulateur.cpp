@@ -59,8 +59,14 @@ const Cas_Dialogue Dialogues[] = {
       {"AT+CSCS=\"KOI8\"\r", "\r\n+CME ERROR: 4\r\n"},
       {"AT+XYZ\r", "\r\nERROR\r\n"},
       {"\x1b\rAT+CMEE=1;+CMGF=1\r", "\r\nOK\r\n"},
-      {"AT+CMGF?\r", "\r\n+CMGF: 1\r\n\r\nOK\r\n"}},
-     {"AT+CSCS=\"GSM\"", "AT+CSCS?", "AT+CSCS=\"KOI8\"", "AT+XYZ", "AT+CMEE=1;+CMGF=1", "AT+CMGF?"}},
+      {"AT+CMGF?\r", "\r\n+CMGF: 1\r\n\r\nOK\r\n"},
+      {"AT+CUSD=1\r", "\r\nOK\r\n"},
+      {"AT+CUSD=2\r", "\r\nOK\r\n"},
+      {"AT+CUSD?\r", "\r\n+CUSD: 1\r\n\r\nOK\r\n"},
+      {"ATE0V1&C1S0=0I\r", "\r\nTelvane\r\n\r\nModem GSM simule\r\n\r\nRevision: 1.0\r\n\r\nOK\r\n"},
+      {"ATD0661234567;\r", "\r\nERROR\r\n"}},
+     {"AT+CSCS=\"GSM\"", "AT+CSCS?", "AT+CSCS=\"KOI8\"", "AT+XYZ", "AT+CMEE=1;+CMGF=1", "AT+CMGF?", "AT+CUSD=1",
+      "AT+CUSD=2", "AT+CUSD?", "ATE0V1&C1S0=0I", "ATD0661234567;"}},
     {"Ussd_Dans_Chaque_Codage",
      "echo 0\n"
      "sur AT+CUSD=1,\"*710#\",15\nrepondre OK\npause 50\ncusd 0 15 VOTRE SOLDE EST 500 DA\n"
@@ -204,12 +210,15 @@ TEST(Simulateur, Port_Ferme_Puis_Rouvert)
 
 TEST(Simulateur, Debranche_Puis_Rebranche)
 {
-    Banc_Modem Banc(QStringLiteral("echo 0"));
+    Banc_Modem Banc(QStringLiteral("echo 0\nsur AT+CUSD=1,\"*1#\",15\nune-fois\nerreur 100\n"));
     ASSERT_TRUE(Banc.Dialoguer("ATE1\r", "OK\r\n"));
+    ASSERT_TRUE(Banc.Dialoguer("AT+CUSD=1,\"*1#\",15\r", "+CME ERROR: 100\r\n"));
     QSignalSpy Erreurs(&Banc.Port, &Port_Serie::Erreur_Port);
 
     Banc.Modem.Debrancher();
-    ASSERT_TRUE(Erreurs.wait(Banc_Modem::Attente_Ms));
+    // A write that races the unplugging fails or goes nowhere, without harm.
+    Banc.Port.Ecrire(QByteArray("AT\r"));
+    ASSERT_TRUE(!Erreurs.isEmpty() || Erreurs.wait(Banc_Modem::Attente_Ms));
     EXPECT_EQ(Erreurs[0][0].value<QSerialPort::SerialPortError>(), QSerialPort::ResourceError);
     EXPECT_FALSE(Banc.Port.Est_Ouvert());
     // The COM link stays and leads nowhere, as an unplugged USB modem's would.
@@ -218,8 +227,9 @@ TEST(Simulateur, Debranche_Puis_Rebranche)
 
     ASSERT_TRUE(Banc.Modem.Rebrancher()) << Banc.Modem.Message_Erreur().toStdString();
     EXPECT_EQ(Banc.Modem.ComNumber(), Banc_Modem::Com);
-    // Plugged in again, the modem is at its power-on state: echo off, as scripted.
-    ASSERT_TRUE(Banc.Dialoguer("AT\r", "\r\nOK\r\n")) << Lisible(Banc.Recu);
-    EXPECT_EQ(Banc.Recu, QByteArray("\r\nOK\r\n"));
-    EXPECT_EQ(Banc.Modem.Commandes_Recues(), (QStringList{"ATE1", "AT"}));
+    // Plugged in again, the modem is at its power-on state (echo off, as scripted); the
+    // network's side of the scenario goes on where it was.
+    ASSERT_TRUE(Banc.Dialoguer("AT+CUSD=1,\"*1#\",15\r", "+CUSD: 4\r\n")) << Lisible(Banc.Recu);
+    EXPECT_EQ(Banc.Recu, QByteArray("\r\nOK\r\n\r\n+CUSD: 4\r\n"));
+    EXPECT_EQ(Banc.Modem.Commandes_Recues(), (QStringList{"ATE1", "AT+CUSD=1,\"*1#\",15", "AT+CUSD=1,\"*1#\",15"}));
 }

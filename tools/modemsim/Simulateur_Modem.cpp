@@ -19,10 +19,6 @@ constexpr char Ctrl_Z = 26;
 constexpr char Echap = 27;
 
 enum class Issue { Ok, Erreur, Erreur_CME, Invite };
-struct Resultat {
-    Issue I = Issue::Ok;
-    int Numero = 0;
-};
 
 // Verbose texts of AT+CMEE=2 for the errors a scenario is likely to use.
 struct Texte_CME {
@@ -88,6 +84,11 @@ void Simulateur_Modem::Definir_Scenario(const Scenario_Modem &Scenario)
 {
     FScenario = Scenario;
     FRegles_Usees = QList<bool>(FScenario.Regles.size(), false);
+    Mettre_Sous_Tension();
+}
+
+void Simulateur_Modem::Mettre_Sous_Tension()
+{
     FEcho = FScenario.Echo;
     FMode_Erreurs = FScenario.Mode_Erreurs;
     FFormat_Sms = 0;
@@ -127,6 +128,7 @@ bool Simulateur_Modem::Brancher(int ComNumber)
 {
     if (Est_Branche())
         return true;
+    FMessage_Erreur.clear();
     if (!FDossier_Peripherique.isValid()) {
         FMessage_Erreur = QStringLiteral("Dossier temporaire impossible à créer");
         return false;
@@ -158,8 +160,8 @@ bool Simulateur_Modem::Brancher(int ComNumber)
         return false;
     }
 
-    // Power-on state.
-    Definir_Scenario(FScenario);
+    // Power-on state; the rules used up stay used: they script the network's side.
+    Mettre_Sous_Tension();
     FEcho_En_Attente.clear();
     FA_Ecrire.clear();
 
@@ -322,7 +324,7 @@ void Simulateur_Modem::Traiter_Commande(const QString &Ligne)
         Servie = true;
     }
     if (!Servie)
-        Lancer(Reponse_Integree(Commande));
+        Lancer(Reponse_Integree_A(Commande));
     emit Commande_Recue(Commande);
 }
 
@@ -398,211 +400,211 @@ void Simulateur_Modem::Poursuivre(const std::shared_ptr<Deroulement> &D)
     Sortir(Ecriture);
 }
 
-QList<Etape_Scenario> Simulateur_Modem::Reponse_Integree(const QString &Commande)
-{
+// What a built-in answer gathers: information lines, then its final result.
+struct Simulateur_Modem::Reponse_Integree {
     QByteArray Corps;
-    QList<Etape_Scenario> Apres; // steps after the final result (a late +CUSD)
-    auto Ligne = [&](const QString &L) { Corps += Modemsim::Octets_Windows_1252(QStringLiteral("\r\n") + L + QStringLiteral("\r\n")); };
-    auto Erreur = [](int Numero = -1) { return Numero < 0 ? Resultat{Issue::Erreur} : Resultat{Issue::Erreur_CME, Numero}; };
+    QList<Etape_Scenario> Apres; // after the final result (a late +CUSD)
+    Issue Fin = Issue::Ok;
+    int Numero = 0;
+
+    void Ligne(const QString &L)
+    {
+        Corps += Modemsim::Octets_Windows_1252(QStringLiteral("\r\n") + L + QStringLiteral("\r\n"));
+    }
+    void Erreur(int N = -1)
+    {
+        Fin = N < 0 ? Issue::Erreur : Issue::Erreur_CME;
+        Numero = N;
+    }
+};
+
+namespace {
+
+// Commands whose action prints one value of the scenario (test form: OK).
+struct Commande_Identite {
+    const char *Nom;
+    const char *Autre_Nom;
+    QString Scenario_Modem::*Valeur;
+};
+constexpr Commande_Identite Identites[] = {
+    {"+CGMI", "+GMI", &Scenario_Modem::Fabricant}, // Nokia
+    {"+CGMM", "+GMM", &Scenario_Modem::Modele},    // 6300
+    {"+CGMR", "+GMR", &Scenario_Modem::Revision},  // V 07.21
+    {"+CGSN", "+GSN", &Scenario_Modem::Imei},      // 351234567890123
+    {"+CIMI", "+CIMI", &Scenario_Modem::Imsi},     // 603021234567890
+};
+
+// Read and test forms of the network state queries gammu and others send; their set
+// forms are accepted.
+struct Etat_Fixe {
+    const char *Nom;
+    const char *Lecture; // "%1": the scenario's operator
+    const char *Test;
+};
+constexpr Etat_Fixe Etats_Fixes[] = {
+    {"+CPIN", "+CPIN: READY", nullptr},
+    {"+CREG", "+CREG: 0,1", "+CREG: (0-2)"},
+    {"+CGREG", "+CGREG: 0,1", "+CGREG: (0-2)"},
+    {"+COPS", "+COPS: 0,0,\"%1\"", "+COPS: (2,\"%1\",\"%1\",\"60302\"),,(0-4),(0-2)"},
+    {"+CFUN", "+CFUN: 1", "+CFUN: (0,1,4),(0-1)"},
+};
+
+// No UCS2: USSD codes then travel as written, as the engine sends them.
+const QStringList Jeux_Caracteres{QStringLiteral("GSM"), QStringLiteral("IRA"), QStringLiteral("8859-1")};
+
+} // namespace
+
+void Simulateur_Modem::Commande_Etendue(const QString &Texte, Reponse_Integree &R)
+{
+    qsizetype Fin_Nom = 1;
+    while (Fin_Nom < Texte.size() && Texte[Fin_Nom] != u'=' && Texte[Fin_Nom] != u'?')
+        ++Fin_Nom;
+    const QString Nom = Texte.left(Fin_Nom).toUpper();
+    const QString Suite = Texte.mid(Fin_Nom);
+    const bool Lecture = Suite == u"?";
+    const bool Test = Suite == u"=?";
+    const bool Action = Suite.isEmpty();
+    const bool Reglage = !Lecture && !Test && Suite.startsWith(u'=');
+    const QStringList A = Reglage ? Arguments(Suite.mid(1)) : QStringList();
     const Scenario_Modem &S = FScenario;
 
-    // One extended command: +NAME, +NAME?, +NAME=? or +NAME=<arguments>.
-    auto Etendue = [&](const QString &Texte) -> Resultat {
-        const qsizetype Fin_Nom = [&] {
-            qsizetype I = 1;
-            while (I < Texte.size() && Texte[I] != u'=' && Texte[I] != u'?')
-                ++I;
-            return I;
-        }();
-        const QString Nom = Texte.left(Fin_Nom).toUpper();
-        const QString Suite = Texte.mid(Fin_Nom);
-        const bool Lecture = Suite == u"?";
-        const bool Test = Suite == u"=?";
-        const bool Action = Suite.isEmpty();
-        const bool Reglage = !Lecture && !Test && Suite.startsWith(u'=');
-        const QStringList A = Reglage ? Arguments(Suite.mid(1)) : QStringList();
-
-        auto Identite = [&](const QString &Valeur) -> Resultat {
-            if (Action)
-                Ligne(Valeur);
-            return Action || Test ? Resultat{} : Erreur();
-        };
-        auto Entier_Entre = [&](int Min, int Max, int &Cible) -> Resultat {
-            bool Ok = false;
-            const int V = A.value(0).toInt(&Ok);
-            if (!Ok || V < Min || V > Max)
-                return Erreur(4);
-            Cible = V;
-            return {};
-        };
-
-        if (Nom == u"+CGMI" || Nom == u"+GMI")
-            return Identite(S.Fabricant);
-        if (Nom == u"+CGMM" || Nom == u"+GMM")
-            return Identite(S.Modele);
-        if (Nom == u"+CGMR" || Nom == u"+GMR")
-            return Identite(S.Revision);
-        if (Nom == u"+CGSN" || Nom == u"+GSN")
-            return Identite(S.Imei);
-        if (Nom == u"+CIMI")
-            return Identite(S.Imsi);
-        if (Nom == u"+CSQ") {
-            if (Action)
-                Ligne(QStringLiteral("+CSQ: %1,%2").arg(S.Signal).arg(S.Qualite));
-            else if (Test)
-                Ligne(QStringLiteral("+CSQ: (0-31,99),(0-7,99)"));
-            return Action || Test ? Resultat{} : Erreur();
-        }
-        if (Nom == u"+CBC") {
-            if (Action)
-                Ligne(QStringLiteral("+CBC: %1,%2").arg(S.Etat_Batterie).arg(S.Niveau_Batterie));
-            else if (Test)
-                Ligne(QStringLiteral("+CBC: (0-3),(0-100)"));
-            return Action || Test ? Resultat{} : Erreur();
-        }
-        if (Nom == u"+CSCS") {
-            // No UCS2: USSD codes then travel as written, as the engine sends them.
-            static const QStringList Jeux{QStringLiteral("GSM"), QStringLiteral("IRA"), QStringLiteral("8859-1")};
-            if (Lecture)
-                Ligne(QStringLiteral("+CSCS: \"%1\"").arg(FJeu_Caracteres));
-            else if (Test)
-                Ligne(QStringLiteral("+CSCS: (\"%1\")").arg(Jeux.join(QStringLiteral("\",\""))));
-            else if (Reglage) {
-                const QString Jeu = Sans_Guillemets(A.value(0)).toUpper();
-                if (!Jeux.contains(Jeu))
-                    return Erreur(4);
-                FJeu_Caracteres = Jeu;
-            } else
-                return Erreur();
-            return {};
-        }
-        if (Nom == u"+CMEE") {
-            if (Lecture)
-                Ligne(QStringLiteral("+CMEE: %1").arg(FMode_Erreurs));
-            else if (Test)
-                Ligne(QStringLiteral("+CMEE: (0-2)"));
-            else if (Reglage)
-                return Entier_Entre(0, 2, FMode_Erreurs);
-            else
-                return Erreur();
-            return {};
-        }
-        if (Nom == u"+CMGF") {
-            if (Lecture)
-                Ligne(QStringLiteral("+CMGF: %1").arg(FFormat_Sms));
-            else if (Test)
-                Ligne(QStringLiteral("+CMGF: (0,1)"));
-            else if (Reglage)
-                return Entier_Entre(0, 1, FFormat_Sms);
-            else
-                return Erreur();
-            return {};
-        }
-        if (Nom == u"+CMGS") {
-            if (Test)
-                return {};
-            if (!Reglage || A.value(0).isEmpty())
-                return Erreur(4);
-            FDestinataire = FFormat_Sms == 1 ? Sans_Guillemets(A.value(0)) : A.value(0);
-            return Resultat{Issue::Invite};
-        }
-        if (Nom == u"+CUSD") {
-            if (Lecture) {
-                Ligne(QStringLiteral("+CUSD: %1").arg(FPresentation_Ussd));
-                return {};
-            }
-            if (Test) {
-                Ligne(QStringLiteral("+CUSD: (0-2)"));
-                return {};
-            }
-            if (!Reglage)
-                return Erreur();
-            const Resultat R = Entier_Entre(0, 2, FPresentation_Ussd);
-            if (R.I != Issue::Ok)
-                return R;
-            if (FPresentation_Ussd == 2)
-                FPresentation_Ussd = 0; // cancels the session, leaves presentation off
-            else if (A.size() > 1) {
-                // A code that the scenario does not know: the network refuses it.
-                Apres << Etape_Scenario{Etape_Scenario::Genre::Pause, {}, Delai_Reponse_Ussd_Ms, 0};
-                Apres << Etape_Scenario{Etape_Scenario::Genre::Octets, "\r\n+CUSD: 4\r\n", 0, 0};
-            }
-            return {};
-        }
-        if (Nom == u"+CPIN") {
-            if (Lecture)
-                Ligne(QStringLiteral("+CPIN: READY"));
-            return Lecture || Test ? Resultat{} : Erreur(3);
-        }
-        if (Nom == u"+CREG" || Nom == u"+CGREG") {
-            if (Lecture)
-                Ligne(QStringLiteral("%1: 0,1").arg(Nom));
-            else if (Test)
-                Ligne(QStringLiteral("%1: (0-2)").arg(Nom));
-            return Action ? Erreur() : Resultat{};
-        }
-        if (Nom == u"+COPS") {
-            if (Lecture)
-                Ligne(QStringLiteral("+COPS: 0,0,\"%1\"").arg(S.Operateur));
-            else if (Test)
-                Ligne(QStringLiteral("+COPS: (2,\"%1\",\"%1\",\"60302\"),,(0-4),(0-2)").arg(S.Operateur));
-            return Action ? Erreur() : Resultat{};
-        }
-        if (Nom == u"+CFUN") {
-            if (Lecture)
-                Ligne(QStringLiteral("+CFUN: 1"));
-            else if (Test)
-                Ligne(QStringLiteral("+CFUN: (0,1,4),(0-1)"));
-            return Action ? Erreur() : Resultat{};
-        }
-        return Erreur();
+    // +NAME=<n> with Min <= n <= Max, into Cible.
+    auto Regler = [&](int Min, int Max, int &Cible) {
+        bool Ok = false;
+        const int V = A.value(0).toInt(&Ok);
+        if (!Ok || V < Min || V > Max)
+            return R.Erreur(4);
+        Cible = V;
+    };
+    // A setting with its read and test forms.
+    auto Reglable = [&](int Min, int Max, int &Cible) {
+        if (Lecture)
+            R.Ligne(QStringLiteral("%1: %2").arg(Nom).arg(Cible));
+        else if (Test)
+            R.Ligne(QStringLiteral("%1: (%2-%3)").arg(Nom).arg(Min).arg(Max));
+        else if (Reglage)
+            Regler(Min, Max, Cible);
+        else
+            R.Erreur();
     };
 
-    Resultat R;
+    for (const Commande_Identite &I : Identites) {
+        if (Nom != QLatin1String(I.Nom) && Nom != QLatin1String(I.Autre_Nom))
+            continue;
+        if (Action)
+            R.Ligne(S.*I.Valeur);
+        else if (!Test)
+            R.Erreur();
+        return;
+    }
+    for (const Etat_Fixe &E : Etats_Fixes) {
+        if (Nom != QLatin1String(E.Nom))
+            continue;
+        if (Lecture)
+            R.Ligne(QString::fromLatin1(E.Lecture).arg(S.Operateur));
+        else if (Test && E.Test)
+            R.Ligne(QString::fromLatin1(E.Test).arg(S.Operateur));
+        else if (Action)
+            R.Erreur();
+        return;
+    }
+    if (Nom == u"+CSQ" || Nom == u"+CBC") {
+        const bool Signal = Nom == u"+CSQ";
+        if (Action && Signal)
+            R.Ligne(QStringLiteral("+CSQ: %1,%2").arg(S.Signal).arg(S.Qualite));
+        else if (Action)
+            R.Ligne(QStringLiteral("+CBC: %1,%2").arg(S.Etat_Batterie).arg(S.Niveau_Batterie));
+        else if (Test)
+            R.Ligne(Signal ? QStringLiteral("+CSQ: (0-31,99),(0-7,99)") : QStringLiteral("+CBC: (0-3),(0-100)"));
+        else
+            R.Erreur();
+        return;
+    }
+    if (Nom == u"+CSCS") {
+        if (Lecture)
+            R.Ligne(QStringLiteral("+CSCS: \"%1\"").arg(FJeu_Caracteres));
+        else if (Test)
+            R.Ligne(QStringLiteral("+CSCS: (\"%1\")").arg(Jeux_Caracteres.join(QStringLiteral("\",\""))));
+        else if (Reglage && Jeux_Caracteres.contains(Sans_Guillemets(A.value(0)).toUpper()))
+            FJeu_Caracteres = Sans_Guillemets(A.value(0)).toUpper();
+        else
+            R.Erreur(Reglage ? 4 : -1);
+        return;
+    }
+    if (Nom == u"+CMEE")
+        return Reglable(0, 2, FMode_Erreurs);
+    if (Nom == u"+CMGF")
+        return Reglable(0, 1, FFormat_Sms);
+    if (Nom == u"+CMGS") {
+        if (Test)
+            return;
+        if (!Reglage || A.value(0).isEmpty())
+            return R.Erreur(4);
+        FDestinataire = FFormat_Sms == 1 ? Sans_Guillemets(A.value(0)) : A.value(0);
+        R.Fin = Issue::Invite;
+        return;
+    }
+    if (Nom == u"+CUSD") {
+        if (!Reglage)
+            return Reglable(0, 2, FPresentation_Ussd);
+        int Mode = 0;
+        Regler(0, 2, Mode);
+        if (R.Fin != Issue::Ok || Mode == 2)
+            return; // 2 ends the session
+        FPresentation_Ussd = Mode;
+        if (A.size() == 1)
+            return;
+        // A code that the scenario does not know: the network refuses it.
+        R.Apres << Etape_Scenario{Etape_Scenario::Genre::Pause, {}, Delai_Reponse_Ussd_Ms, 0}
+                << Etape_Scenario{Etape_Scenario::Genre::Octets, "\r\n+CUSD: 4\r\n", 0, 0};
+        return;
+    }
+    R.Erreur();
+}
+
+// One basic command (E1, Z, &F, S0=0, I...); returns its length in Texte.
+qsizetype Simulateur_Modem::Commande_Basique(const QString &Texte, Reponse_Integree &R)
+{
+    qsizetype Fin = Texte[0] == u'&' ? 2 : 1;
+    const QChar Lettre = Fin - 1 < Texte.size() ? Texte[Fin - 1].toUpper() : QChar();
+    while (Fin < Texte.size() && (Texte[Fin].isDigit() || (Lettre == u'S' && (Texte[Fin] == u'=' || Texte[Fin] == u'?'))))
+        ++Fin;
+    const QString Basique = Texte.left(Fin).toUpper();
+    if (Basique == u"E" || Basique == u"E0" || Basique == u"E1") {
+        FEcho = Basique == u"E1";
+    } else if (Basique == u"Z" || Basique == u"Z0" || Basique == u"&F" || Basique == u"&F0") {
+        FEcho = FScenario.Echo;
+    } else if (Lettre == u'I') {
+        R.Ligne(FScenario.Fabricant);
+        R.Ligne(FScenario.Modele);
+        R.Ligne(QStringLiteral("Revision: %1").arg(FScenario.Revision));
+    } else if (Lettre == u'D' || Lettre == u'A' || !Lettre.isLetter()) {
+        R.Erreur(); // no calls on this modem
+    }
+    return Fin;
+}
+
+QList<Etape_Scenario> Simulateur_Modem::Reponse_Integree_A(const QString &Commande)
+{
+    Reponse_Integree R;
     QString Reste = Commande.mid(2);
-    while (!Reste.isEmpty() && R.I == Issue::Ok) {
-        const QChar C = Reste[0].toUpper();
-        if (C == u';') {
+    while (!Reste.isEmpty() && R.Fin == Issue::Ok) {
+        if (Reste[0] == u';') {
             Reste = Reste.mid(1);
-            continue;
-        }
-        if (QStringLiteral("+^$%*#").contains(C)) {
+        } else if (QStringLiteral("+^$%*#").contains(Reste[0])) {
             const qsizetype Fin = Hors_Guillemets(Reste, u';');
-            R = Etendue(Reste.left(Fin));
+            Commande_Etendue(Reste.left(Fin), R);
             Reste = Reste.mid(Fin + 1);
-            continue;
-        }
-        // A basic command: a letter (after "&" for some) and its number, or S<n>=<v>.
-        qsizetype I = C == u'&' ? 2 : 1;
-        const QChar Lettre = I - 1 < Reste.size() ? Reste[I - 1].toUpper() : QChar();
-        if (Lettre == u'S') {
-            while (I < Reste.size() && (Reste[I].isDigit() || Reste[I] == u'=' || Reste[I] == u'?'))
-                ++I;
         } else {
-            while (I < Reste.size() && Reste[I].isDigit())
-                ++I;
+            Reste = Reste.mid(Commande_Basique(Reste, R));
         }
-        const QString Basique = Reste.left(I).toUpper();
-        Reste = Reste.mid(I);
-        if (Basique == u"E" || Basique == u"E0" || Basique == u"E1")
-            FEcho = Basique == u"E1";
-        else if (Basique == u"Z" || Basique == u"Z0" || Basique == u"&F" || Basique == u"&F0")
-            FEcho = S.Echo;
-        else if (Basique.startsWith(u'I')) {
-            Ligne(S.Fabricant);
-            Ligne(S.Modele);
-            Ligne(QStringLiteral("Revision: %1").arg(S.Revision));
-        } else if (Basique.startsWith(u'D') || Basique.startsWith(u'A'))
-            R = Erreur();
-        else if (!Lettre.isLetter())
-            R = Erreur();
     }
 
     QList<Etape_Scenario> Etapes;
-    switch (R.I) {
+    switch (R.Fin) {
     case Issue::Ok:
-        Ligne(QStringLiteral("OK"));
-        Etapes << Etape_Scenario{Etape_Scenario::Genre::Octets, Corps, 0, 0} << Apres;
+        R.Ligne(QStringLiteral("OK"));
+        Etapes << Etape_Scenario{Etape_Scenario::Genre::Octets, R.Corps, 0, 0} << R.Apres;
         break;
     case Issue::Erreur:
         Etapes << Etape_Scenario{Etape_Scenario::Genre::Octets, "\r\nERROR\r\n", 0, 0};
@@ -611,7 +613,7 @@ QList<Etape_Scenario> Simulateur_Modem::Reponse_Integree(const QString &Commande
         Etapes << Etape_Scenario{Etape_Scenario::Genre::Erreur_CME, {}, 0, R.Numero};
         break;
     case Issue::Invite:
-        Etapes << Etape_Scenario{Etape_Scenario::Genre::Octets, Corps, 0, 0}
+        Etapes << Etape_Scenario{Etape_Scenario::Genre::Octets, R.Corps, 0, 0}
                << Etape_Scenario{Etape_Scenario::Genre::Invite, {}, 0, 0};
         break;
     }

@@ -26,7 +26,8 @@ public:
     explicit Simulateur_Modem(const Scenario_Modem &Scenario = Scenario_Modem(), QObject *Parent = nullptr);
     ~Simulateur_Modem() override;
 
-    // Takes a new scenario: the modem comes back to its power-on state.
+    // Takes a new scenario: the modem comes back to its power-on state, every rule unused.
+    // Its spontaneous lines start at the next plugging in.
     void Definir_Scenario(const Scenario_Modem &Scenario);
     const Scenario_Modem &Scenario() const { return FScenario; }
 
@@ -40,7 +41,8 @@ public:
     // As if the modem was pulled out: the terminal closes, the program's port reads an
     // error, and the COM link leads nowhere until the modem is plugged in again.
     void Debrancher();
-    // A new terminal under the same COM number, as a modem plugged in again.
+    // A new terminal under the same COM number, as a modem plugged in again: power-on
+    // state, with the rules already used up still used.
     bool Rebrancher();
     bool Est_Branche() const { return FMaitre >= 0; }
     int ComNumber() const { return FComNumber; }
@@ -69,12 +71,17 @@ signals:
 private:
     struct Deroulement;
 
+    void Mettre_Sous_Tension();
     void Lire_Maitre();
     void Ecrire_Maitre();
     void Traiter_Octet(char Octet);
     void Traiter_Commande(const QString &Ligne);
     void Traiter_Message(const QString &Texte, bool Envoye);
-    QList<Etape_Scenario> Reponse_Integree(const QString &Ligne);
+    struct Reponse_Integree;
+    // The answer of a modem without scenario to a command line.
+    QList<Etape_Scenario> Reponse_Integree_A(const QString &Commande);
+    void Commande_Etendue(const QString &Texte, Reponse_Integree &R);
+    qsizetype Commande_Basique(const QString &Texte, Reponse_Integree &R);
     void Lancer(QList<Etape_Scenario> Etapes);
     void Poursuivre(const std::shared_ptr<Deroulement> &D);
     QByteArray Texte_Erreur(int Numero) const;
