@@ -1,5 +1,6 @@
 #include "data/Jeu_Donnees.h"
 
+#include "common/Dialogues_Unit.h"
 #include "common/Erreur.h"
 
 #include <QDate>
@@ -923,6 +924,28 @@ bool TJeu_Donnees::Passe_Le_Filtre(int Ligne) const
     return !FPredicat || FPredicat(*this, Ligne);
 }
 
+QList<std::pair<int, bool>> TJeu_Donnees::Cles_Tri() const
+{
+    QList<std::pair<int, bool>> Cles;
+    for (const Cle_Tri &C : FTri) {
+        const int I = Index_Champ(C.Champ);
+        if (I >= 0)
+            Cles << std::pair{I, C.Descendant};
+    }
+    return Cles;
+}
+
+bool TJeu_Donnees::Avant(int A, int B, const QList<std::pair<int, bool>> &Cles) const
+{
+    for (const auto &[I, Descendant] : Cles) {
+        const int C = Comparer_Valeurs(FLignes[A][I], FLignes[B][I]);
+        if (C != 0)
+            return Descendant ? C > 0 : C < 0;
+    }
+    // Equal keys keep the load order, so that one row can be placed again alone.
+    return A < B;
+}
+
 QList<int> TJeu_Donnees::Construire_Vue() const
 {
     QList<int> Vue;
@@ -930,21 +953,9 @@ QList<int> TJeu_Donnees::Construire_Vue() const
     for (int L = 0; L < FLignes.size(); ++L)
         if (Passe_Le_Filtre(L))
             Vue << L;
-    QList<std::pair<int, bool>> Cles;
-    for (const Cle_Tri &C : FTri) {
-        const int I = Index_Champ(C.Champ);
-        if (I >= 0)
-            Cles << std::pair{I, C.Descendant};
-    }
+    const auto Cles = Cles_Tri();
     if (!Cles.isEmpty())
-        std::stable_sort(Vue.begin(), Vue.end(), [&](int A, int B) {
-            for (const auto &[I, Descendant] : Cles) {
-                const int C = Comparer_Valeurs(FLignes[A][I], FLignes[B][I]);
-                if (C != 0)
-                    return Descendant ? C > 0 : C < 0;
-            }
-            return false;
-        });
+        std::sort(Vue.begin(), Vue.end(), [&](int A, int B) { return Avant(A, B, Cles); });
     return Vue;
 }
 
@@ -957,14 +968,34 @@ void TJeu_Donnees::Placer_Curseur(int Position)
 
 void TJeu_Donnees::Rafraichir_Vue(int Ligne_A_Garder, bool Aller_Au_Debut)
 {
-    QList<int> Nouvelle = Construire_Vue();
+    Appliquer_Vue(Construire_Vue(), Ligne_A_Garder, Aller_Au_Debut ? -1 : Ligne_A_Garder, Aller_Au_Debut);
+}
+
+void TJeu_Donnees::Replacer_Ligne(int Ligne, int Ligne_A_Garder)
+{
+    // Only this row may enter, leave or move: the others keep their places.
+    QList<int> Nouvelle = FVue;
+    const qsizetype Ancienne = Nouvelle.indexOf(Ligne);
+    if (Ancienne >= 0)
+        Nouvelle.removeAt(Ancienne);
+    if (Passe_Le_Filtre(Ligne)) {
+        const auto Cles = Cles_Tri();
+        const auto Place = std::lower_bound(Nouvelle.begin(), Nouvelle.end(), Ligne,
+                                            [&](int A, int B) { return Avant(A, B, Cles); });
+        Nouvelle.insert(Place - Nouvelle.begin(), Ligne);
+    }
+    Appliquer_Vue(std::move(Nouvelle), Ligne_A_Garder, Ligne, false);
+}
+
+void TJeu_Donnees::Appliquer_Vue(QList<int> Nouvelle, int Ligne_A_Garder, int Ligne_Modifiee, bool Aller_Au_Debut)
+{
     const int Ancienne_Position = FPosition;
     if (Nouvelle != FVue) {
         Garde_Vue Garde(this);
         FVue = std::move(Nouvelle);
         FPosition = -1;
-    } else if (!Aller_Au_Debut) {
-        const int P = Position_De_La_Ligne(Ligne_A_Garder);
+    } else {
+        const int P = Position_De_La_Ligne(Ligne_Modifiee);
         if (P >= 0)
             emit Ligne_Changee(P);
     }
@@ -1181,16 +1212,21 @@ void TJeu_Donnees::Post()
         FTampon.clear();
         FLigne_Editee = -1;
         Calculer_Ligne(L);
-        Rafraichir_Vue(L);
+        Replacer_Ligne(L, L);
     } else if (FEtat == Etat_Jeu::Insertion) {
         int L = FInserer_Avant;
-        if (L < 0 || L > FLignes.size())
+        const bool A_La_Fin = L < 0 || L >= FLignes.size();
+        if (A_La_Fin)
             L = int(FLignes.size());
         FLignes.insert(L, FTampon);
         FEtat = Etat_Jeu::Consultation;
         FTampon.clear();
         Calculer_Ligne(L);
-        Rafraichir_Vue(L);
+        // A row put in the middle moves the index of every row after it.
+        if (A_La_Fin)
+            Replacer_Ligne(L, L);
+        else
+            Rafraichir_Vue(L);
     }
 }
 
@@ -1255,12 +1291,7 @@ void TJeu_Donnees::Modifier_Valeur(int Ligne, const QString &Champ, const QVaria
     if (FEn_Calcul)
         return;
     Calculer_Ligne(Ligne);
-    Rafraichir_Vue(Ligne_Courante() >= 0 ? Ligne_Courante() : Ligne);
-    if (Ligne_Courante() != Ligne) {
-        const int P = Position_De_La_Ligne(Ligne);
-        if (P >= 0)
-            emit Ligne_Changee(P);
-    }
+    Replacer_Ligne(Ligne, Ligne_Courante() >= 0 ? Ligne_Courante() : Ligne);
 }
 
 int TJeu_Donnees::Ajouter_Ligne(const QVariantMap &Valeurs)
@@ -1280,7 +1311,7 @@ int TJeu_Donnees::Ajouter_Ligne(const QVariantMap &Valeurs)
     FLignes << L;
     const int Nouvelle = int(FLignes.size()) - 1;
     Calculer_Ligne(Nouvelle);
-    Rafraichir_Vue(Courante >= 0 ? Courante : Nouvelle);
+    Replacer_Ligne(Nouvelle, Courante >= 0 ? Courante : Nouvelle);
     return Nouvelle;
 }
 
@@ -1404,6 +1435,23 @@ int Executer_Instruction(const QSqlDatabase &Db, const QString &Sql, const QVari
 
 // ===== Grid face ============================================================================
 
+namespace {
+// The grid's handlers run from the event loop: an error is shown, never let through.
+template <typename Action>
+bool Sans_Exception(Action &&A)
+{
+    try {
+        A();
+        return true;
+    } catch (const Erreur_Telvane &E) {
+        Afficher_Erreur(E.Message());
+    } catch (const std::exception &E) {
+        Afficher_Erreur(QString::fromLocal8Bit(E.what()));
+    }
+    return false;
+}
+} // namespace
+
 void Appliquer_Style_Police(QFont &Police, const Style_Police &Style)
 {
     Police.setBold(Style.Gras);
@@ -1484,7 +1532,11 @@ QVariant TModele_Grille::data(const QModelIndex &Index, int Role) const
     const Colonne_Grille &C = Colonne(Index.column());
     switch (Role) {
     case Qt::DisplayRole:
-        return FJeu->Texte_Affiche(Ligne, C.FieldName);
+        try {
+            return FJeu->Texte_Affiche(Ligne, C.FieldName);
+        } catch (...) {
+            return QString();
+        }
     case Qt::EditRole:
         return FJeu->Index_Champ(C.FieldName) < 0 ? QVariant() : FJeu->Valeur(Ligne, C.FieldName);
     case Qt::TextAlignmentRole:
@@ -1554,12 +1606,7 @@ bool TModele_Grille::setData(const QModelIndex &Index, const QVariant &Valeur, i
     const int Ligne = FJeu->Ligne_A_La_Position(Index.row());
     if (Ligne < 0)
         return false;
-    try {
-        FJeu->Modifier_Valeur(Ligne, Colonne(Index.column()).FieldName, Valeur);
-    } catch (const Erreur_Telvane &) {
-        return false;
-    }
-    return true;
+    return Sans_Exception([&] { FJeu->Modifier_Valeur(Ligne, Colonne(Index.column()).FieldName, Valeur); });
 }
 
 void TModele_Grille::sort(int Colonne_Triee, Qt::SortOrder Ordre)
@@ -1569,7 +1616,7 @@ void TModele_Grille::sort(int Colonne_Triee, Qt::SortOrder Ordre)
     const QString Champ = Colonne(Colonne_Triee).FieldName;
     if (FJeu->Index_Champ(Champ) < 0)
         return;
-    FJeu->Trier({Cle_Tri{Champ, Ordre == Qt::DescendingOrder}});
+    Sans_Exception([&] { FJeu->Trier({Cle_Tri{Champ, Ordre == Qt::DescendingOrder}}); });
 }
 
 void TModele_Grille::Attacher_Vue(QTableView *Vue)
@@ -1584,7 +1631,7 @@ void TModele_Grille::Attacher_Vue(QTableView *Vue)
                 if (FSynchronisation || !Courant.isValid())
                     return;
                 Garde_Booleen Garde(FSynchronisation);
-                FJeu->Definir_RecNo(Courant.row() + 1);
+                Sans_Exception([&] { FJeu->Definir_RecNo(Courant.row() + 1); });
             });
     Suivre_Curseur(FJeu->RecNo() - 1);
 }

@@ -221,9 +221,14 @@ private:
     void Remplacer(QList<Definition_Champ> Champs, QList<QVariantList> Lignes);
     void Calculer_Ligne(int Ligne);
     bool Passe_Le_Filtre(int Ligne) const;
+    QList<std::pair<int, bool>> Cles_Tri() const;
+    bool Avant(int A, int B, const QList<std::pair<int, bool>> &Cles) const;
     QList<int> Construire_Vue() const;
     // Rebuilds the rows shown; keeps the cursor on Ligne_A_Garder when it stays shown.
     void Rafraichir_Vue(int Ligne_A_Garder, bool Aller_Au_Debut = false);
+    // After one row changed: only that row is filtered and placed again.
+    void Replacer_Ligne(int Ligne, int Ligne_A_Garder);
+    void Appliquer_Vue(QList<int> Nouvelle, int Ligne_A_Garder, int Ligne_Modifiee, bool Aller_Au_Debut);
     void Placer_Curseur(int Position);
     void Verifier_Consultation(); // posts a pending edit
     QList<int> Resoudre_Champs(const QString &Champs) const;

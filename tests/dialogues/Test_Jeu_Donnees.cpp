@@ -494,6 +494,50 @@ TEST(Jeu_Donnees, Append_Insert_Delete)
     EXPECT_THROW(J.Edit(), Erreur_Telvane);
 }
 
+TEST(Jeu_Donnees, Valeur_Changee_Replace_Sa_Ligne_Comme_Un_Tri_Complet)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Definir_Filtre("Status<>3");
+    J.Trier({{"Montant_Transfert", true}});
+    ASSERT_TRUE(J.Locate("Transfert_ID", 4004));
+    QSignalSpy Remises(&J, &TJeu_Donnees::Vue_Changee);
+    QSignalSpy Lignes(&J, &TJeu_Donnees::Ligne_Changee);
+    const struct {
+        int Id;
+        const char *Champ;
+        QVariant Valeur;
+    } Changements[] = {
+        {4003, "Montant_Transfert", 1000}, {4001, "Status", 3},           {4002, "Status", 2},
+        {4005, "Montant_Transfert", 100},  {4001, "Status", 0},           {4004, "Montant_Transfert", 100},
+        {4002, "Montant_Transfert", 5},    {4003, "Correspondant_Num", "x"}, {4005, "Status", 1},
+    };
+    for (const auto &C : Changements) {
+        SCOPED_TRACE(C.Id);
+        const int Remises_Avant = int(Remises.count());
+        const int Position_Avant = J.Position_De_La_Ligne(J.Chercher_Ligne("Transfert_ID", C.Id));
+        J.Modifier_Valeur(J.Chercher_Ligne("Transfert_ID", C.Id), C.Champ, C.Valeur);
+        // The row the clerk stands on stays current through the engine's edits.
+        EXPECT_EQ(J.Valeur(J.Ligne_Courante(), "Transfert_ID").toInt(), 4004);
+        TJeu_Donnees Temoin;
+        Temoin.Charger_Depuis(J);
+        Temoin.Definir_Filtre("Status<>3");
+        Temoin.Trier({{"Montant_Transfert", true}});
+        QList<int> Attendus;
+        for (int P = 0; P < Temoin.RecordCount(); ++P)
+            Attendus << Temoin.Valeur(Temoin.Ligne_A_La_Position(P), "Transfert_ID").toInt();
+        QList<int> Vus;
+        for (int P = 0; P < J.RecordCount(); ++P)
+            Vus << J.Valeur(J.Ligne_A_La_Position(P), "Transfert_ID").toInt();
+        EXPECT_EQ(Vus, Attendus);
+        // A change that moves no row repaints only that row.
+        if (J.Position_De_La_Ligne(J.Chercher_Ligne("Transfert_ID", C.Id)) == Position_Avant && Position_Avant >= 0) {
+            EXPECT_EQ(Remises.count(), Remises_Avant);
+            EXPECT_EQ(Lignes.last().at(0).toInt(), Position_Avant);
+        }
+    }
+}
+
 TEST(Jeu_Donnees, Copie_D_Un_Autre_Jeu)
 {
     TJeu_Donnees Liste, Recherche;
@@ -546,7 +590,15 @@ TEST(Jeu_Donnees, Modele_Texte_Couleurs_Et_Suivi_Du_Curseur)
     QSignalSpy Changes(&M, &QAbstractItemModel::dataChanged);
     EXPECT_TRUE(M.setData(M.index(0, 1), "125"));
     EXPECT_EQ(M.data(M.index(0, 1)).toString(), "125 DA");
-    EXPECT_FALSE(M.setData(M.index(0, 1), "abc"));
+    {
+        // A value that doesn't fit is refused with the error box, as the grids did.
+        Repondeur_Scripte Repondeur;
+        EXPECT_FALSE(M.setData(M.index(0, 1), "abc"));
+        ASSERT_EQ(Repondeur.Demandes().size(), 1);
+        EXPECT_EQ(Repondeur.Demandes()[0].Genre, Genre_Dialogue::Erreur);
+        EXPECT_TRUE(Repondeur.Textes()[0].contains("abc"));
+        EXPECT_EQ(M.data(M.index(0, 1)).toString(), "125 DA");
+    }
     EXPECT_GE(Changes.count(), 1);
 
     QSignalSpy Remises(&M, &QAbstractItemModel::modelReset);
