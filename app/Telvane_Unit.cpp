@@ -1,6 +1,8 @@
 #include "app/Telvane_Unit.h"
 
 #include "app/Demarrage_Unit.h"
+#include "app/Login_Unit.h"
+#include "ui/Main_Unit.h"
 #include "common/Dialogues_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
@@ -63,9 +65,15 @@ int Demarrer_Telvane(int argc, char *argv[])
         return 1;
     }
 
-    int Resultat = 0;
-    if (!QApplication::topLevelWidgets().isEmpty())
-        Resultat = App.exec();
+    // The forms, the login window first: it points the connections at the server.
+    Login_Form = new TLogin_Form;
+    Definir_Form_Principale(Login_Form);
+    Main_Form = new TMain_Form;
+    Login_Form->show();
+    const int Resultat = App.exec();
+    // Every end passes here, as through the login window's destruction.
     Arreter_MySQL();
+    delete Main_Form;
+    delete Login_Form;
     return Resultat;
 }

@@ -161,3 +161,14 @@ void Base_Test_BDD::SetUp()
     // A suite whose server could not be reached fails each of its tests.
     ASSERT_TRUE(Base().isOpen()) << "The test database is not open";
 }
+
+void Rebrancher_Connexions_Test()
+{
+    for (const QString &Nom : {Nom_Connection, Nom_ZConnection}) {
+        QSqlDatabase::database(Nom, false).close();
+        QSqlDatabase Db = QSqlDatabase::database(Nom, false);
+        Db.setPort(0);
+        Db.setPassword(QString());
+        Connexion_Test(Nom, Base_Courante());
+    }
+}

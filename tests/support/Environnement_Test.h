@@ -70,3 +70,7 @@ public:
 protected:
     void SetUp() override;
 };
+
+// Points `Connection` and `ZConnection` at the suite's database again (after a window
+// that points them at the workstation's server, such as the login window).
+void Rebrancher_Connexions_Test();

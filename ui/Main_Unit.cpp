@@ -1,0 +1,474 @@
+#include "ui/Main_Unit.h"
+
+#include "app/Demarrage_Unit.h"
+#include "common/Dialogues_Unit.h"
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+#include <cmath>
+
+const QString TMain_Form::TransfertSQL = QStringLiteral(
+    "select transfert_table.*, (select Client_Table.Nom from Client_Table where "
+    "Client_Table.Numero_Tel=Transfert_Table.Correspondant_Num) as client from transfert_table where Transfert_ID<>0");
+const QString TMain_Form::Transfert_ToutSQL = TMain_Form::TransfertSQL + QStringLiteral(
+    "\nunion\nselect Transfert_Archive_Table.*, (select Client_Table.Nom from Client_Table where "
+    "Client_Table.Numero_Tel=Transfert_Archive_Table.Correspondant_Num) as client from Transfert_Archive_Table "
+    "where Transfert_ID<>0");
+
+namespace {
+// Windows colour values 0x00BBGGRR.
+QColor Couleur_Windows(unsigned Valeur) { return QColor(int(Valeur & 0xFF), int((Valeur >> 8) & 0xFF), int((Valeur >> 16) & 0xFF)); }
+
+const unsigned Couleur_Entete = 0x28BDEE;
+
+int Arrondi(const QVariant &V) { return V.isNull() ? 0 : int(std::lround(V.toDouble())); }
+} // namespace
+
+QString Texte_Status(const QVariant &Status)
+{
+    if (Status.isNull())
+        return QString();
+    switch (Status.toInt()) {
+    case 0: return QStringLiteral("En attente");
+    case 1: return QStringLiteral("En cours..");
+    case 2: return QStringLiteral("Succès");
+    case 3: return QStringLiteral("Échec");
+    case 4: return QStringLiteral("Réception");
+    case 5: return QStringLiteral("Manque");
+    case 6: return QStringLiteral("Annulation");
+    case 7: return QStringLiteral("Wait..");
+    case 21: return QStringLiteral("Succès");
+    case 22: return QStringLiteral("Attente SMS");
+    default: return QString();
+    }
+}
+
+QString Nom_Operateur(int Operateur_ID)
+{
+    switch (Operateur_ID) {
+    case 5: return QStringLiteral("Ooredoo");
+    case 6: return QStringLiteral("Mobilis");
+    case 7: return QStringLiteral("Djezzy");
+    case 9: return QStringLiteral("Sellekni");
+    default: return QString();
+    }
+}
+
+Couleurs_Cellule Couleurs_Status(const QVariant &Status)
+{
+    const QColor Blanc(Qt::white);
+    const QColor Texte_Fenetre = QPalette().color(QPalette::WindowText);
+    if (Status.isNull())
+        return {};
+    switch (Status.toInt()) {
+    case 0: return {Couleur_Windows(0x97E2FF), Texte_Fenetre};
+    case 1: return {Couleur_Windows(0xF48039), Blanc};
+    case 2: return {Couleur_Windows(0x40FF00), Texte_Fenetre};
+    case 3: return {Couleur_Windows(0x3001E7), Blanc};
+    case 4: return {Couleur_Windows(0xFC589D), Blanc};
+    case 5: return {Couleur_Windows(0x0046FC), Blanc};
+    case 6: return {Couleur_Windows(0x3001E7), Blanc};
+    case 22: return {Couleur_Windows(0x0080FF), Blanc};
+    default: return {};
+    }
+}
+
+QString Formater_Montant_DA(const QVariant &Valeur)
+{
+    if (Valeur.isNull())
+        return QString();
+    const qlonglong N = std::llround(Valeur.toDouble());
+    QString Chiffres = QString::number(std::llabs(N));
+    for (int i = Chiffres.size() - 3; i > 0; i -= 3)
+        Chiffres.insert(i, u' ');
+    return (N < 0 ? QStringLiteral("-") : QString()) + Chiffres + QStringLiteral(" DA");
+}
+
+TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
+{
+    setObjectName(QStringLiteral("Main_Form"));
+    setWindowTitle(QStringLiteral("Telvane"));
+    auto *Centre = new QWidget(this);
+    setCentralWidget(Centre);
+    auto *Colonne = new QVBoxLayout(Centre);
+    Colonne->setContentsMargins(0, 0, 0, 0);
+    Colonne->setSpacing(0);
+
+    const auto Bouton = [this](const char *Nom, const QString &Texte) {
+        auto *B = new QPushButton(Texte, this);
+        B->setObjectName(QLatin1String(Nom));
+        return B;
+    };
+    const auto Fond = [](QWidget *W, unsigned Couleur) {
+        W->setAutoFillBackground(true);
+        QPalette P = W->palette();
+        P.setColor(QPalette::Window, Couleur_Windows(Couleur));
+        W->setPalette(P);
+    };
+
+    PanelHeader_Principal = new QWidget(Centre);
+    PanelHeader_Principal->setObjectName(QStringLiteral("PanelHeader_Principal"));
+    PanelHeader_Principal->setFixedHeight(53);
+    Fond(PanelHeader_Principal, Couleur_Entete);
+    Operation_Button = Bouton("Operation_Button", QStringLiteral("Opération"));
+    Activation_Button = Bouton("Activation_Button", QStringLiteral("Activation"));
+    Rechercher_Button = Bouton("Rechercher_Button", QStringLiteral("Rechercher"));
+    Activation_Button->setFixedWidth(70);
+    Rechercher_Button->setFixedWidth(70);
+    Afficher_Credits_Button = Bouton("Afficher_Credits_Button", QStringLiteral("Crédits"));
+    Menu_Button = Bouton("Menu_Button", QStringLiteral("Menu"));
+    Parametres_Button = Bouton("Parametres_Button", QStringLiteral("Paramètres"));
+    Soft_Label = new QLabel(PanelHeader_Principal);
+    Soft_Label->setObjectName(QStringLiteral("Soft_Label"));
+    Numero_Label = new QLabel(PanelHeader_Principal);
+    Numero_Label->setObjectName(QStringLiteral("Numero_Label"));
+    auto *Entete = new QHBoxLayout(PanelHeader_Principal);
+    Entete->addWidget(Operation_Button);
+    Entete->addWidget(Activation_Button);
+    Entete->addWidget(Rechercher_Button);
+    Entete->addStretch();
+    Entete->addWidget(Afficher_Credits_Button);
+    Entete->addWidget(Menu_Button);
+    Entete->addWidget(Parametres_Button);
+    Colonne->addWidget(PanelHeader_Principal);
+
+    Magasin_LED = new QLabel(Centre);
+    Magasin_LED->setObjectName(QStringLiteral("Magasin_LED"));
+    Colonne->addWidget(Magasin_LED);
+    Defilement_LED = new QTimer(this);
+    Defilement_LED->setInterval(50);
+    connect(Defilement_LED, &QTimer::timeout, this, [this] {
+        if (FTexte_LED.size() > 1) {
+            FTexte_LED = FTexte_LED.mid(1) + FTexte_LED.front();
+            Magasin_LED->setText(FTexte_LED);
+        }
+    });
+
+    Restaure_Button_Panel = new QWidget(Centre);
+    Restaure_Button_Panel->setObjectName(QStringLiteral("Restaure_Button_Panel"));
+    Restaure_Button = new QPushButton(QStringLiteral("Restaurer"), Restaure_Button_Panel);
+    Restaure_Button->setObjectName(QStringLiteral("Restaure_Button"));
+    Infor_Container = new QWidget(Restaure_Button_Panel);
+    Infor_Container->setObjectName(QStringLiteral("Infor_Container"));
+    Infor_Container->setFixedHeight(116);
+    auto *Panneaux = new QHBoxLayout(Restaure_Button_Panel);
+    Panneaux->setContentsMargins(0, 0, 0, 0);
+    Panneaux->addWidget(Restaure_Button);
+    Panneaux->addWidget(Infor_Container, 1);
+    Colonne->addWidget(Restaure_Button_Panel);
+
+    Transfert = new TJeu_Donnees(this);
+    Transfert->setObjectName(QStringLiteral("Transfert"));
+    Modele_Transfert = new TModele_Grille(Transfert, this);
+    Transf_DBGrid = new QTableView(Centre);
+    Transf_DBGrid->setObjectName(QStringLiteral("Transf_DBGrid"));
+    Transf_DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Transf_DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Transf_DBGrid->verticalHeader()->setDefaultSectionSize(28);
+    Transf_DBGrid->verticalHeader()->hide();
+    Transf_DBGrid->horizontalHeader()->setSectionsMovable(true);
+    Transf_DBGrid->horizontalHeader()->setStretchLastSection(true);
+    Transf_DBGrid->setSortingEnabled(true);
+    {
+        QPalette P = Transf_DBGrid->palette();
+        P.setColor(QPalette::Base, Couleur_Windows(0x8EE0FB));
+        Transf_DBGrid->setPalette(P);
+    }
+    Colonne->addWidget(Transf_DBGrid, 1);
+
+    Panel_Pied = new QLabel(Centre);
+    Panel_Pied->setObjectName(QStringLiteral("Panel_Pied"));
+    Panel_Pied_Vide = new QLabel(Centre);
+    Panel_Pied_Vide->setObjectName(QStringLiteral("Panel_Pied_Vide"));
+    for (QLabel *Pied : {Panel_Pied, Panel_Pied_Vide}) {
+        Pied->setFixedHeight(26);
+        Pied->setAlignment(Qt::AlignCenter);
+        Fond(Pied, Couleur_Entete);
+        QPalette P = Pied->palette();
+        P.setColor(QPalette::WindowText, Qt::white);
+        Pied->setPalette(P);
+        QFont F = Pied->font();
+        F.setBold(true);
+        Pied->setFont(F);
+        Colonne->addWidget(Pied);
+    }
+    Panel_Pied_Vide->hide();
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    const auto Action = [this](const char *Nom, const QString &Texte) {
+        QAction *A = PopupMenu->addAction(Texte);
+        A->setObjectName(QLatin1String(Nom));
+        return A;
+    };
+    USSD_Button = Action("USSD_Button", QStringLiteral("USSD"));
+    Maj_Button = Action("Maj_Button", QStringLiteral("Mise à jour du logiciel"));
+    PopupMenu->addSeparator();
+    Client_List_Button = Action("Client_List_Button", QStringLiteral("Clients"));
+    User_List_Button = Action("User_List_Button", QStringLiteral("Utilisateurs"));
+    Change_PW_Button = Action("Change_PW_Button", QStringLiteral("Changer mot de passe"));
+    PopupMenu->addSeparator();
+    Quitter1 = Action("Quitter1", QStringLiteral("Quitter"));
+    connect(Quitter1, &QAction::triggered, this, &QWidget::close);
+    connect(Menu_Button, &QPushButton::clicked, this, [this] { PopupMenu->popup(Menu_Button->mapToGlobal(QPoint(0, Menu_Button->height()))); });
+
+    // The columns of the grid and the calculated fields of each row.
+    const QList<std::tuple<const char *, QString, int, Qt::Alignment, bool>> Colonnes = {
+        {"Nom_Du_User_Calcule", QStringLiteral("Utilisateur"), 81, Qt::AlignLeft, true},
+        {"Choix", QStringLiteral("Mode"), 93, Qt::AlignLeft, true},
+        {"Nom_Calcule", QStringLiteral("Client"), 89, Qt::AlignLeft, true},
+        {"Correspondant_Num", QStringLiteral("Numéro"), 130, Qt::AlignHCenter, true},
+        {"Montant_Transfert", QStringLiteral("Montant"), 76, Qt::AlignRight, true},
+        {"Date_Heure_Calcule", QStringLiteral("Date & Heure"), 169, Qt::AlignHCenter, false},
+        {"Ancien_Credit", QStringLiteral("Ancien Crédit"), 64, Qt::AlignRight, false},
+        {"Nouveau_Credit", QStringLiteral("Nouveau Crédit"), 64, Qt::AlignRight, false},
+        {"Difference_Credit", QStringLiteral("Différence"), 84, Qt::AlignRight, true},
+        {"Status_Calcule", QStringLiteral("Status"), 60, Qt::AlignHCenter, true},
+        {"Message_Transfert", QStringLiteral("Message opérateur"), 58, Qt::AlignLeft, false},
+        {"Operateur_Calcule", QStringLiteral("Opérateur"), 19, Qt::AlignHCenter, true},
+    };
+    QList<Colonne_Grille> Grille;
+    for (const auto &[Champ, Titre, Largeur, Alignement, Gras] : Colonnes) {
+        Colonne_Grille C;
+        C.FieldName = QLatin1String(Champ);
+        C.Titre = Titre;
+        C.Largeur = Largeur;
+        C.Alignement = Alignement == Qt::AlignRight ? Qt::AlignLeft : Alignement;
+        C.Alignement_Titre = Alignement;
+        C.Style.Gras = Gras;
+        C.Style_Titre.Gras = true;
+        Grille << C;
+    }
+    for (const char *Champ : {"Nom_Calcule", "Status_Text", "Status_Calcule", "Date_Heure", "Date_Heure_Calcule", "Operateur",
+                              "Operateur_Calcule", "Nom_Du_User", "Nom_Du_User_Calcule"})
+        Transfert->Ajouter_Champ_Calcule(QLatin1String(Champ), QMetaType::QString);
+    Transfert->Ajouter_Champ_Calcule(QStringLiteral("Difference_Credit"), QMetaType::Double);
+    Transfert->Definir_Calcul([this](TJeu_Donnees &Jeu, int Ligne) { TransfertCalcFields(Jeu, Ligne); });
+    for (const char *Champ : {"Montant_Transfert", "Ancien_Credit", "Nouveau_Credit", "Difference_Credit"})
+        Transfert->Definir_Format_Affichage(QLatin1String(Champ), Formater_Montant_DA);
+    Modele_Transfert->Definir_Colonnes(Grille);
+    Modele_Transfert->Definir_Coloriage([](const TJeu_Donnees &Jeu, int Ligne, const QString &Champ) {
+        Couleurs_Cellule C = Couleurs_Status(Jeu.Valeur(Ligne, QStringLiteral("Status")));
+        // An Ooredoo credit advance that cost more than its amount.
+        const QString Numero = Jeu.Texte(Ligne, QStringLiteral("Correspondant_Num"));
+        if (Champ.compare(QLatin1String("DIfference_Credit"), Qt::CaseInsensitive) == 0 && Numero.size() > 1
+            && (Numero.at(1) == u'2' || Numero.at(1) == u'5')
+            && Jeu.Texte(Ligne, QStringLiteral("Choix")).contains(QLatin1String("SABBAQLI"))
+            && Arrondi(Jeu.Valeur(Ligne, QStringLiteral("Montant_Transfert"))) < Arrondi(Jeu.Valeur(Ligne, QStringLiteral("Difference_Credit"))))
+            C.Fond = Couleur_Windows(0x0046FC);
+        return C;
+    });
+    Modele_Transfert->Attacher_Vue(Transf_DBGrid);
+    Charger_Colonnes_Grille(Transf_DBGrid);
+    connect(Transf_DBGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { Enregistrer_Colonnes_Grille(Transf_DBGrid); });
+    connect(Transf_DBGrid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { Enregistrer_Colonnes_Grille(Transf_DBGrid); });
+
+    try {
+        Charger_Derniers_Credits();
+    } catch (const std::exception &) {
+        // The engine starts from 0 when the balances can't be read.
+    }
+}
+
+void TMain_Form::Charger_Derniers_Credits()
+{
+    QSqlDatabase Db = Connection();
+    if (!Db.isOpen() && !Db.open())
+        throw Erreur_Telvane(Db.lastError().text());
+    const auto Dernier = [&Db](const char *P1, const char *P2, int &Credit, int *Bonus) {
+        QSqlQuery Q(Db);
+        Q.exec(QStringLiteral("select Nouveau_Credit, Nouveau_Bonus from Transfert_Table where (Correspondant_Num like'%1%' or "
+                              "Correspondant_Num like'%2%' ) AND not((Ancien_Credit is null) and (Nouveau_Credit is null)) "
+                              "order by Transfert_ID DESC LIMIT 1").arg(QLatin1String(P1), QLatin1String(P2)));
+        Credit = 0;
+        if (Bonus)
+            *Bonus = 0;
+        if (Q.next() && !Q.value(0).isNull()) {
+            Credit = Arrondi(Q.value(0));
+            if (Bonus)
+                *Bonus = Arrondi(Q.value(1));
+        }
+    };
+    Dernier("05", "02", Credits_Initiaux.Credit_Ooredoo, &Credits_Initiaux.Bonus_Ooredoo);
+    Dernier("06", "03", Credits_Initiaux.Total_Mobilis, nullptr);
+    Dernier("07", "04", Credits_Initiaux.Credit_Djezzy, &Credits_Initiaux.Bonus_Djezzy);
+}
+
+void TMain_Form::TransfertCalcFields(TJeu_Donnees &Jeu, int Ligne)
+{
+    const auto V = [&](const char *Champ) { return Jeu.Valeur(Ligne, QLatin1String(Champ)); };
+    const auto Ecrire = [&](const char *Champ, const QVariant &Valeur) { Jeu.Modifier_Valeur(Ligne, QLatin1String(Champ), Valeur); };
+    const int AB = Arrondi(V("Ancien_Bonus"));
+    const int NB = Arrondi(V("Nouveau_Bonus"));
+    if (!V("Ancien_Credit").isNull() && !V("Nouveau_Credit").isNull())
+        Ecrire("Difference_Credit", std::fabs(V("Ancien_Credit").toDouble() - V("Nouveau_Credit").toDouble() + AB - NB));
+    const QString Status = Texte_Status(V("Status"));
+    Ecrire("Status_Text", Status);
+    const QString Date_Heure = Jeu.Texte(Ligne, QStringLiteral("Date")) + u' ' + Jeu.Texte(Ligne, QStringLiteral("Heure"));
+    Ecrire("Date_Heure", Date_Heure);
+    const QString Operateur = Nom_Operateur(V("Operateur_ID").toInt());
+    Ecrire("Operateur", Operateur);
+    const QString Utilisateur = FNoms_Utilisateurs.value(V("User_ID").toInt());
+    Ecrire("Nom_Du_User", Utilisateur);
+    QString Client = V("client").toString();
+    if (V("client").isNull()) {
+        const int Mode = V("Mode_ID").toInt();
+        Client = (Mode == 7 || Mode == 8 || Mode == 111) ? QStringLiteral("Vide!") : QStringLiteral("PASSAGER");
+    }
+    Ecrire("Nom_Calcule", Client);
+    Ecrire("Status_Calcule", Status);
+    Ecrire("Date_Heure_Calcule", Date_Heure);
+    Ecrire("Operateur_Calcule", Operateur);
+    Ecrire("Nom_Du_User_Calcule", Utilisateur);
+}
+
+void TMain_Form::Ajouter_Les_Indexs()
+{
+    for (const QString &Champ : Transfert->Noms_Champs()) {
+        try {
+            Transfert->Ajouter_Index(Champ.toUpper() + QStringLiteral("_DESC"), Champ, true);
+            Transfert->Ajouter_Index(Champ.toUpper() + QStringLiteral("_ASC"), Champ, false);
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void TMain_Form::Ouvrir_Transfert(const QString &Sql)
+{
+    QSqlDatabase Db = Connection();
+    if (!Db.isOpen())
+        Db.open();
+    // The users' names, for the grid's user column.
+    FNoms_Utilisateurs.clear();
+    QSqlQuery Q(Db);
+    if (Q.exec(QStringLiteral("SELECT User_Id, Nom FROM user_table")))
+        while (Q.next())
+            FNoms_Utilisateurs.insert(Q.value(0).toInt(), Q.value(1).toString());
+    try {
+        Transfert->Charger_Requete(Db, Sql);
+    } catch (const Erreur_Telvane &) {
+        try {
+            Executer_SQL(QStringLiteral("Repair Table transfert_table"));
+            Transfert->Charger_Requete(Db, Sql);
+        } catch (const std::exception &) {
+            // The grid stays empty.
+        }
+    }
+    Ajouter_Les_Indexs();
+}
+
+void TMain_Form::Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL)
+{
+    FCondition_SQL = Condition_SQL;
+    try {
+        Transfert->Definir_Filtre(Filtre);
+        if (Transfert->Existe_Index(QStringLiteral("TRANSFERT_ID_DESC")))
+            Transfert->Definir_Index_Actif(QStringLiteral("TRANSFERT_ID_DESC"));
+    } catch (const std::exception &) {
+    }
+}
+
+void TMain_Form::Commencer()
+{
+    Ouvrir_Transfert(TransfertSQL);
+    const QString Aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    Filtrer_Transfert(QStringLiteral("Date='") + Aujourdhui + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMain_Form::Regler_Paneau_Publicitaire()
+{
+    QSqlQuery Q(Connection());
+    if (Q.exec(QStringLiteral("SELECT Raison_Sociale, Adresse FROM informations_personnelles_table")) && Q.next())
+        FTexte_LED = Q.value(0).toString() + QStringLiteral("  ") + Q.value(1).toString();
+    Magasin_LED->setText(FTexte_LED);
+    if (!Defilement_LED->isActive())
+        Defilement_LED->start();
+    Soft_Label->setText(QStringLiteral("Telvane version 27-Avril-2025"));
+    Numero_Label->setText(Numero_Distributeur);
+    Placer_Labels_Entete();
+}
+
+void TMain_Form::Archiver_Operations_Anciennes()
+{
+    // Rows dated before the day three days ago move to the archive. Only rows the
+    // archive lacks are copied and only rows it holds are deleted, in one transaction,
+    // so that a failure loses nothing and a second run duplicates nothing.
+    const QString Limite = Convertir_Date_SQL(QDate::currentDate().addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
+    QSqlDatabase Db = Connexion_Zeos();
+    if (!Db.isOpen() && !Db.open())
+        return;
+    if (!Db.transaction())
+        return;
+    QSqlQuery Q(Db);
+    const bool Copie = Q.exec(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t where t.date<%1 "
+                                             "and not exists (select 1 from transfert_archive_table a where a.Transfert_ID=t.Transfert_ID)")
+                                  .arg(Limite));
+    const bool Suppression = Copie
+                             && Q.exec(QStringLiteral("delete t from transfert_table t where t.date<%1 and exists "
+                                                      "(select 1 from transfert_archive_table a where a.Transfert_ID=t.Transfert_ID)")
+                                           .arg(Limite));
+    if (Suppression && Db.commit())
+        return;
+    Db.rollback();
+    try {
+        Executer_SQL(Copie ? QStringLiteral("Repair Table transfert_table") : QStringLiteral("Repair Table transfert_archive_table"));
+    } catch (const std::exception &) {
+    }
+}
+
+void TMain_Form::FormActivate()
+{
+    try {
+        Regler_Paneau_Publicitaire();
+    } catch (const std::exception &) {
+    }
+    Activation_Button->setVisible(Le_Poste_Est_Serveur);
+    Archiver_Operations_Anciennes();
+}
+
+bool TMain_Form::event(QEvent *E)
+{
+    const bool Resultat = QMainWindow::event(E);
+    if (E->type() == QEvent::WindowActivate)
+        FormActivate();
+    return Resultat;
+}
+
+void TMain_Form::Placer_Labels_Entete()
+{
+    Soft_Label->adjustSize();
+    Numero_Label->adjustSize();
+    Soft_Label->move((PanelHeader_Principal->width() - Soft_Label->width()) / 2, 3);
+    Numero_Label->move((PanelHeader_Principal->width() - Numero_Label->width()) / 2, 35);
+    Numero_Label->setVisible(!Numero_Distributeur.isEmpty());
+}
+
+void TMain_Form::resizeEvent(QResizeEvent *E)
+{
+    QMainWindow::resizeEvent(E);
+    Placer_Labels_Entete();
+}
+
+void TMain_Form::Quitter_Si_Fermeture_Demandee()
+{
+    if (Fermeture_Demandee)
+        Mettre_Fin_Programme();
+}
+
+void TMain_Form::closeEvent(QCloseEvent *E)
+{
+    E->ignore();
+    if (!Demander_Oui_Non(QStringLiteral("Voulez vous vraiment quitter le logiciel ?"), QString(), true))
+        return;
+    Arreter_MySQL();
+    Fermeture_Demandee = true;
+    Quitter_Si_Fermeture_Demandee();
+}

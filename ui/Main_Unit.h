@@ -1,0 +1,90 @@
+#pragma once
+// The main window: the day's transactions in a grid, the operator panels, the menus.
+
+#include "data/Jeu_Donnees.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+// The distributor's number shown on the banner (set at sign-in and by the settings).
+inline QString Numero_Distributeur;
+
+// The text of a transaction status; empty for a value the system does not know.
+QString Texte_Status(const QVariant &Status);
+// The operator's name for 5, 6, 7, 9; empty otherwise.
+QString Nom_Operateur(int Operateur_ID);
+// Background and text colours of a row by its status (invalid: the grid's own).
+struct Couleurs_Cellule;
+Couleurs_Cellule Couleurs_Status(const QVariant &Status);
+// "# ### ### ##0 DA"
+QString Formater_Montant_DA(const QVariant &Valeur);
+
+// Last known balances of the lines, read at creation for the engine's follow-up.
+struct Derniers_Credits {
+    int Credit_Ooredoo = 0, Bonus_Ooredoo = 0;
+    int Total_Mobilis = 0;
+    int Credit_Djezzy = 0, Bonus_Djezzy = 0;
+};
+
+class TMain_Form : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMain_Form(QWidget *Parent = nullptr);
+
+    // Header
+    QWidget *PanelHeader_Principal;
+    QPushButton *Operation_Button, *Activation_Button, *Rechercher_Button;
+    QLabel *Soft_Label, *Numero_Label;
+    QPushButton *Afficher_Credits_Button, *Menu_Button, *Parametres_Button;
+    QLabel *Magasin_LED;
+    QWidget *Restaure_Button_Panel, *Infor_Container;
+    QPushButton *Restaure_Button;
+    QTableView *Transf_DBGrid;
+    QLabel *Panel_Pied, *Panel_Pied_Vide;
+    QMenu *PopupMenu;
+    QAction *USSD_Button, *Maj_Button, *Client_List_Button, *User_List_Button, *Change_PW_Button, *Quitter1;
+
+    // The transactions shown; the engine appends and edits rows here.
+    TJeu_Donnees *Transfert;
+    TModele_Grille *Modele_Transfert;
+
+    bool Fermeture_Demandee = false;
+    int Compteur_Touche_Entree = 0;
+    bool Alerte_Credit_Djezzy = false, Alerte_Credit_Ooredoo = false, Alerte_Credit_Mobilis = false;
+    Derniers_Credits Credits_Initiaux;
+
+    static const QString TransfertSQL;
+    static const QString Transfert_ToutSQL;
+
+    void Charger_Derniers_Credits();
+    void Commencer();
+    void Ouvrir_Transfert(const QString &Sql);
+    void Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL);
+    QString Condition_SQL_Courante() const { return FCondition_SQL; }
+    void Archiver_Operations_Anciennes();
+    void Regler_Paneau_Publicitaire();
+    void Ajouter_Les_Indexs();
+    void Quitter_Si_Fermeture_Demandee();
+    // The calculated fields of one row.
+    void TransfertCalcFields(TJeu_Donnees &Jeu, int Ligne);
+
+protected:
+    bool event(QEvent *E) override;
+    void closeEvent(QCloseEvent *E) override;
+    void resizeEvent(QResizeEvent *E) override;
+
+private:
+    void FormActivate();
+    void Placer_Labels_Entete();
+    QHash<int, QString> FNoms_Utilisateurs;
+    QString FCondition_SQL;
+    QTimer *Defilement_LED;
+    QString FTexte_LED;
+};
+
+inline TMain_Form *Main_Form = nullptr;
