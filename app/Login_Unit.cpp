@@ -20,6 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QSqlError>
 #include <QVariant>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <unistd.h>
 
@@ -138,6 +139,8 @@ bool TLogin_Form::eventFilter(QObject *Objet, QEvent *E)
 void TLogin_Form::showEvent(QShowEvent *E)
 {
     QWidget::showEvent(E);
+    if (const QScreen *Ecran = screen())
+        move(Ecran->geometry().center() - rect().center());
     FormActivate();
 }
 

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -176,6 +177,8 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     Transf_DBGrid->horizontalHeader()->setSectionsMovable(true);
     Transf_DBGrid->horizontalHeader()->setStretchLastSection(true);
     Transf_DBGrid->setSortingEnabled(true);
+    // Newest first until the clerk clicks a title.
+    Transf_DBGrid->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
     {
         QPalette P = Transf_DBGrid->palette();
         P.setColor(QPalette::Base, Couleur_Windows(0x8EE0FB));
@@ -380,7 +383,8 @@ void TMain_Form::Commencer()
     Ouvrir_Transfert(TransfertSQL);
     const QString Aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     Filtrer_Transfert(QStringLiteral("Date='") + Aujourdhui + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
-    setWindowState(windowState() | Qt::WindowMaximized);
+    if (const QScreen *Ecran = screen())
+        setGeometry(QRect(QPoint(0, 0), Ecran->size()));
 }
 
 void TMain_Form::Regler_Paneau_Publicitaire()
