@@ -84,6 +84,10 @@ TEST(Installation, Serveur_Local_Demarre_Installe_Et_Arrete)
     Le_Poste_Est_Serveur = true;
 
     EXPECT_FALSE(Serveur_Local_Repond());
+    // Whatever happens below, the server started here is stopped.
+    struct Arret {
+        ~Arret() { Arreter_MySQL(); }
+    } Garde;
     ASSERT_TRUE(Lancer_Serveur_Local());
     ASSERT_TRUE(Attendre_Serveur_Local(60)) << Dossier.Lire("mysql/data.log").toStdString();
     ASSERT_TRUE(Verifier_Installation_Base("premier"));
