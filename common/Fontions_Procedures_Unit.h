@@ -47,6 +47,19 @@ bool Existe_Transfert_Reussi_Date(const QString &Numero, const QDate &Jour);
 // Opens the table; on an error answers with "Repair Table" (whose own error raises).
 void Verifier_Table(const QString &Table);
 
+// Lists of the list windows (users, clients): the rows live in memory, detached from
+// the database; the search table is a copy of the list that the search edit filters.
+class TJeu_Donnees;
+class QLineEdit;
+// Reloads the list (errors swallowed), then its search table.
+void Ouvrir_Table_Et_Recherche(TJeu_Donnees &Liste, TJeu_Donnees &Recherche, QLineEdit *Edit_Recherche);
+void Fermer_Table_Et_Recherche(TJeu_Donnees &Liste);
+// Reopens the list and its search table and comes back to the row of the same key.
+void Rafraichir_Table_Et_Recherche(TJeu_Donnees &Liste, TJeu_Donnees &Recherche, QLineEdit *Edit_Recherche,
+                                   const QString &Champ_Cle);
+// Empties the search edit and copies the list into the search table, its filter kept.
+void Recharger_Table_Recherche(TJeu_Donnees &Recherche, const TJeu_Donnees &Liste, QLineEdit *Edit_Recherche);
+
 QString Doubler_Apostrophes(const QString &Texte);
 QString Convertir_Date_SQL(const QString &Texte);
 QString Convertir_DateHeure_SQL(const QDateTime &Moment);
@@ -271,3 +284,12 @@ QString Get_Date_Heure_Ms(const QDateTime &Moment);
 // Puts the caret after the last digit among the first 14 characters shown (at the
 // start when there is none) and selects one character.
 void Placer_Curseur_Apres_Chiffres(QLineEdit *Edit);
+
+// ---------------------------------------------------------------------------
+// Texts bound for AT commands (Fontions_Procedures_Unit_AT.cpp)
+// ---------------------------------------------------------------------------
+
+// The text without double quotes, CR, LF, Ctrl-Z and Esc: typed or stored text that goes
+// between the quotes of an AT command can then neither end the command, close its
+// quoted field, send an SMS nor cancel one.
+QString Nettoyer_Texte_AT(const QString &Texte);

@@ -1,6 +1,9 @@
 #include "common/Fontions_Procedures_Unit.h"
 
 #include "data/Connexions_Unit.h"
+#include "data/Jeu_Donnees.h"
+
+#include <QLineEdit>
 
 #include <QBuffer>
 #include <QFile>
@@ -276,4 +279,36 @@ int Get_Nombre_Jours_Mois(int Mois, int Annee, int Defaut)
     case 2: return QDate::isLeapYear(Annee) ? 29 : 28;
     default: return Defaut;
     }
+}
+
+void Recharger_Table_Recherche(TJeu_Donnees &Recherche, const TJeu_Donnees &Liste, QLineEdit *Edit_Recherche)
+{
+    if (Edit_Recherche)
+        Edit_Recherche->clear();
+    Recherche.Charger_Depuis(Liste);
+}
+
+void Ouvrir_Table_Et_Recherche(TJeu_Donnees &Liste, TJeu_Donnees &Recherche, QLineEdit *Edit_Recherche)
+{
+    try {
+        Liste.Recharger();
+    } catch (const std::exception &) {
+    }
+    try {
+        Recharger_Table_Recherche(Recherche, Liste, Edit_Recherche);
+    } catch (const std::exception &) {
+    }
+}
+
+void Fermer_Table_Et_Recherche(TJeu_Donnees &Liste) { Liste.Fermer(); }
+
+void Rafraichir_Table_Et_Recherche(TJeu_Donnees &Liste, TJeu_Donnees &Recherche, QLineEdit *Edit_Recherche,
+                                   const QString &Champ_Cle)
+{
+    const int Ligne = Liste.Ligne_Courante();
+    const QVariant Cle = Ligne >= 0 ? Liste.Valeur(Ligne, Champ_Cle) : QVariant();
+    Fermer_Table_Et_Recherche(Liste);
+    Ouvrir_Table_Et_Recherche(Liste, Recherche, Edit_Recherche);
+    if (Cle.isValid())
+        Liste.Locate(Champ_Cle, Cle);
 }

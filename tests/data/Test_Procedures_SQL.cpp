@@ -3,7 +3,10 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 
+#include "data/Jeu_Donnees.h"
+
 #include <QBuffer>
+#include <QLineEdit>
 #include <QImage>
 #include <QSqlQuery>
 #include <QVariant>
@@ -91,4 +94,20 @@ TEST_F(Procedures_SQL, Instructions_Et_Valeurs)
     EXPECT_FALSE(Existe_ID_Liste_Numeros("13"));
     EXPECT_FALSE(Existe_ID_Liste_Numeros("12 OR 1=1"));
     EXPECT_NO_THROW(Verifier_Table("transfert_table"));
+}
+
+TEST_F(Procedures_SQL, Listes_Detachees)
+{
+    Executer_SQL("DELETE FROM client_table");
+    Executer_SQL("INSERT INTO client_table (Client_ID, Nom, Numero_Tel) VALUES (1, 'A', '0550000001'), (2, 'B', '0550000002')");
+    TJeu_Donnees Liste, Recherche;
+    Liste.Charger_Requete(Base(), "SELECT * FROM client_table ORDER BY Client_ID");
+    QLineEdit Edit("B");
+    Liste.Locate("Client_ID", 2);
+    Executer_SQL("INSERT INTO client_table (Client_ID, Nom, Numero_Tel) VALUES (0, 'Z', '0550000000')");
+    Rafraichir_Table_Et_Recherche(Liste, Recherche, &Edit, "Client_ID");
+    EXPECT_EQ(Liste.RecordCount(), 3);                  // the new row came with the reload
+    EXPECT_EQ(Liste.FieldByName("Nom").AsString(), "B"); // back on the same key
+    EXPECT_EQ(Recherche.RecordCount(), 3);
+    EXPECT_EQ(Edit.text(), "");
 }
