@@ -164,6 +164,7 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     Panneaux->addWidget(Restaure_Button);
     Panneaux->addWidget(Infor_Container, 1);
     Colonne->addWidget(Restaure_Button_Panel);
+    Creer_Panneaux();
 
     Transfert = new TJeu_Donnees(this);
     Transfert->setObjectName(QStringLiteral("Transfert"));
@@ -278,6 +279,12 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     } catch (const std::exception &) {
         // The engine starts from 0 when the balances can't be read.
     }
+    Bonus_Djezzy_Label->clear();
+    Bonus_Ooredoo_Label->clear();
+    Charger_Cofig_Affichage();
+    Amenager_Panels();
+    Former_Buttons();
+    Seil_Alerte_Credit_Djezzy = Seil_Alerte_Credit_Ooredoo = Seil_Alerte_Credit_Mobilis = 0;
 }
 
 void TMain_Form::Charger_Derniers_Credits()
@@ -434,8 +441,10 @@ void TMain_Form::FormActivate()
         Regler_Paneau_Publicitaire();
     } catch (const std::exception &) {
     }
+    Regler_Option_Distributeur();
     Activation_Button->setVisible(Le_Poste_Est_Serveur);
     Archiver_Operations_Anciennes();
+    Restaurer_Distributeur_Mobilis();
 }
 
 bool TMain_Form::event(QEvent *E)

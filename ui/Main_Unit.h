@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
 
@@ -31,6 +33,24 @@ struct Derniers_Credits {
     int Credit_Djezzy = 0, Bonus_Djezzy = 0;
 };
 
+// The panel of one line (Sellekni 9, Mobilis 6, Djezzy 7, Ooredoo 5).
+struct Panneau_Operateur {
+    QWidget *Container = nullptr;
+    QWidget *Haut_Panel = nullptr;
+    QPushButton *Bouton = nullptr;
+    QProgressBar *Batterie = nullptr;
+    QLabel *En_Charge_Image = nullptr;
+    QWidget *Barres[5] = {};
+    QLabel *Attente = nullptr;
+    QLabel *Alerte = nullptr;
+    QLabel *Credit = nullptr;
+    QLabel *Bonus = nullptr;
+    QMenu *Menu = nullptr;
+};
+
+// Which panels the main window shows (MainPanel.ini).
+inline bool Ooredoo_Visible = true, Mobilis_Visible = true, Djezzy_Visible = true, Sellekni_Visible = true;
+
 class TMain_Form : public QMainWindow {
     Q_OBJECT
 public:
@@ -52,6 +72,37 @@ public:
     // The transactions shown; the engine appends and edits rows here.
     TJeu_Donnees *Transfert;
     TModele_Grille *Modele_Transfert;
+
+    // Operator panels
+    Panneau_Operateur Panneau_Sellekni, Panneau_Mobilis, Panneau_Djezzy, Panneau_Ooredoo;
+    // The panel of an operator; null for another number.
+    Panneau_Operateur *Panneau(int Operateur_ID);
+    QLabel *Label_Djezzy_Attente, *Label_Ooredoo_Attente, *Label_Mobilis_Attente, *Label_Sellekni_Attente;
+    QLabel *Credit_Djezzy_Label, *Credit_Ooredoo_Label, *Credit_Sellekni_Label;
+    QLabel *Bonus_Djezzy_Label, *Bonus_Ooredoo_Label, *Bonus_Sellekni_Label;
+    QLabel *Alerte_Credit_Djezzy_Label, *Alerte_Credit_Ooredoo_Label, *Alerte_Credit_Mobilis_Label, *Alerte_Credit_Sellekni_Label;
+    QLabel *Credit_Mobilis_Label[5];
+    QRadioButton *Mobilis_RadioButton[5];
+    QTimer *Alerte_Credit_Timer;
+    QAction *Recharge_Sellekni_Button, *MasquerlepaneauSellekni1, *d1, *Distributeur_Button;
+    QAction *Demander_Confirmation_Djezzy_Button, *Envoyer_Bonus_Djezzy_Button, *MasquerlepaneauDjezzy1;
+    QAction *Demander_Confirmation_Ooredoo_Button, *Convertir_Bonus_Ooredoo_Button, *MasquerlepaneauOoredoo1;
+    // The distributor code of Mobilis requests, "01" to "05".
+    QString Code_Distributeur_Mobilis = QStringLiteral("05");
+
+    void Afficher_Intensite_Signal(int Operateur_ID, int Niveau);
+    void Afficher_Niveau_Batterie(int Operateur_ID, int Niveau, bool En_Charge);
+    void Alerte_Credit_TimerTimer();
+    void Charger_Cofig_Affichage();
+    void Enregistrer_Config_Panels();
+    int IndicePanel() const;
+    void Amenager_Panels();
+    void Former_Buttons();
+    void Masquer_Panneau(bool &Drapeau);
+    void Restaure_ButtonClick();
+    void Regler_Option_Distributeur();
+    void Restaurer_Distributeur_Mobilis();
+    void Enregistrer_Distributeur_Mobilis();
 
     bool Fermeture_Demandee = false;
     int Compteur_Touche_Entree = 0;
@@ -79,6 +130,7 @@ protected:
     void resizeEvent(QResizeEvent *E) override;
 
 private:
+    void Creer_Panneaux();
     void FormActivate();
     void Placer_Labels_Entete();
     QHash<int, QString> FNoms_Utilisateurs;
