@@ -12,11 +12,11 @@
 #include <QVariant>
 
 namespace {
-QStringList Colonnes(const QString &Table)
+// One column of information_schema for a table of the suite's database, in order.
+QStringList Noms_Du_Schema(const QString &Sql, const QString &Table)
 {
     QSqlQuery Q(Base_Test_BDD::Base());
-    Q.prepare("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-              "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION");
+    Q.prepare(Sql);
     Q.addBindValue(Table);
     Q.exec();
     QStringList L;
@@ -25,17 +25,16 @@ QStringList Colonnes(const QString &Table)
     return L;
 }
 
+QStringList Colonnes(const QString &Table)
+{
+    return Noms_Du_Schema("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                          "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION", Table);
+}
+
 QStringList Cle_Primaire(const QString &Table)
 {
-    QSqlQuery Q(Base_Test_BDD::Base());
-    Q.prepare("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() "
-              "AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY ORDINAL_POSITION");
-    Q.addBindValue(Table);
-    Q.exec();
-    QStringList L;
-    while (Q.next())
-        L << Q.value(0).toString();
-    return L;
+    return Noms_Du_Schema("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() "
+                          "AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY ORDINAL_POSITION", Table);
 }
 
 bool Table_Existe(const QString &Table) { return !Colonnes(Table).isEmpty(); }
