@@ -1,0 +1,629 @@
+#include "engine/Execution_Unit.h"
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "common/Windows1252.h"
+#include "data/Connexions_Unit.h"
+#include "platform/Programme.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+namespace {
+// The engine whose last commands the echo remover reads.
+TExecution_Form *Moteur_Lecteur = nullptr;
+
+// Whole milliseconds of a WAIT queued after each Mobilis operation while the phone
+// software reads the SMS.
+constexpr int Attente_Apres_Operation_Mobilis = 10000;
+
+const QString Format_Date = QStringLiteral("dd/MM/yyyy");
+const QString Format_Heure = QStringLiteral("hh:mm:ss");
+} // namespace
+
+// ----- Operators and modes -------------------------------------------------------------------
+
+bool Est_Operateur_Ligne(int Operateur)
+{
+    return Operateur == Operateur_Ooredoo || Operateur == Operateur_Mobilis || Operateur == Operateur_Djezzy
+           || Operateur == Operateur_Sellekni;
+}
+
+QString Nom_Ligne(int Operateur)
+{
+    switch (Operateur) {
+    case Operateur_Ooredoo:
+        return QStringLiteral("Ooredoo");
+    case Operateur_Mobilis:
+        return QStringLiteral("Mobilis");
+    case Operateur_Djezzy:
+        return QStringLiteral("Djezzy");
+    case Operateur_Sellekni:
+        return QStringLiteral("Sellekni");
+    }
+    return QString();
+}
+
+bool Mode_Accepte(int Operateur, int Mode_ID)
+{
+    switch (Operateur) {
+    case Operateur_Ooredoo:
+    case Operateur_Djezzy:
+        return Mode_ID == Mode_Transfert || Mode_ID == Mode_Facture || Mode_ID == Mode_Offre;
+    case Operateur_Mobilis:
+        return Mode_ID == Mode_Transfert || Mode_ID == Mode_Facture || Mode_ID == Mode_Transfert_Mobilis
+               || Mode_ID == Mode_International || Mode_ID == Mode_Offre || Mode_ID == Mode_Transfert_Gros;
+    case Operateur_Sellekni:
+        return Mode_ID == Mode_Offre || Mode_ID == Mode_Recharge_Sellekni;
+    }
+    return false;
+}
+
+// ----- Waiting lists -------------------------------------------------------------------------
+
+Requette_Liste_Attente &TListe_Attente::Append(const Requette_Liste_Attente &Entree)
+{
+    FEntrees.append(Entree);
+    return FEntrees.last();
+}
+
+int TListe_Attente::Chercher(const std::function<bool(const Requette_Liste_Attente &)> &Test) const
+{
+    for (int I = 0; I < FEntrees.size(); ++I)
+        if (Test(FEntrees.at(I)))
+            return I;
+    return -1;
+}
+
+int TListe_Attente::Chercher_Transfert(int Transfert_ID) const
+{
+    return Chercher([Transfert_ID](const Requette_Liste_Attente &E) { return E.Transfert_ID == Transfert_ID; });
+}
+
+// ----- Start and end ---------------------------------------------------------------------------
+
+TExecution_Form::TExecution_Form(QWidget *Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("Execution_Form"));
+
+    Ooredoo_Envoi = Creer_Port("Ooredoo_Envoi", Operateur_Ooredoo);
+    Mobilis_Envoi = Creer_Port("Mobilis_Envoi", Operateur_Mobilis);
+    Djezzy_Envoi = Creer_Port("Djezzy_Envoi", Operateur_Djezzy);
+    Sellekni_Envoi = Creer_Port("Sellekni_Envoi", Operateur_Sellekni);
+    Djezzy_Activation = new Port_Serie(this);
+    Djezzy_Activation->setObjectName(QStringLiteral("Djezzy_Activation"));
+    Djezzy_Activation->Set_ComNumber(3);
+    Djezzy_Activation->Set_Gestionnaire_Reception([this](const QByteArray &O) { Djezzy_ActivationTriggerAvail(O); });
+
+    using F = TExecution_Form;
+    Attente_Ooredoo_Timer = Creer_Timer("Attente_Ooredoo_Timer", 65000, &F::Attente_Ooredoo_TimerTimer);
+    Attente_Mobilis_Timer = Creer_Timer("Attente_Mobilis_Timer", 65000, &F::Attente_Mobilis_TimerTimer);
+    Attente_Djezzy_Timer = Creer_Timer("Attente_Djezzy_Timer", 65000, &F::Attente_Djezzy_TimerTimer);
+    Attente_Sellekni_Timer = Creer_Timer("Attente_Sellekni_Timer", 65000, &F::Attente_Sellekni_TimerTimer);
+    Attente_Ooredoo_Credit_Timer = Creer_Timer("Attente_Ooredoo_Credit_Timer", 20000, &F::Attente_Ooredoo_Credit_TimerTimer);
+    Attente_Mobilis_Credit_Timer = Creer_Timer("Attente_Mobilis_Credit_Timer", 7000, &F::Attente_Mobilis_Credit_TimerTimer);
+    Attente_Djezzy_Credit_Timer = Creer_Timer("Attente_Djezzy_Credit_Timer", 20000, &F::Attente_Djezzy_Credit_TimerTimer);
+    Attente_Sellekni_Credit_Timer =
+        Creer_Timer("Attente_Sellekni_Credit_Timer", 20000, &F::Attente_Sellekni_Credit_TimerTimer);
+    PING_Ooredoo_Timer = Creer_Timer("PING_Ooredoo_Timer", 1000, &F::PING_Ooredoo_TimerTimer);
+    PING_Mobilis_Timer = Creer_Timer("PING_Mobilis_Timer", 1000, &F::PING_Mobilis_TimerTimer);
+    PING_Djezzy_Timer = Creer_Timer("PING_Djezzy_Timer", 1000, &F::PING_Djezzy_TimerTimer);
+    PING_Sellekni_Timer = Creer_Timer("PING_Sellekni_Timer", 1000, &F::PING_Sellekni_TimerTimer);
+    CSCS_GSM_Ooredoo_Timer = Creer_Timer("CSCS_GSM_Ooredoo_Timer", 200, &F::CSCS_GSM_Ooredoo_TimerTimer);
+    CSCS_GSM_Mobilis_Timer = Creer_Timer("CSCS_GSM_Mobilis_Timer", 200, &F::CSCS_GSM_Mobilis_TimerTimer);
+    CSCS_GSM_Djezzy_Timer = Creer_Timer("CSCS_GSM_Djezzy_Timer", 200, &F::CSCS_GSM_Djezzy_TimerTimer);
+    CSCS_GSM_Sellekni_Timer = Creer_Timer("CSCS_GSM_Sellekni_Timer", 200, &F::CSCS_GSM_Sellekni_TimerTimer);
+    Wait_Ooredoo_Timer = Creer_Timer("Wait_Ooredoo_Timer", 3000, &F::Wait_Ooredoo_TimerTimer);
+    Wait_Mobilis_Timer = Creer_Timer("Wait_Mobilis_Timer", 3000, &F::Wait_Mobilis_TimerTimer);
+    Wait_Djezzy_Timer = Creer_Timer("Wait_Djezzy_Timer", 3000, &F::Wait_Djezzy_TimerTimer);
+    Wait_Sellekni_Timer = Creer_Timer("Wait_Sellekni_Timer", 3000, &F::Wait_Sellekni_TimerTimer);
+    AttenteReponse_MobilisTimer = Creer_Timer("AttenteReponse_MobilisTimer", 35000, &F::AttenteReponse_MobilisTimerTimer);
+
+    FormCreate();
+}
+
+TExecution_Form::~TExecution_Form() { FormDestroy(); }
+
+QTimer *TExecution_Form::Creer_Timer(const char *Nom, int Intervalle, void (TExecution_Form::*Gestionnaire)())
+{
+    auto *T = new QTimer(this);
+    T->setObjectName(QString::fromLatin1(Nom));
+    T->setInterval(Intervalle);
+    connect(T, &QTimer::timeout, this, Gestionnaire);
+    return T;
+}
+
+Port_Serie *TExecution_Form::Creer_Port(const char *Nom, int Operateur_ID)
+{
+    auto *P = new Port_Serie(this);
+    P->setObjectName(QString::fromLatin1(Nom));
+    P->Set_Gestionnaire_Reception(Gestionnaire_Reception_Ligne(Operateur_ID));
+    return P;
+}
+
+void TExecution_Form::FormCreate()
+{
+    // A database that cannot be read now is read again before the first row.
+    try {
+        const qint64 Max = Lire_Max_Transfert_ID();
+        Compteur_Transfert_ID = Max == 0 ? 4000 : Max;
+    } catch (const Erreur_Telvane &) {
+        Compteur_Transfert_ID = 0;
+    }
+
+    MobilisReponseOp.Definir_Champs({{QStringLiteral("Transfert_ID"), QMetaType::Int},
+                                     {QStringLiteral("Numero"), QMetaType::QString},
+                                     {QStringLiteral("Montant"), QMetaType::Int},
+                                     {QStringLiteral("DateTime"), QMetaType::QDateTime}});
+
+    Date_Journal = Convertir_Date_SQL(QDate::currentDate().toString(Format_Date));
+    for (int Op : Operateurs_Lignes) {
+        Liste_Attente(Op).Clear();
+        Journal_Trafic[Op].Charger(Repertoire_Programme() + QStringLiteral("Log/") + Nom_Ligne(Op) + u'_'
+                                   + Date_Journal);
+        Etat_Ligne[Op] = 0;
+        Ligne_Occupee[Op] = false;
+        Operation_Douteuse[Op] = false;
+        Compteur_Erreurs[Op] = 0;
+        Compteur_Consultation[Op] = 0;
+        Codages_Texte_USSD[Op] = Codage_Texte_Clair;
+        Liste_Lignes_Offre[Op].clear();
+    }
+
+    Liste_Offres.Definir_Champs({{QStringLiteral("Operateur_ID"), QMetaType::Int}, {QStringLiteral("Offre"), QMetaType::QString}});
+    try {
+        Liste_Offres.Charger_Requete(Connection(), QStringLiteral("SELECT Operateur_ID , Offre FROM Offre_Table"));
+    } catch (const Erreur_Telvane &) {
+        // The offers stay empty; the parsers learn them again.
+    }
+    Latence_Mobilis = Lire_Latence_Mobilis();
+
+    Moteur_Lecteur = this;
+    Definir_Lecteur_Derniere_Commande([this](int Op) { return Derniere_Commande[Op]; });
+}
+
+void TExecution_Form::FormDestroy()
+{
+    for (int Op : Operateurs_Lignes)
+        Journal_Trafic[Op].Enregistrer();
+    if (Moteur_Lecteur == this) {
+        Definir_Lecteur_Derniere_Commande({});
+        Moteur_Lecteur = nullptr;
+    }
+}
+
+qint64 TExecution_Form::Lire_Max_Transfert_ID() const
+{
+    // Numbers never repeat: the archive holds numbers that the table no longer does.
+    QSqlDatabase Db = Connexion_Zeos();
+    if (!Db.isOpen() && !Db.open())
+        throw Erreur_Telvane(Db.lastError().text());
+    QSqlQuery Q(Db);
+    if (!Q.exec(QStringLiteral("SELECT GREATEST(COALESCE((SELECT MAX(Transfert_ID) FROM transfert_table), 0), "
+                               "COALESCE((SELECT MAX(Transfert_ID) FROM transfert_archive_table), 0))")))
+        throw Erreur_Telvane(Q.lastError().databaseText().isEmpty() ? Q.lastError().text() : Q.lastError().databaseText());
+    return Q.next() ? Q.value(0).toLongLong() : 0;
+}
+
+// ----- Recording an operation --------------------------------------------------------------
+
+void TExecution_Form::Valider_Operation(int Operateur_ID, int Mode_ID, const QString &Numero) const
+{
+    if (!Est_Operateur_Ligne(Operateur_ID))
+        throw Erreur_Telvane(QStringLiteral("Opérateur inconnu (%1)!").arg(Operateur_ID));
+    if (!Mode_Accepte(Operateur_ID, Mode_ID))
+        throw Erreur_Telvane(
+            QStringLiteral("Le mode d'opération %1 n'existe pas sur la ligne %2!").arg(Mode_ID).arg(Nom_Ligne(Operateur_ID)));
+    if (Numero.isEmpty())
+        throw Erreur_Telvane(QStringLiteral("Veuillez introduire un numéro!"));
+    // The number goes into the line's USSD command: digits only, and no longer than
+    // its column.
+    const bool Chiffres = std::all_of(Numero.begin(), Numero.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
+    if (!Chiffres || Numero.size() > 15)
+        throw Erreur_Telvane(QStringLiteral("Ce numéro n'existe pas!"));
+}
+
+void TExecution_Form::Ajouter_Operation(int Operateur_ID, int Mode_ID, int User_ID, const QString &Nom,
+                                        const QString &Numero, int Montant, int Supplement, int Reponse,
+                                        const QString &Choix)
+{
+    Valider_Operation(Operateur_ID, Mode_ID, Numero);
+    // A line without its device would leave the row waiting for ever: refused before
+    // anything is recorded.
+    const QString Port = Verifier_Port_Ligne(Operateur_ID);
+    if (!Port.isEmpty())
+        throw Erreur_Telvane(Port);
+
+    Annuler_Operation_Courante = false;
+    const QDateTime Moment = QDateTime::currentDateTime();
+    int Transfert_ID = 0;
+    Ajouter_A_LAffichage(Operateur_ID, Mode_ID, User_ID, Transfert_ID, Nom, Numero, Montant, Supplement, Reponse, Choix);
+    Ajouter_A_La_Liste(Operateur_ID, Mode_ID, Transfert_ID, Numero, Montant, Moment, Reponse, Choix);
+    // The operation is recorded and queued now: a sender's failure is the line's
+    // business and must not tell the clerk that nothing was done.
+    try {
+        Envoyer_La_Requette(Operateur_ID);
+    } catch (const Erreur_Telvane &E) {
+        Enregistrer_Trafic(E.Message(), Operateur_ID);
+    } catch (const std::exception &E) {
+        Enregistrer_Trafic(QString::fromLocal8Bit(E.what()), Operateur_ID);
+    }
+}
+
+void TExecution_Form::Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int User_ID, int &Transfert_ID,
+                                           const QString &Nom, const QString &Numero, int Montant, int Supplement,
+                                           int Reponse, const QString &Choix)
+{
+    if (!Est_Operateur_Ligne(Operateur_ID))
+        throw Erreur_Telvane(QStringLiteral("Opérateur inconnu (%1)!").arg(Operateur_ID));
+    const QString Refus = QStringLiteral("L'opération n'a pas pu être enregistrée : ");
+
+    // Read again each time: rows may have been added or archived since the start.
+    qint64 Max = 0;
+    try {
+        Max = Lire_Max_Transfert_ID();
+    } catch (const Erreur_Telvane &E) {
+        throw Erreur_Telvane(Refus + E.Message());
+    }
+    Compteur_Transfert_ID = std::max({Compteur_Transfert_ID, Max, qint64(4000)}) + 1;
+    if (Compteur_Transfert_ID > std::numeric_limits<int>::max())
+        throw Erreur_Telvane(Refus + QStringLiteral("plus aucun numéro de transaction disponible."));
+    Transfert_ID = int(Compteur_Transfert_ID);
+
+    const QDateTime Moment = QDateTime::currentDateTime();
+    const QString Heure = Moment.toString(Format_Heure);
+    const int Status_Stocke = Mode_ID == Mode_Reception_Credit ? Status_Reception
+                              : Mode_ID == Mode_Manque_Credit  ? Status_Manque
+                                                               : Status_Echec;
+    const int Status_Affiche = Status_Stocke == Status_Echec ? Status_En_Attente : Status_Stocke;
+
+    try {
+        Executer_SQL(QStringLiteral("Insert Into Transfert_Table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
+                                    "Montant_Transfert, Supplement, Date, Heure, Status, Reponse, Choix, User_ID, DateHeure) "
+                                    "Values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                     {Transfert_ID, Operateur_ID, Mode_ID, Numero, Montant, Supplement, Moment.date(), Heure, Status_Stocke,
+                      Reponse, Choix, User_ID, Moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    } catch (const Erreur_Telvane &E) {
+        throw Erreur_Telvane(Refus + E.Message());
+    }
+    Dernier_Transfert_ID = Transfert_ID;
+
+    try {
+        Ajouter_Ligne_Liste(Operateur_ID, Mode_ID, User_ID, Transfert_ID, Nom, Numero, Montant, Supplement, Reponse, Choix,
+                            Moment, Heure, Status_Affiche);
+    } catch (const Erreur_Telvane &E) {
+        // The stored row keeps its final status; its message says why it went no further.
+        const QString Message = QStringLiteral("Opération non ajoutée à la liste : ") + E.Message();
+        try {
+            Executer_SQL(QStringLiteral("UpDate Transfert_Table Set Message_Transfert=? WHERE Transfert_ID=?"),
+                         {Message.left(255), Transfert_ID});
+        } catch (const Erreur_Telvane &) {
+        }
+        throw Erreur_Telvane(Message);
+    }
+
+    Jouer_Son(QStringLiteral("Valide"));
+    emit Ligne_Transfert_Ajoutee(Transfert_ID);
+}
+
+void TExecution_Form::Ajouter_Ligne_Liste(int Operateur_ID, int Mode_ID, int User_ID, int Transfert_ID,
+                                          const QString &Nom, const QString &Numero, int Montant, int Supplement,
+                                          int Reponse, const QString &Choix, const QDateTime &Moment,
+                                          const QString &Heure, int Status_Affiche)
+{
+    if (!Transfert || !Transfert->Actif())
+        return;
+    QVariantMap Valeurs{{QStringLiteral("Correspondant_Num"), Numero},
+                        {QStringLiteral("Montant_Transfert"), Montant},
+                        {QStringLiteral("Supplement"), Supplement},
+                        {QStringLiteral("Date"), Moment.date()},
+                        {QStringLiteral("Heure"), QTime::fromString(Heure, Format_Heure)},
+                        {QStringLiteral("Status"), Status_Affiche},
+                        {QStringLiteral("User_ID"), User_ID},
+                        {QStringLiteral("Operateur_ID"), Operateur_ID},
+                        {QStringLiteral("Transfert_ID"), Transfert_ID},
+                        {QStringLiteral("Mode_ID"), Mode_ID},
+                        {QStringLiteral("Reponse"), Reponse},
+                        {QStringLiteral("Choix"), Choix}};
+    if (!Nom.isEmpty())
+        Valeurs.insert(QStringLiteral("client"), Nom);
+    // Only the fields the window's list has.
+    for (auto It = Valeurs.begin(); It != Valeurs.end();)
+        It = Transfert->Index_Champ(It.key()) < 0 ? Valeurs.erase(It) : std::next(It);
+    const int Ligne = Transfert->Ajouter_Ligne(Valeurs);
+    Transfert->Aller_A_La_Ligne(Ligne);
+}
+
+int TExecution_Form::Chercher_Ligne_Transfert(int Transfert_ID) const
+{
+    if (!Transfert || !Transfert->Actif() || Transfert->Index_Champ(QStringLiteral("Transfert_ID")) < 0)
+        return -1;
+    return Transfert->Chercher_Ligne(QStringLiteral("Transfert_ID"), Transfert_ID);
+}
+
+// ----- Queueing and linking ---------------------------------------------------------------
+
+TListe_Attente &TExecution_Form::Liste_Attente(int Operateur_ID)
+{
+    switch (Operateur_ID) {
+    case Operateur_Ooredoo:
+        return Ooredoo_List;
+    case Operateur_Mobilis:
+        return Mobilis_List;
+    case Operateur_Djezzy:
+        return Djezzy_list;
+    case Operateur_Sellekni:
+        return Sellekni_List;
+    }
+    throw std::out_of_range("waiting list " + std::to_string(Operateur_ID));
+}
+
+void TExecution_Form::Ajouter_A_La_Liste(int Operateur_ID, int Mode_ID, int Transfert_ID, const QString &Numero,
+                                         int Montant, const QDateTime &Date, int Reponse, const QString &Choix)
+{
+    const TListe_Attente &L = Liste_Attente(Operateur_ID);
+    if (Etat_Ligne[Operateur_ID] != 2 && L.IsEmpty())
+        Inserer_Requette_Credit(Operateur_ID, Transfert_ID, Transfert_ID, 0);
+    else if (!L.IsEmpty())
+        Modifier_Derniere_Requette_Credit(Operateur_ID, Transfert_ID);
+    else
+        // The running balance chain records its balance as this operation's opening one.
+        Operation_Courante[Operateur_ID].Suivant_ID = Transfert_ID;
+
+    Inserer_Requette_Flexy(Operateur_ID, Mode_ID, Transfert_ID, Numero, Montant, Date, Reponse, Choix);
+    if (Operateur_ID == Operateur_Mobilis && PC_Suite_Disponible)
+        Inserer_Requette_WAIT(Operateur_Mobilis, Attente_Apres_Operation_Mobilis);
+    Inserer_Requette_Credit(Operateur_ID, Transfert_ID, 0, Transfert_ID);
+}
+
+void TExecution_Form::Modifier_Derniere_Requette_Credit(int Operateur_ID, int Transfert_ID)
+{
+    TListe_Attente &L = Liste_Attente(Operateur_ID);
+    if (L.IsEmpty())
+        return;
+    int I = L.Count() - 1;
+    while (L[I].Mode_ID != Mode_Neutre && L[I].Mode_ID != Mode_Credit && I > 0)
+        --I;
+    if (L[I].Mode_ID == Mode_Credit)
+        L[I].Suivant_ID = Transfert_ID;
+}
+
+void TExecution_Form::Inserer_Requette_Flexy(int Operateur_ID, int Mode_ID, int Transfert_ID, const QString &Numero,
+                                             int Montant, const QDateTime &Date, int Reponse, const QString &Choix)
+{
+    Requette_Liste_Attente E;
+    E.Mode_ID = Mode_ID;
+    E.Transfert_ID = Transfert_ID;
+    E.Numero = Numero;
+    E.Montant = Montant;
+    E.Reponse = QString::number(Reponse);
+    E.Choix = Choix;
+    E.Date = Date;
+    Liste_Attente(Operateur_ID).Append(E);
+}
+
+void TExecution_Form::Inserer_Requette_Credit(int Operateur_ID, int Transfert_ID, int Suivant_ID, int Precedent_ID,
+                                              int /*Inutilise*/)
+{
+    Inserer_Requette_PING(Operateur_ID);
+    Requette_Liste_Attente E;
+    E.Transfert_ID = Transfert_ID;
+    E.Mode_ID = Mode_Credit;
+    E.Suivant_ID = Suivant_ID;
+    E.Precedent_ID = Precedent_ID;
+    E.Date = QDateTime::currentDateTime();
+    Liste_Attente(Operateur_ID).Append(E);
+}
+
+void TExecution_Form::Inserer_Requette_PING(int Operateur_ID)
+{
+    Requette_Liste_Attente E;
+    E.Mode_ID = Mode_PING;
+    Liste_Attente(Operateur_ID).Append(E);
+}
+
+void TExecution_Form::Inserer_Requette_WAIT(int Operateur_ID, int Duree)
+{
+    Requette_Liste_Attente E;
+    E.Mode_ID = Mode_Attente;
+    E.Duree = Duree;
+    Liste_Attente(Operateur_ID).Append(E);
+}
+
+void TExecution_Form::Inserer_Requette_Conversion_Bonus(int Operateur_ID)
+{
+    if (Operateur_ID != Operateur_Ooredoo)
+        return;
+    Requette_Liste_Attente E;
+    E.Mode_ID = Mode_Conversion_Bonus;
+    Ooredoo_List.Append(E);
+}
+
+// ----- Starting a line and loading its queue head -----------------------------------------
+
+void TExecution_Form::Envoyer_La_Requette(int Operateur_ID)
+{
+    if (Etat_Ligne[Operateur_ID] != 0 || Ligne_Retenue[Operateur_ID])
+        return;
+    Executer_Expediteur(Operateur_ID);
+}
+
+void TExecution_Form::Executer_Expediteur(int Operateur_ID)
+{
+    switch (Operateur_ID) {
+    case Operateur_Ooredoo:
+        Envoyer_la_requette_Ooredoo();
+        return;
+    case Operateur_Mobilis:
+        Envoyer_la_requette_Mobilis();
+        return;
+    case Operateur_Djezzy:
+        Envoyer_la_requette_Djezzy();
+        return;
+    case Operateur_Sellekni:
+        Envoyer_la_requette_Sellekni();
+        return;
+    }
+    throw std::out_of_range("sender " + std::to_string(Operateur_ID));
+}
+
+bool TExecution_Form::Charger_Donnees_De_Liste_Attente(int Operateur_ID)
+{
+    TListe_Attente &L = Liste_Attente(Operateur_ID);
+    if (L.IsEmpty())
+        return false;
+    const Requette_Liste_Attente &E = L.First();
+    TOperation_Courante &O = Operation_Courante[Operateur_ID];
+    O.Transfert_ID = E.Transfert_ID != 0 ? QString::number(E.Transfert_ID) : QString();
+    O.Mode_ID = E.Mode_ID;
+    O.Date = E.Date.isValid() ? E.Date.toString(Format_Date) : QString();
+    O.Numero_Stocke = E.Numero;
+    O.Numero = E.Mode_ID == Mode_Recharge_Sellekni ? E.Numero : Decoder_Numero(E.Numero);
+    O.N_Serie = E.N_Serie;
+    O.Montant = QString::number(E.Montant);
+    // The Djezzy answer is the one its offer window and parsers set.
+    if (Operateur_ID != Operateur_Djezzy)
+        O.Reponse = E.Reponse;
+    O.Choix = Normaliser_Texte_Reponse(E.Choix);
+    O.Precedent_ID = E.Precedent_ID;
+    O.Suivant_ID = E.Suivant_ID;
+    if (Operateur_ID == Operateur_Mobilis)
+        O.Duree = E.Duree;
+    L.Delete(0);
+    return true;
+}
+
+// ----- Neutral entries ---------------------------------------------------------------------
+
+void TExecution_Form::Convertir_Mode_ID(int Operateur_ID)
+{
+    TListe_Attente &L = Liste_Attente(Operateur_ID);
+    if (L.IsEmpty())
+        L.Append().Mode_ID = Mode_Neutre;
+    else
+        L.Last().Mode_ID = Mode_Neutre;
+}
+
+void TExecution_Form::Remplir_Credits_ID(int Operateur_ID)
+{
+    const bool Credit_Et_Bonus = Operateur_ID == Operateur_Djezzy || Operateur_ID == Operateur_Ooredoo;
+    const int C = Credit_Et_Bonus ? Credit_Actuel[Operateur_ID] : Total_Actuel[Operateur_ID];
+    const int B = Credit_Et_Bonus ? Bonus_Actuel[Operateur_ID] : 0;
+    const TOperation_Courante &O = Operation_Courante[Operateur_ID];
+    if (O.Precedent_ID != 0)
+        Ecrire_Soldes_Lies(O.Precedent_ID, QStringLiteral("Nouveau_Credit"), QStringLiteral("Nouveau_Bonus"), C, B);
+    if (O.Suivant_ID != 0)
+        Ecrire_Soldes_Lies(O.Suivant_ID, QStringLiteral("Ancien_Credit"), QStringLiteral("Ancien_Bonus"), C, B);
+}
+
+void TExecution_Form::Ecrire_Soldes_Lies(int Transfert_ID, const QString &Champ_Credit, const QString &Champ_Bonus,
+                                         int Credit, int Bonus)
+{
+    const int Ligne = Chercher_Ligne_Transfert(Transfert_ID);
+    if (Ligne >= 0) {
+        Transfert->Modifier_Valeur(Ligne, Champ_Credit, Credit);
+        Transfert->Modifier_Valeur(Ligne, Champ_Bonus, Bonus);
+    }
+    // Written by number whatever the main window shows.
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table Set ") + Champ_Credit + QStringLiteral("=?,") + Champ_Bonus
+                     + QStringLiteral("=? WHERE Transfert_ID=?"),
+                 {Credit, Bonus, Transfert_ID});
+}
+
+// ----- Ports ----------------------------------------------------------------------------------
+
+Port_Serie *TExecution_Form::Port_Ligne(int Operateur_ID) const
+{
+    switch (Operateur_ID) {
+    case Operateur_Ooredoo:
+        return Ooredoo_Envoi;
+    case Operateur_Mobilis:
+        return Mobilis_Envoi;
+    case Operateur_Djezzy:
+        return Djezzy_Envoi;
+    case Operateur_Sellekni:
+        return Sellekni_Envoi;
+    }
+    throw std::out_of_range("port " + std::to_string(Operateur_ID));
+}
+
+Port_Serie::Gestionnaire_Reception TExecution_Form::Gestionnaire_Reception_Ligne(int Operateur_ID)
+{
+    switch (Operateur_ID) {
+    case Operateur_Ooredoo:
+        return [this](const QByteArray &O) { Ooredoo_EnvoiTriggerAvail(O); };
+    case Operateur_Mobilis:
+        return [this](const QByteArray &O) { Mobilis_EnvoiTriggerAvail(O); };
+    case Operateur_Djezzy:
+        return [this](const QByteArray &O) { Djezzy_EnvoiTriggerAvail(O); };
+    case Operateur_Sellekni:
+        return [this](const QByteArray &O) { Sellekni_EnvoiTriggerAvail(O); };
+    }
+    throw std::out_of_range("receive handler " + std::to_string(Operateur_ID));
+}
+
+QString TExecution_Form::Verifier_Port_Ligne(int Operateur_ID)
+{
+    if (Port_Ligne(Operateur_ID)->Open())
+        return QString();
+    return QStringLiteral("L'équipement de \"%1\" n'est pas branché!").arg(Nom_Ligne(Operateur_ID));
+}
+
+bool TExecution_Form::Ecrire_Sur_Port(int Operateur_ID, const QString &Texte)
+{
+    return Port_Ligne(Operateur_ID)->Ecrire(Coder_Windows1252(Texte));
+}
+
+void TExecution_Form::Relacher_Ligne(int Operateur_ID)
+{
+    Ligne_Retenue[Operateur_ID] = false;
+    Envoyer_La_Requette(Operateur_ID);
+}
+
+// ----- Timers by role ----------------------------------------------------------------------
+
+namespace {
+QTimer *Choisir(int Operateur_ID, QTimer *Ooredoo, QTimer *Mobilis, QTimer *Djezzy, QTimer *Sellekni)
+{
+    switch (Operateur_ID) {
+    case Operateur_Ooredoo:
+        return Ooredoo;
+    case Operateur_Mobilis:
+        return Mobilis;
+    case Operateur_Djezzy:
+        return Djezzy;
+    case Operateur_Sellekni:
+        return Sellekni;
+    }
+    throw std::out_of_range("timer " + std::to_string(Operateur_ID));
+}
+} // namespace
+
+QTimer *TExecution_Form::Timer_Attente(int Op) const
+{
+    return Choisir(Op, Attente_Ooredoo_Timer, Attente_Mobilis_Timer, Attente_Djezzy_Timer, Attente_Sellekni_Timer);
+}
+
+QTimer *TExecution_Form::Timer_Attente_Credit(int Op) const
+{
+    return Choisir(Op, Attente_Ooredoo_Credit_Timer, Attente_Mobilis_Credit_Timer, Attente_Djezzy_Credit_Timer,
+                   Attente_Sellekni_Credit_Timer);
+}
+
+QTimer *TExecution_Form::Timer_PING(int Op) const
+{
+    return Choisir(Op, PING_Ooredoo_Timer, PING_Mobilis_Timer, PING_Djezzy_Timer, PING_Sellekni_Timer);
+}
+
+QTimer *TExecution_Form::Timer_CSCS_GSM(int Op) const
+{
+    return Choisir(Op, CSCS_GSM_Ooredoo_Timer, CSCS_GSM_Mobilis_Timer, CSCS_GSM_Djezzy_Timer, CSCS_GSM_Sellekni_Timer);
+}
+
+QTimer *TExecution_Form::Timer_Wait(int Op) const
+{
+    return Choisir(Op, Wait_Ooredoo_Timer, Wait_Mobilis_Timer, Wait_Djezzy_Timer, Wait_Sellekni_Timer);
+}

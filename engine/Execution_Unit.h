@@ -1,0 +1,407 @@
+#pragma once
+// The line engine: a window that is never shown, holding the four operator lines
+// (Ooredoo 5, Mobilis 6, Djezzy 7, Sellekni 9) with their ports, waiting lists, timers
+// and traffic logs, and the numbering and recording of transactions.
+//
+// Code of the class, by topic:
+//   Execution_Unit.cpp              start and end, recording and queueing, queue head,
+//                                   neutral entries, line ports
+//   Execution_Unit_Journal.cpp      traffic logs and PIN masking
+//   Execution_Unit_Expediteurs.cpp  the four senders (run the queue head of a line)
+//   Execution_Unit_Minuteries.cpp   timer handlers
+//   Execution_Unit_Reception.cpp    receive handlers of the ports
+
+#include "data/Jeu_Donnees.h"
+#include "platform/Port_Serie.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <stdexcept>
+
+class QTimer;
+
+// ----- Operators and modes ---------------------------------------------------------------
+
+enum : int {
+    Operateur_Ooredoo = 5,
+    Operateur_Mobilis = 6,
+    Operateur_Djezzy = 7,
+    Operateur_Sellekni = 9,
+};
+inline constexpr int Operateurs_Lignes[] = {Operateur_Ooredoo, Operateur_Mobilis, Operateur_Djezzy, Operateur_Sellekni};
+bool Est_Operateur_Ligne(int Operateur);
+// "Ooredoo", "Mobilis", "Djezzy", "Sellekni"; "" for any other value.
+QString Nom_Ligne(int Operateur);
+
+// Operation modes (column Mode_ID) and the engine's own queue-entry modes.
+enum : int {
+    Mode_Neutre = 0,
+    Mode_Transfert = 1,
+    Mode_Facture = 2,
+    Mode_Activation_Mobilis = 4,
+    Mode_Transfert_Bonus = 5,
+    Mode_Transfert_Mobilis = 6,
+    Mode_Reception_Credit = 7,
+    Mode_Manque_Credit = 8,
+    Mode_International = 9,
+    Mode_Offre = 13,
+    Mode_Attente = 77,
+    Mode_Historique_Ooredoo = 221,
+    Mode_Conversion_Bonus = 582,
+    Mode_Historique_Mobilis = 631,
+    Mode_PING = 887,
+    Mode_Credit = 888,
+    Mode_Recharge_Sellekni = 111,
+    Mode_Transfert_Gros = 136,
+};
+// The modes that Ajouter_Operation queues on a line: those its sender can write.
+bool Mode_Accepte(int Operateur, int Mode_ID);
+
+// Shown and stored statuses of a transaction row.
+enum : int {
+    Status_En_Attente = 0,
+    Status_En_Cours = 1,
+    Status_Succes = 2,
+    Status_Echec = 3,
+    Status_Reception = 4,
+    Status_Manque = 5,
+};
+
+// One value per operator line, indexed by the operator (5, 6, 7, 9). Any other index is
+// a fault of the caller and raises std::out_of_range.
+template <typename T>
+class Par_Ligne {
+public:
+    T &operator[](int Operateur) { return FValeurs[Rang(Operateur)]; }
+    const T &operator[](int Operateur) const { return FValeurs[Rang(Operateur)]; }
+
+private:
+    static std::size_t Rang(int Operateur)
+    {
+        switch (Operateur) {
+        case Operateur_Ooredoo:
+            return 0;
+        case Operateur_Mobilis:
+            return 1;
+        case Operateur_Djezzy:
+            return 2;
+        case Operateur_Sellekni:
+            return 3;
+        }
+        throw std::out_of_range("operator line " + std::to_string(Operateur));
+    }
+    std::array<T, 4> FValeurs{};
+};
+
+// ----- Waiting lists -------------------------------------------------------------------------
+
+// One entry of a line's waiting list. A field an entry does not set keeps its empty value
+// (0, "" or an invalid date).
+struct Requette_Liste_Attente {
+    QString IPAddress;   // never set
+    int Transfert_ID = 0; // 0: no transaction
+    QString Numero;      // as handed in (may be scrambled 02/03/04); card code for mode 111
+    int Montant = 0;
+    QDateTime Date;
+    int Mode_ID = Mode_Neutre;
+    QString Reponse;     // menu answer (an integer written as text; text on Ooredoo)
+    QString N_Serie;     // Mobilis activation text
+    int Precedent_ID = 0; // balance entry: the transaction that ends before it
+    int Suivant_ID = 0;   // balance entry: the transaction that starts after it
+    QString Choix;
+    int Duree = 0;        // WAIT entry, milliseconds
+    int Puce_ID = 0;      // never set (Djezzy)
+    QString NSerie, NOM, PRENOM; // never set (Ooredoo)
+};
+
+// A line's waiting list, run head first.
+class TListe_Attente {
+public:
+    bool IsEmpty() const { return FEntrees.isEmpty(); }
+    int Count() const { return int(FEntrees.size()); }
+    Requette_Liste_Attente &operator[](int Index) { return FEntrees[Index]; }
+    const Requette_Liste_Attente &operator[](int Index) const { return FEntrees.at(Index); }
+    Requette_Liste_Attente &First() { return FEntrees.first(); }
+    Requette_Liste_Attente &Last() { return FEntrees.last(); }
+
+    Requette_Liste_Attente &Append(const Requette_Liste_Attente &Entree = {});
+    void Delete(int Index) { FEntrees.removeAt(Index); }
+    void Clear() { FEntrees.clear(); }
+    // Index of the first entry that satisfies Test, -1 when none does.
+    int Chercher(const std::function<bool(const Requette_Liste_Attente &)> &Test) const;
+    int Chercher_Transfert(int Transfert_ID) const;
+
+    QList<Requette_Liste_Attente>::const_iterator begin() const { return FEntrees.cbegin(); }
+    QList<Requette_Liste_Attente>::const_iterator end() const { return FEntrees.cend(); }
+
+private:
+    QList<Requette_Liste_Attente> FEntrees;
+};
+
+// Copy of the entry a line runs (filled by Charger_Donnees_De_Liste_Attente).
+struct TOperation_Courante {
+    QString Transfert_ID; // "" when the entry serves no transaction
+    int Mode_ID = Mode_Neutre;
+    QString Date;         // dd/mm/yyyy, "" when the entry has none
+    QString Numero_Stocke;
+    QString Numero;       // unscrambled, except a card code (mode 111)
+    QString N_Serie;
+    QString Montant;
+    QString Reponse;
+    QString Choix;        // normalised
+    int Precedent_ID = 0;
+    int Suivant_ID = 0;
+    int Duree = 0;        // Mobilis line only
+};
+
+// Cancel requests of a line's offer windows, kept by transaction number and cleared when
+// that transaction ends (a table indexed modulo 1000 would mix two transactions).
+class TAnnulations {
+public:
+    void Demander(int Transfert_ID) { FDemandes.insert(Transfert_ID); }
+    bool Est_Demandee(int Transfert_ID) const { return FDemandes.contains(Transfert_ID); }
+    void Effacer(int Transfert_ID) { FDemandes.remove(Transfert_ID); }
+
+private:
+    QSet<int> FDemandes;
+};
+
+// ----- Traffic logs --------------------------------------------------------------------------
+
+// The traffic log of a line: the day's file in Log/, loaded at start; every line is
+// appended to the file as it is logged, so that a crash loses nothing. PINs never
+// reach it in clear.
+class TJournal_Trafic {
+public:
+    TJournal_Trafic() = default;
+    TJournal_Trafic(const TJournal_Trafic &) = delete;
+    TJournal_Trafic &operator=(const TJournal_Trafic &) = delete;
+
+    // Takes the file and loads its lines; a missing or unreadable file leaves the log empty.
+    void Charger(const QString &Chemin);
+    // Adds one line (PINs masked), in memory and at the end of the file.
+    void Ajouter(const QString &Ligne);
+    // Writes the lines that could not be written yet. False when some remain unwritten.
+    bool Enregistrer();
+
+    const QStringList &Lignes() const { return FLignes; }
+    int Count() const { return int(FLignes.size()); }
+    QString Fichier() const { return FChemin; }
+
+private:
+    QString FChemin;
+    QStringList FLignes;
+    QStringList FEn_Attente; // lines the file did not take yet
+};
+
+// The text with every PIN of the lines (Pin_Djezzy, Pin_Ooredoo, Pin_Mobilis,
+// Pin_Sellekni) replaced by "****": as a USSD field ("*...*<PIN>#"), as a whole USSD
+// answer ("<PIN>"), inside a USSD command coded in packed septets, and at the edges of
+// a text cut inside a PIN (an echo read in several chunks).
+QString Masquer_Pins(const QString &Texte);
+
+// ----- The engine ----------------------------------------------------------------------------
+
+class TExecution_Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit TExecution_Form(QWidget *Parent = nullptr);
+    ~TExecution_Form() override;
+
+    // ----- Recording and queueing an operation ------------------------------------------
+    // Records the operation (a new transaction row, stored as failed, shown waiting),
+    // queues it between balance requests and starts the line when it is idle.
+    // Raises Erreur_Telvane with a French message, and records and queues nothing, for an
+    // unknown operator or mode, an empty or malformed number, a line whose device cannot
+    // be opened, or a database that refuses the row.
+    void Ajouter_Operation(int Operateur_ID, int Mode_ID, int User_ID, const QString &Nom, const QString &Numero,
+                           int Montant, int Supplement, int Reponse, const QString &Choix);
+    // Gives the next transaction number and inserts its row, then appends it to the main
+    // window's list. Raises Erreur_Telvane when the database refuses the row.
+    void Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int User_ID, int &Transfert_ID, const QString &Nom,
+                              const QString &Numero, int Montant, int Supplement, int Reponse, const QString &Choix);
+    void Ajouter_A_La_Liste(int Operateur_ID, int Mode_ID, int Transfert_ID, const QString &Numero, int Montant,
+                            const QDateTime &Date, int Reponse, const QString &Choix);
+    void Modifier_Derniere_Requette_Credit(int Operateur_ID, int Transfert_ID);
+    void Inserer_Requette_Flexy(int Operateur_ID, int Mode_ID, int Transfert_ID, const QString &Numero, int Montant,
+                                const QDateTime &Date, int Reponse, const QString &Choix);
+    // A PING then a CREDIT entry; the fifth argument is not used.
+    void Inserer_Requette_Credit(int Operateur_ID, int Transfert_ID, int Suivant_ID, int Precedent_ID, int Inutilise = 0);
+    void Inserer_Requette_PING(int Operateur_ID);
+    void Inserer_Requette_WAIT(int Operateur_ID, int Duree);
+    // Ooredoo only; other lines are left unchanged.
+    void Inserer_Requette_Conversion_Bonus(int Operateur_ID);
+
+    // Runs the line's sender when the line is idle (state 0) and not lent out.
+    void Envoyer_La_Requette(int Operateur_ID);
+    // Copies the head of the line's list into Operation_Courante and removes it. False,
+    // with nothing changed, when the list is empty.
+    bool Charger_Donnees_De_Liste_Attente(int Operateur_ID);
+    // The last entry of the line's list becomes neutral; on an empty list a neutral entry
+    // is added.
+    void Convertir_Mode_ID(int Operateur_ID);
+    // A neutral entry runs: the line's known balance goes into its linked transactions.
+    void Remplir_Credits_ID(int Operateur_ID);
+
+    // Adds Texte (without its line ends) and a time stamp to the line's traffic log.
+    void Enregistrer_Trafic(const QString &Texte, int Operateur_ID);
+
+    void FormCreate();
+    void FormDestroy();
+
+    // ----- The main window's transaction list ------------------------------------------------
+    // The main window gives its list `Transfert` (null: none). New rows are appended to
+    // it; rows are found by Transfert_ID among all its loaded rows, whatever its filter.
+    void Definir_Liste_Transferts(TJeu_Donnees *Liste) { Transfert = Liste; }
+    TJeu_Donnees *Liste_Transferts() const { return Transfert; }
+    // Index of the row among all loaded rows of the list; -1 when absent or no list.
+    int Chercher_Ligne_Transfert(int Transfert_ID) const;
+
+    // ----- Ports ---------------------------------------------------------------------------
+    // The port of a line: Ooredoo_Envoi, Mobilis_Envoi, Djezzy_Envoi or Sellekni_Envoi.
+    Port_Serie *Port_Ligne(int Operateur_ID) const;
+    // The engine's own receive handler of a line, for a console that gives the port back
+    // or a port made anew.
+    Port_Serie::Gestionnaire_Reception Gestionnaire_Reception_Ligne(int Operateur_ID);
+    // Opens the line's port; "" when it is open, else the French message for the clerk.
+    QString Verifier_Port_Ligne(int Operateur_ID);
+    // Writes Texte on the line's port as Windows-1252 bytes; false when the port could
+    // not be opened or written (its Message_Erreur() says why).
+    bool Ecrire_Sur_Port(int Operateur_ID, const QString &Texte);
+    // While the USSD console or an activation borrows a line's port, the line takes no
+    // new entry; giving it back starts the line again when it is idle.
+    void Retenir_Ligne(int Operateur_ID) { Ligne_Retenue[Operateur_ID] = true; }
+    void Relacher_Ligne(int Operateur_ID);
+
+    // ----- Senders (the queue head of a line) ----------------------------------------------
+    virtual void Envoyer_la_requette_Ooredoo();
+    virtual void Envoyer_la_requette_Mobilis();
+    virtual void Envoyer_la_requette_Djezzy();
+    virtual void Envoyer_la_requette_Sellekni();
+    // The sender of a line, whatever its state.
+    void Executer_Expediteur(int Operateur_ID);
+
+    // ----- Receive handlers of the ports ----------------------------------------------------
+    virtual void Ooredoo_EnvoiTriggerAvail(const QByteArray &Octets);
+    virtual void Mobilis_EnvoiTriggerAvail(const QByteArray &Octets);
+    virtual void Djezzy_EnvoiTriggerAvail(const QByteArray &Octets);
+    virtual void Sellekni_EnvoiTriggerAvail(const QByteArray &Octets);
+    virtual void Djezzy_ActivationTriggerAvail(const QByteArray &Octets);
+
+    // ----- Per-line data ---------------------------------------------------------------------
+    Par_Ligne<int> Etat_Ligne;
+    Par_Ligne<bool> Ligne_Occupee;
+    Par_Ligne<TOperation_Courante> Operation_Courante;
+    Par_Ligne<QString> Derniere_Commande;
+    Par_Ligne<int> Codages_Texte_USSD;
+    Par_Ligne<int> Compteur_Erreurs;
+    Par_Ligne<int> Compteur_Consultation;
+    Par_Ligne<bool> Operation_Douteuse;
+    Par_Ligne<TAnnulations> Annulation_Demandee;
+    Par_Ligne<QString> Tampon_Reponse;
+    Par_Ligne<TJournal_Trafic> Journal_Trafic;
+    Par_Ligne<int> Credit_Actuel, Bonus_Actuel, Total_Actuel;
+    Par_Ligne<int> Credit_Precedent, Bonus_Precedent, Total_Precedent;
+    Par_Ligne<bool> Ligne_Retenue;
+    // Work lists of the offer parsers (Djezzy, Ooredoo and Sellekni).
+    Par_Ligne<QStringList> Liste_Lignes_Offre;
+
+    // ----- Waiting lists -----------------------------------------------------------------------
+    TListe_Attente Ooredoo_List, Mobilis_List, Djezzy_list, Sellekni_List;
+    TListe_Attente &Liste_Attente(int Operateur_ID);
+
+    // ----- Engine-wide data ----------------------------------------------------------------------
+    // The last transaction number given out (only its low 32 bits are used).
+    qint64 Compteur_Transfert_ID = 0;
+    // The transaction of the last row added.
+    int Dernier_Transfert_ID = 0;
+    // The start day as Convertir_Date_SQL renders it, apostrophes included.
+    QString Date_Journal;
+    bool Annuler_Operation_Courante = false;
+    // COM numbers of the lines (0: no device).
+    int Com_Djezzy = 0, Com_Ooredoo = 0, Com_Mobilis = 0, Com_Sellekni = 0;
+    int Com_Djezzy_Activation = 0, Com_Mobilis_Activation = 0;
+    QString Texte_Activation_Djezzy;
+    // Set by the Mobilis model detection when the phone software reads the SMS.
+    bool PC_Suite_Disponible = false;
+
+    // Offers learnt from the operators' menus (Operateur_ID, Offre).
+    TJeu_Donnees Liste_Offres;
+    // Mobilis transfers waiting for their confirmation SMS.
+    TJeu_Donnees MobilisReponseOp;
+    // Offer pages gathered by the offer parsers.
+    QStringList Update_List_Djezzy_Memo, Update_List_Ooredoo_Memo, Update_List_Sellekni_Memo;
+
+    // ----- Ports (objectName = component name) ---------------------------------------------
+    Port_Serie *Ooredoo_Envoi = nullptr;
+    Port_Serie *Mobilis_Envoi = nullptr;
+    Port_Serie *Djezzy_Envoi = nullptr;
+    Port_Serie *Sellekni_Envoi = nullptr;
+    Port_Serie *Djezzy_Activation = nullptr;
+
+    // ----- Timers (objectName = component name; all stopped at start) ---------------------
+    QTimer *Attente_Ooredoo_Timer, *Attente_Mobilis_Timer, *Attente_Djezzy_Timer, *Attente_Sellekni_Timer;
+    QTimer *Attente_Ooredoo_Credit_Timer, *Attente_Mobilis_Credit_Timer, *Attente_Djezzy_Credit_Timer,
+        *Attente_Sellekni_Credit_Timer;
+    QTimer *PING_Ooredoo_Timer, *PING_Mobilis_Timer, *PING_Djezzy_Timer, *PING_Sellekni_Timer;
+    QTimer *CSCS_GSM_Ooredoo_Timer, *CSCS_GSM_Mobilis_Timer, *CSCS_GSM_Djezzy_Timer, *CSCS_GSM_Sellekni_Timer;
+    QTimer *Wait_Ooredoo_Timer, *Wait_Mobilis_Timer, *Wait_Djezzy_Timer, *Wait_Sellekni_Timer;
+    QTimer *AttenteReponse_MobilisTimer;
+    // The timers of a line by role.
+    QTimer *Timer_Attente(int Operateur_ID) const;
+    QTimer *Timer_Attente_Credit(int Operateur_ID) const;
+    QTimer *Timer_PING(int Operateur_ID) const;
+    QTimer *Timer_CSCS_GSM(int Operateur_ID) const;
+    QTimer *Timer_Wait(int Operateur_ID) const;
+
+public slots:
+    void Attente_Ooredoo_TimerTimer();
+    void Attente_Mobilis_TimerTimer();
+    void Attente_Djezzy_TimerTimer();
+    void Attente_Sellekni_TimerTimer();
+    void Attente_Ooredoo_Credit_TimerTimer();
+    void Attente_Mobilis_Credit_TimerTimer();
+    void Attente_Djezzy_Credit_TimerTimer();
+    void Attente_Sellekni_Credit_TimerTimer();
+    void PING_Ooredoo_TimerTimer();
+    void PING_Mobilis_TimerTimer();
+    void PING_Djezzy_TimerTimer();
+    void PING_Sellekni_TimerTimer();
+    void CSCS_GSM_Ooredoo_TimerTimer();
+    void CSCS_GSM_Mobilis_TimerTimer();
+    void CSCS_GSM_Djezzy_TimerTimer();
+    void CSCS_GSM_Sellekni_TimerTimer();
+    void Wait_Ooredoo_TimerTimer();
+    void Wait_Mobilis_TimerTimer();
+    void Wait_Djezzy_TimerTimer();
+    void Wait_Sellekni_TimerTimer();
+    void AttenteReponse_MobilisTimerTimer();
+
+signals:
+    // A transaction row was added to the main window's list: the window lays its grid
+    // out again and resets its Enter counter.
+    void Ligne_Transfert_Ajoutee(int Transfert_ID);
+
+private:
+    QTimer *Creer_Timer(const char *Nom, int Intervalle, void (TExecution_Form::*Gestionnaire)());
+    Port_Serie *Creer_Port(const char *Nom, int Operateur_ID);
+    // The highest Transfert_ID of the table and its archive; raises on a database error.
+    qint64 Lire_Max_Transfert_ID() const;
+    void Valider_Operation(int Operateur_ID, int Mode_ID, const QString &Numero) const;
+    void Ajouter_Ligne_Liste(int Operateur_ID, int Mode_ID, int User_ID, int Transfert_ID, const QString &Nom,
+                             const QString &Numero, int Montant, int Supplement, int Reponse, const QString &Choix,
+                             const QDateTime &Moment, const QString &Heure, int Status_Affiche);
+    void Ecrire_Soldes_Lies(int Transfert_ID, const QString &Champ_Credit, const QString &Champ_Bonus, int Credit,
+                            int Bonus);
+
+    TJeu_Donnees *Transfert = nullptr;
+};
+
+inline TExecution_Form *Execution_Form = nullptr;

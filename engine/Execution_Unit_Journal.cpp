@@ -1,0 +1,169 @@
+// Traffic logs of the lines, and the masking of PINs in them.
+#include "engine/Execution_Unit.h"
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "common/SMSCODEC.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+const QString Masque = QStringLiteral("****");
+
+// Marks that the engine puts after what it wrote or read.
+const QString Marques[] = {QStringLiteral(" (Ecriture)"), QStringLiteral(" (Lecture)")};
+
+QStringList Pins_Lignes()
+{
+    QStringList Pins;
+    for (const QString &Pin : {Pin_Djezzy, Pin_Ooredoo, Pin_Mobilis, Pin_Sellekni})
+        if (!Pin.isEmpty() && !Pins.contains(Pin))
+            Pins << Pin;
+    // Longest first, so that a PIN holding another is masked whole.
+    std::sort(Pins.begin(), Pins.end(), [](const QString &A, const QString &B) { return A.size() > B.size(); });
+    return Pins;
+}
+
+// A PIN is a USSD field ("*760*0770000000*500*<PIN>#") or a whole USSD answer ("<PIN>").
+bool Ouvre_Champ(QChar C) { return C == u'*' || C == u'"'; }
+bool Ferme_Champ(QChar C) { return C == u'#' || C == u'"'; }
+
+QString Masquer_Champs(const QString &Texte, const QStringList &Pins)
+{
+    QString T = Texte;
+    for (const QString &Pin : Pins) {
+        int De = 0;
+        while ((De = T.indexOf(Pin, De)) >= 0) {
+            const int Fin = De + int(Pin.size());
+            if (De > 0 && Ouvre_Champ(T.at(De - 1)) && Fin < T.size() && Ferme_Champ(T.at(Fin))) {
+                T.replace(De, Pin.size(), Masque);
+                De += int(Masque.size());
+            } else {
+                ++De;
+            }
+        }
+    }
+    return T;
+}
+
+// A command coded in packed septets (the line's coding 7) carries its PIN in hex.
+QString Masquer_Septets(const QString &Texte, const QStringList &Pins)
+{
+    static const QRegularExpression Commande(QStringLiteral("CUSD=\\d,\"([0-9A-Fa-f]+)\""));
+    QString T = Texte;
+    QList<QRegularExpressionMatch> Corps;
+    for (auto It = Commande.globalMatch(Texte); It.hasNext();)
+        Corps.prepend(It.next());
+    for (const QRegularExpressionMatch &M : Corps) {
+        const QString Clair = u'"' + Decoder_Septets_Hexa(M.captured(1)) + u'"';
+        const QString Masque_Clair = Masquer_Champs(Clair, Pins);
+        if (Masque_Clair != Clair)
+            T.replace(M.capturedStart(1), M.capturedLength(1), Coder_Septets_Hexa(Masque_Clair.mid(1, Masque_Clair.size() - 2)));
+    }
+    return T;
+}
+
+// A chunk read may end inside a PIN ("...*91") or start inside one ("57#...").
+QString Masquer_Bords(const QString &Texte, const QStringList &Pins)
+{
+    QString T = Texte;
+    QString Marque;
+    for (const QString &M : Marques)
+        if (T.endsWith(M)) {
+            Marque = M;
+            T.chop(M.size());
+            break;
+        }
+    bool Fait = false;
+    for (const QString &Pin : Pins) {
+        for (int N = int(Pin.size()); N >= 1 && !Fait; --N) {
+            const QString Debut = Pin.left(N);
+            if (T.size() > N && T.endsWith(Debut) && Ouvre_Champ(T.at(T.size() - N - 1))) {
+                T.replace(T.size() - N, N, Masque);
+                Fait = true;
+            }
+        }
+    }
+    Fait = false;
+    for (const QString &Pin : Pins) {
+        for (int N = int(Pin.size()); N >= 1 && !Fait; --N) {
+            const QString Fin = Pin.right(N);
+            if (T.size() > N && T.startsWith(Fin) && Ferme_Champ(T.at(N))) {
+                T.replace(0, N, Masque);
+                Fait = true;
+            }
+        }
+    }
+    return T + Marque;
+}
+} // namespace
+
+QString Masquer_Pins(const QString &Texte)
+{
+    const QStringList Pins = Pins_Lignes();
+    if (Pins.isEmpty() || Texte.isEmpty())
+        return Texte;
+    return Masquer_Bords(Masquer_Champs(Masquer_Septets(Texte, Pins), Pins), Pins);
+}
+
+// ----- The log of a line -----------------------------------------------------------------------
+
+void TJournal_Trafic::Charger(const QString &Chemin)
+{
+    FChemin = Chemin;
+    FLignes.clear();
+    FEn_Attente.clear();
+    QFile F(Chemin);
+    if (!F.open(QIODevice::ReadOnly))
+        return;
+    for (QString Ligne : QString::fromUtf8(F.readAll()).split(u'\n')) {
+        if (Ligne.endsWith(u'\r'))
+            Ligne.chop(1);
+        FLignes << Ligne;
+    }
+    if (!FLignes.isEmpty() && FLignes.last().isEmpty())
+        FLignes.removeLast();
+}
+
+void TJournal_Trafic::Ajouter(const QString &Ligne)
+{
+    const QString L = Masquer_Pins(Ligne);
+    FLignes << L;
+    FEn_Attente << L;
+    Enregistrer();
+}
+
+bool TJournal_Trafic::Enregistrer()
+{
+    if (FEn_Attente.isEmpty() || FChemin.isEmpty())
+        return true;
+    QDir().mkpath(QFileInfo(FChemin).absolutePath());
+    QFile F(FChemin);
+    if (!F.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray Octets = (FEn_Attente.join(u'\n') + u'\n').toUtf8();
+    if (F.write(Octets) != Octets.size() || !F.flush())
+        return false;
+    FEn_Attente.clear();
+    return true;
+}
+
+// ----- Logging -------------------------------------------------------------------------------
+
+void TExecution_Form::Enregistrer_Trafic(const QString &Texte, int Operateur_ID)
+{
+    if (!Est_Operateur_Ligne(Operateur_ID))
+        return;
+    QString T = Texte;
+    T.remove(QStringLiteral("\r\n"));
+    // One entry is one line of the file.
+    T.remove(u'\r');
+    T.remove(u'\n');
+    if (T.isEmpty())
+        return;
+    Journal_Trafic[Operateur_ID].Ajouter(Masquer_Pins(T) + QStringLiteral("   ") + Get_Date_Heure_Ms());
+}

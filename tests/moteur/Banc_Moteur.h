@@ -1,0 +1,108 @@
+#pragma once
+// An engine on the suite's database, in a temporary program folder, with a simulated
+// modem on each line's COM number (5, 6, 7, 9) and the main window's transaction list.
+// The senders only record that they ran; the ports record what they receive.
+
+#include "Environnement_Test.h"
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
+#include "engine/Execution_Unit.h"
+#include "platform/Son.h"
+#include "tools/modemsim/Simulateur_Modem.h"
+#include "ui/Main_Unit.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+class Moteur_Test : public TExecution_Form {
+public:
+    QList<int> Expediteurs;
+    QMap<int, QByteArray> Recu;
+
+    void Envoyer_la_requette_Ooredoo() override { Expediteurs << Operateur_Ooredoo; }
+    void Envoyer_la_requette_Mobilis() override { Expediteurs << Operateur_Mobilis; }
+    void Envoyer_la_requette_Djezzy() override { Expediteurs << Operateur_Djezzy; }
+    void Envoyer_la_requette_Sellekni() override { Expediteurs << Operateur_Sellekni; }
+    void Ooredoo_EnvoiTriggerAvail(const QByteArray &O) override { Recu[Operateur_Ooredoo] += O; }
+    void Mobilis_EnvoiTriggerAvail(const QByteArray &O) override { Recu[Operateur_Mobilis] += O; }
+    void Djezzy_EnvoiTriggerAvail(const QByteArray &O) override { Recu[Operateur_Djezzy] += O; }
+    void Sellekni_EnvoiTriggerAvail(const QByteArray &O) override { Recu[Operateur_Sellekni] += O; }
+};
+
+class Banc_Moteur : public Base_Test_BDD {
+protected:
+    std::unique_ptr<Dossier_Programme_Temporaire> Dossier;
+    std::map<int, std::unique_ptr<Simulateur_Modem>> Modems;
+    TJeu_Donnees Liste;
+    QStringList Sons;
+
+    void SetUp() override
+    {
+        Base_Test_BDD::SetUp();
+        Vider_Tables();
+        Dossier = std::make_unique<Dossier_Programme_Temporaire>();
+        Jouer_Sons = true;
+        Definir_Lecteur_Son([this](const QString &Chemin) { Sons << QFileInfo(Chemin).completeBaseName(); });
+        for (int Op : Operateurs_Lignes) {
+            Modems[Op] = std::make_unique<Simulateur_Modem>();
+            ASSERT_TRUE(Modems[Op]->Brancher(Op)) << Modems[Op]->Message_Erreur().toStdString();
+        }
+    }
+
+    void TearDown() override { Definir_Lecteur_Son({}); }
+
+    static void Vider_Tables() { Executer_SQL(QStringLiteral("DELETE FROM transfert_table; DELETE FROM transfert_archive_table")); }
+
+    // An engine whose line ports lead to the simulated modems, over the day's list.
+    std::unique_ptr<Moteur_Test> Nouveau_Moteur()
+    {
+        auto M = std::make_unique<Moteur_Test>();
+        for (int Op : Operateurs_Lignes)
+            M->Port_Ligne(Op)->Set_ComNumber(Op);
+        Charger_Liste();
+        M->Definir_Liste_Transferts(&Liste);
+        return M;
+    }
+
+    // The main window's list: every row of the table, today's shown.
+    void Charger_Liste()
+    {
+        Liste.Charger_Requete(Connection(), TMain_Form::TransfertSQL);
+        Liste.Definir_Filtre(QStringLiteral("Date='") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + u'\'');
+    }
+
+    static int Compter(const QString &Table)
+    {
+        QSqlQuery Q(Base());
+        EXPECT_TRUE(Q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + Table));
+        return Q.next() ? Q.value(0).toInt() : -1;
+    }
+
+    // One stored row as a map of its columns; empty when absent.
+    static QVariantMap Ligne_Stockee(int Transfert_ID)
+    {
+        QSqlQuery Q(Base());
+        Q.prepare(QStringLiteral("SELECT * FROM transfert_table WHERE Transfert_ID=?"));
+        Q.addBindValue(Transfert_ID);
+        EXPECT_TRUE(Q.exec());
+        QVariantMap R;
+        if (Q.next())
+            for (int I = 0; I < Q.record().count(); ++I)
+                R.insert(Q.record().fieldName(I), Q.value(I));
+        return R;
+    }
+
+    static void Inserer_Ligne(const QString &Table, int Transfert_ID)
+    {
+        Executer_SQL(QStringLiteral("INSERT INTO ") + Table
+                         + QStringLiteral(" (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, Status, Date) "
+                                          "VALUES (?, 7, 1, '0770000000', 3, CURDATE())"),
+                     {Transfert_ID});
+    }
+};
