@@ -344,6 +344,31 @@ int TExecution_Form::Chercher_Ligne_Transfert(int Transfert_ID) const
     return Transfert->Chercher_Ligne(QStringLiteral("Transfert_ID"), Transfert_ID);
 }
 
+namespace {
+// Entries that serve a transaction of their own, not the engine's requests around it.
+bool Est_Operation(int Mode_ID)
+{
+    return Mode_ID != Mode_Neutre && Mode_ID != Mode_Attente && Mode_ID != Mode_PING && Mode_ID != Mode_Credit
+           && Mode_ID != Mode_Conversion_Bonus && Mode_ID != Mode_Historique_Ooredoo && Mode_ID != Mode_Historique_Mobilis;
+}
+} // namespace
+
+bool TExecution_Form::Transfert_Tenu(int Transfert_ID)
+{
+    if (Transfert_ID == 0)
+        return false;
+    for (int Op : Operateurs_Lignes) {
+        const TOperation_Courante &O = Operation_Courante[Op];
+        if (Ligne_Occupee[Op] && Est_Operation(O.Mode_ID) && O.Transfert_ID == QString::number(Transfert_ID))
+            return true;
+        if (Liste_Attente(Op).Chercher([Transfert_ID](const Requette_Liste_Attente &E) {
+                return E.Transfert_ID == Transfert_ID && Est_Operation(E.Mode_ID);
+            }) >= 0)
+            return true;
+    }
+    return false;
+}
+
 // ----- Queueing and linking ---------------------------------------------------------------
 
 TListe_Attente &TExecution_Form::Liste_Attente(int Operateur_ID)

@@ -263,6 +263,9 @@ public:
     TJeu_Donnees *Liste_Transferts() const { return Transfert; }
     // Index of the row among all loaded rows of the list; -1 when absent or no list.
     int Chercher_Ligne_Transfert(int Transfert_ID) const;
+    // The operation waits in a list or runs on a busy line (its outcome is not written
+    // yet): a reload of the list keeps the status it shows.
+    bool Transfert_Tenu(int Transfert_ID);
 
     // ----- Ports ---------------------------------------------------------------------------
     // The port of a line: Ooredoo_Envoi, Mobilis_Envoi, Djezzy_Envoi or Sellekni_Envoi.

@@ -130,6 +130,7 @@ TEST_F(Operations, Entree_Et_Tete_De_File)
     EXPECT_GE(M->Mobilis_List[1].Date, Avant); // a balance entry takes the moment it is queued
     EXPECT_FALSE(M->Mobilis_List[0].Date.isValid());
 
+    EXPECT_TRUE(M->Transfert_Tenu(Id));
     // PING, CREDIT, then the operation.
     ASSERT_TRUE(M->Charger_Donnees_De_Liste_Attente(Operateur_Mobilis));
     EXPECT_EQ(M->Operation_Courante[Operateur_Mobilis].Mode_ID, Mode_PING);
@@ -148,6 +149,12 @@ TEST_F(Operations, Entree_Et_Tete_De_File)
     EXPECT_EQ(O.Reponse, QStringLiteral("3"));
     EXPECT_EQ(O.Choix, Normaliser_Texte_Reponse(QStringLiteral("Pixx 100 / Sama")));
     EXPECT_EQ(M->Mobilis_List.Count(), 2);
+
+    // Held while it runs; the balance requests still linked to it do not hold it.
+    EXPECT_FALSE(M->Transfert_Tenu(Id));
+    M->Ligne_Occupee[Operateur_Mobilis] = true;
+    EXPECT_TRUE(M->Transfert_Tenu(Id));
+    EXPECT_FALSE(M->Transfert_Tenu(Id + 1));
 }
 
 struct Cas_Tete {
