@@ -164,7 +164,7 @@ void TExecution_Form::FormCreate()
         Liste_Attente(Op).Clear();
         Journal_Trafic[Op].Charger(Repertoire_Programme() + QStringLiteral("Log/") + Nom_Ligne(Op) + u'_'
                                    + Date_Journal);
-        Etat_Ligne[Op] = 0;
+        Etat_Ligne[Op] = Etat_Repos;
         Ligne_Occupee[Op] = false;
         Operation_Douteuse[Op] = false;
         Compteur_Erreurs[Op] = 0;
@@ -390,7 +390,7 @@ void TExecution_Form::Ajouter_A_La_Liste(int Operateur_ID, int Mode_ID, int Tran
                                          int Montant, const QDateTime &Date, int Reponse, const QString &Choix)
 {
     const TListe_Attente &L = Liste_Attente(Operateur_ID);
-    if (Etat_Ligne[Operateur_ID] != 2 && L.IsEmpty())
+    if (Etat_Ligne[Operateur_ID] != Etat_Consultation && L.IsEmpty())
         Inserer_Requette_Credit(Operateur_ID, Transfert_ID, Transfert_ID, 0);
     else if (!L.IsEmpty())
         Modifier_Derniere_Requette_Credit(Operateur_ID, Transfert_ID);
@@ -471,7 +471,7 @@ void TExecution_Form::Inserer_Requette_Conversion_Bonus(int Operateur_ID)
 
 void TExecution_Form::Envoyer_La_Requette(int Operateur_ID)
 {
-    if (Etat_Ligne[Operateur_ID] != 0 || Ligne_Retenue[Operateur_ID])
+    if (Etat_Ligne[Operateur_ID] != Etat_Repos || Ligne_Retenue[Operateur_ID])
         return;
     Executer_Expediteur(Operateur_ID);
 }

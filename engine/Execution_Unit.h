@@ -64,6 +64,20 @@ enum : int {
 // The modes that Ajouter_Operation queues on a line: those its sender can write.
 bool Mode_Accepte(int Operateur, int Mode_ID);
 
+// Line states (Etat_Ligne): what the line waits for, which chooses the reply parser.
+enum : int {
+    Etat_Repos = 0,              // idle: Envoyer_La_Requette may start the line
+    Etat_Operation_Envoyee = 1,  // transfer, bill, offer or activation request sent
+    Etat_Consultation = 2,       // balance chain: balance USSD, then AT+CSQ, then AT+CBC
+    Etat_Historique = 6,         // history request sent
+    Etat_Conversion_Bonus = 8,   // Ooredoo bonus conversion menu
+    Etat_Recharge_Sellekni = 9,  // Sellekni card recharge sent
+    Etat_Constructeur = 10,      // Mobilis model query (AT+CGMI)
+    Etat_IMEI = 11,              // Mobilis serial-number query (AT+CGSN)
+    Etat_Menu_Offres = 13,       // an offer menu is open
+    Etat_Attente_Mobilis = 14,   // Mobilis WAIT running
+};
+
 // Shown and stored statuses of a transaction row.
 enum : int {
     Status_En_Attente = 0,
