@@ -1,0 +1,272 @@
+#include "engine/Assembleur_Reponse.h"
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Texte_Ascii.h"
+#include "common/Windows1252.h"
+
+#include <algorithm>
+
+namespace {
+
+// Opening of a +CUSD text, blanks removed.
+// +CUSD: 1,"1:Flexy 2:Offres",15   (Djezzy menu)
+const QLatin1StringView Marques_CUSD[] = {
+    QLatin1StringView("+CUSD:0,\""),
+    QLatin1StringView("+CUSD:1,\""),
+    QLatin1StringView("+CUSD:2,\""),
+};
+constexpr qsizetype Longueur_Marque_CUSD = 9;
+
+// Lines the modem sends of its own accord, or that answer nothing the engine asked;
+// a line holding one of these is dropped.
+const QLatin1StringView Lignes_Non_Sollicitees[] = {
+    QLatin1StringView("HCSQ"),      // ^HCSQ:"LTE",46,37,128,16   (Huawei signal report)
+    QLatin1StringView("RSSI"),      // ^RSSI:18                   (Huawei signal report)
+    QLatin1StringView("\"GSM\""),   // AT+CSCS="GSM"              (echo of the character-set step)
+};
+
+// Modem error results, blanks removed: the whole line, or its start.
+struct Erreur_Modem {
+    QLatin1StringView Texte;
+    bool Debut_Seulement;
+};
+const Erreur_Modem Erreurs_Modem[] = {
+    {QLatin1StringView("ERROR"), false},     // ERROR
+    {QLatin1StringView("+CMEERROR"), true},  // +CME ERROR: 100
+    {QLatin1StringView("+CMSERROR"), true},  // +CMS ERROR: 500
+};
+
+// Answers that end a query, blanks removed; Avec_SMS: only on the lines that send SMS.
+struct Reponse_Information {
+    QLatin1StringView Marque;
+    bool Avec_SMS;
+};
+const Reponse_Information Reponses_Information[] = {
+    {QLatin1StringView("+CSQ:"), false},  // +CSQ: 20,99   (signal, answer to AT+CSQ)
+    {QLatin1StringView("+CBC:"), false},  // +CBC: 0,85    (battery)
+    {QLatin1StringView("+CMGS:"), true},  // +CMGS: 12     (SMS sent, Mobilis and Sellekni)
+};
+
+// The help text that some modems send with a +CUSD reply; removed with the echo.
+constexpr qsizetype Longueur_Aide_CUSD = 20; // "+CUSD:<2> [,<>,<15>]"
+
+bool Est_Fin_Ligne(QChar C)
+{
+    return C == QLatin1Char('\r') || C == QLatin1Char('\n');
+}
+
+qsizetype Chercher_Fin_Ligne(const QString &Texte, qsizetype Depuis)
+{
+    for (qsizetype I = Depuis; I < Texte.size(); ++I)
+        if (Est_Fin_Ligne(Texte[I]))
+            return I;
+    return -1;
+}
+
+qsizetype Passer_Fins_Ligne(const QString &Texte, qsizetype Depuis)
+{
+    while (Depuis < Texte.size() && Est_Fin_Ligne(Texte[Depuis]))
+        ++Depuis;
+    return Depuis;
+}
+
+QString Sans_Blancs(QStringView Ligne)
+{
+    QString R;
+    R.reserve(Ligne.size());
+    for (const QChar C : Ligne)
+        if (C != QLatin1Char(' '))
+            R += C;
+    return R;
+}
+
+// Place of the first +CUSD opening in S (blanks removed), -1 when none.
+qsizetype Chercher_Marque_CUSD(const QString &S)
+{
+    qsizetype Premiere = -1;
+    for (const QLatin1StringView Marque : Marques_CUSD) {
+        const qsizetype P = S.indexOf(Marque);
+        if (P >= 0 && (Premiere < 0 || P < Premiere))
+            Premiere = P;
+    }
+    return Premiere;
+}
+
+} // namespace
+
+QString Construire_Morceau_Port(const QByteArray &Octets)
+{
+    QByteArray Filtres;
+    Filtres.reserve(Octets.size() * 2);
+    for (const char O : Octets) {
+        const auto B = static_cast<unsigned char>(O);
+        if (B == 10 || B == 13)
+            Filtres += "\r\n";
+        else if (B >= 32)
+            Filtres += O;
+    }
+    return Decoder_Windows1252(Filtres);
+}
+
+Assembleur_Reponse::Assembleur_Reponse(int Operateur) : FOperateur(Operateur) {}
+
+Resultat_Reception Assembleur_Reponse::Recevoir(const QByteArray &Octets, const QString &Derniere_Commande,
+                                                int Codage_Ligne)
+{
+    Resultat_Reception Resultat;
+    Resultat.Morceau = Majuscules_Ascii(Construire_Morceau_Port(Octets));
+    FLigne += Resultat.Morceau;
+    Retirer_Echo(Derniere_Commande);
+    Analyser(Resultat, Codage_Ligne);
+    Limiter_Taille(Resultat);
+    Resultat.Compteur_Erreurs = FCompteur_Erreurs;
+    return Resultat;
+}
+
+void Assembleur_Reponse::Retirer_Echo(const QString &Derniere_Commande)
+{
+    if (Derniere_Commande != FCommande_Verifiee) {
+        FCommande_Verifiee = Derniere_Commande;
+        FEcho_Verifie = 0;
+    }
+    // The command holds no line end, so its echo lies inside the unfinished line; only
+    // the new text and what could start an echo just before it need looking at.
+    const qsizetype Longueur = std::max(Derniere_Commande.size(), Longueur_Aide_CUSD);
+    const qsizetype Debut = std::max<qsizetype>(0, FEcho_Verifie - (Longueur - 1));
+    if (Debut < FLigne.size()) {
+        const QString Queue = FLigne.mid(Debut);
+        const QString Nette = Supprimer_Echo_Texte(Queue, Derniere_Commande);
+        if (Nette.size() != Queue.size()) {
+            FLigne.truncate(Debut);
+            FLigne += Nette;
+        }
+    }
+    FEcho_Verifie = FLigne.size();
+}
+
+bool Assembleur_Reponse::Ouvre_Nouvelle_Reponse(QStringView Ligne) const
+{
+    const QString S = Sans_Blancs(Ligne);
+    for (const QLatin1StringView Marque : Marques_CUSD)
+        if (S.startsWith(Marque))
+            return true;
+    for (const Reponse_Information &Reponse : Reponses_Information)
+        if ((!Reponse.Avec_SMS || FOperateur == 6 || FOperateur == 9) && S.startsWith(Reponse.Marque))
+            return true;
+    return false;
+}
+
+Assembleur_Reponse::Genre_Ligne Assembleur_Reponse::Classer_Ligne(QStringView Ligne) const
+{
+    const QString S = Sans_Blancs(Ligne);
+    const qsizetype Marque = Chercher_Marque_CUSD(S);
+    if (Marque >= 0)
+        return S.indexOf(QLatin1Char('"'), Marque + Longueur_Marque_CUSD) >= 0 ? Genre_Ligne::Reponse_CUSD
+                                                                              : Genre_Ligne::Ouverture_Corps;
+    for (const QLatin1StringView Motif : Lignes_Non_Sollicitees)
+        if (Ligne.contains(Motif))
+            return Genre_Ligne::Non_Sollicitee;
+    for (const Erreur_Modem &Erreur : Erreurs_Modem)
+        if (Erreur.Debut_Seulement ? S.startsWith(Erreur.Texte) : S == Erreur.Texte)
+            return Genre_Ligne::Erreur;
+    for (const Reponse_Information &Reponse : Reponses_Information)
+        if ((!Reponse.Avec_SMS || FOperateur == 6 || FOperateur == 9) && S.contains(Reponse.Marque))
+            return Genre_Ligne::Information;
+    return Genre_Ligne::Ordinaire;
+}
+
+void Assembleur_Reponse::Analyser(Resultat_Reception &Resultat, int Codage_Ligne)
+{
+    // FLigne is scanned line by line; Debut is where its first unsettled line starts.
+    qsizetype Debut = 0;
+    qsizetype Fin = Chercher_Fin_Ligne(FLigne, 0);
+    while (Fin >= 0) {
+        const qsizetype Suite = Passer_Fins_Ligne(FLigne, Fin);
+        const QStringView Ligne = QStringView(FLigne).mid(Debut, Fin - Debut);
+
+        Genre_Ligne Genre;
+        if (FDans_Corps && Ouvre_Nouvelle_Reponse(Ligne)) {
+            // The quoted text before never closed (a reply cut off): a new reply starts.
+            Resultat.Caracteres_Perdus += FTampon.size();
+            FTampon.clear();
+            FDans_Corps = false;
+            Genre = Classer_Ligne(Ligne);
+        } else if (FDans_Corps) {
+            Genre = Ligne.contains(QLatin1Char('"')) ? Genre_Ligne::Reponse_CUSD : Genre_Ligne::Ordinaire;
+        } else {
+            Genre = Classer_Ligne(Ligne);
+        }
+
+        qsizetype Fin_Reponse = -1;
+        switch (Genre) {
+        case Genre_Ligne::Non_Sollicitee:
+            break;
+        case Genre_Ligne::Ouverture_Corps:
+            FDans_Corps = true;
+            [[fallthrough]];
+        case Genre_Ligne::Ordinaire:
+            FTampon += QStringView(FLigne).mid(Debut, Suite - Debut);
+            break;
+        case Genre_Ligne::Reponse_CUSD:
+        case Genre_Ligne::Erreur:
+            Fin_Reponse = Suite;
+            break;
+        case Genre_Ligne::Information: {
+            // The query's OK goes with it when it came in the same read.
+            Fin_Reponse = Suite;
+            const qsizetype Fin_OK = Chercher_Fin_Ligne(FLigne, Suite);
+            if (Fin_OK >= 0 && Sans_Blancs(QStringView(FLigne).mid(Suite, Fin_OK - Suite)) == QLatin1String("OK"))
+                Fin_Reponse = Passer_Fins_Ligne(FLigne, Fin_OK);
+            break;
+        }
+        }
+
+        if (Fin_Reponse >= 0) {
+            QString Texte_Recu = FTampon;
+            Texte_Recu += QStringView(FLigne).mid(Debut, Fin_Reponse - Debut);
+            FTampon.clear();
+            FDans_Corps = false;
+            Livrer(Resultat, std::move(Texte_Recu), Genre == Genre_Ligne::Erreur, Codage_Ligne);
+            Debut = Fin_Reponse;
+        } else {
+            Debut = Suite;
+        }
+        Fin = Chercher_Fin_Ligne(FLigne, Debut);
+    }
+    if (Debut > 0)
+        FLigne.remove(0, Debut);
+    FEcho_Verifie = FLigne.size();
+}
+
+void Assembleur_Reponse::Livrer(Resultat_Reception &Resultat, QString Texte_Recu, bool Erreur_Modem, int Codage_Ligne)
+{
+    Reponse_Assemblee Reponse;
+    Reponse.Texte = Decoder_Reponse_USSD(Texte_Recu, Codage_Ligne);
+    Reponse.Texte_Recu = std::move(Texte_Recu);
+    // "+CME ERROR: 100" switches the line's coding in the balance parsers: never re-sent.
+    if (Erreur_Modem && !Reponse.Texte.contains(QLatin1String("CME")) && !Reponse.Texte.contains(QLatin1String("100"))
+        && FCompteur_Erreurs < Renvois_Max) {
+        ++FCompteur_Erreurs;
+        Reponse.Renvoi_Brut = true;
+    }
+    Resultat.Reponses.append(std::move(Reponse));
+}
+
+void Assembleur_Reponse::Limiter_Taille(Resultat_Reception &Resultat)
+{
+    const qsizetype Taille = FTampon.size() + FLigne.size();
+    if (Taille <= Taille_Max_Tampon)
+        return;
+    // Cut well below the limit, so that a stream of garbage is cut now and then, not at
+    // every read.
+    const qsizetype Surplus = Taille - Taille_Apres_Coupe;
+    Resultat.Caracteres_Perdus += Surplus;
+    if (Surplus <= FTampon.size()) {
+        FTampon.remove(0, Surplus);
+        return;
+    }
+    const qsizetype Dans_Ligne = Surplus - FTampon.size();
+    FTampon.clear();
+    FLigne.remove(0, Dans_Ligne);
+    FEcho_Verifie = std::max<qsizetype>(0, FEcho_Verifie - Dans_Ligne);
+}

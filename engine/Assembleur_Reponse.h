@@ -1,0 +1,100 @@
+#pragma once
+// Reply assembly of one operator line: the bytes its port reads, gathered into complete
+// modem replies. No port, timer or engine state here: the engine feeds every chunk it
+// reads, logs the chunk, and for each reply that comes out either writes the last
+// command again raw or hands the decoded text to the parser of the line's state.
+//
+// Framing, line by line (a line ends at CR or LF):
+// - a +CUSD reply ("+CUSD: <0|1|2>,"<text>",<coding>") is complete at the end of the
+//   line that holds the quote closing its text; CR/LF inside the quotes do not end it,
+//   and nothing inside the quotes (an "ERROR", a quote-less line) counts as a result;
+// - a modem error result line ("ERROR", "+CME ERROR: ...", "+CMS ERROR: ...") is
+//   complete at its end;
+// - "+CSQ:", "+CBC:" (and "+CMGS:" on the Mobilis and Sellekni lines) are complete at
+//   the end of their line, with the "OK" line after them when it has already arrived;
+// - unsolicited signal reports and the echo of the character-set command are dropped
+//   line by line; the rest of the chunk that carried them is kept;
+// - other lines (the OK of a USSD command, leftovers) stay and lead the next reply.
+// Every chunk is the text of its bytes as Construire_Morceau_Port makes it, upper case
+// (a-z only); the echo of the line's last command is removed as text arrives.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The text of bytes read from a port: each CR or LF becomes CR LF (one CR LF received
+// gives two), the other control characters 0-31 are dropped, every other byte is read
+// as Windows-1252. Not upper-cased (the activation port uses it as it is).
+QString Construire_Morceau_Port(const QByteArray &Octets);
+
+struct Reponse_Assemblee {
+    // The reply as gathered (upper case, echo removed), what the decoder read.
+    QString Texte_Recu;
+    // Decoder_Reponse_USSD of it with the line's coding: the text for the parser.
+    QString Texte;
+    // True: a plain modem error within the re-send limit; the engine writes the line's
+    // last command and CR LF straight to the port (not logged, no timer restarted) and
+    // gives this reply to no parser. False: the reply goes to the parser.
+    bool Renvoi_Brut = false;
+};
+
+struct Resultat_Reception {
+    // The chunk as read (upper case), for the traffic log: the engine logs it followed
+    // by " (Lecture)".
+    QString Morceau;
+    // Complete replies, in the order they arrived (often none, sometimes several).
+    QList<Reponse_Assemblee> Reponses;
+    // Raw re-sends counted in the current request, after this chunk.
+    int Compteur_Erreurs = 0;
+    // Characters thrown away by this chunk: the oldest part of an over-long buffer, or
+    // a +CUSD text that never closed and was overtaken by a new reply.
+    qsizetype Caracteres_Perdus = 0;
+};
+
+class Assembleur_Reponse {
+public:
+    // What is gathered without completing a reply never passes this size: beyond it the
+    // oldest characters are dropped, down to Taille_Apres_Coupe.
+    static constexpr qsizetype Taille_Max_Tampon = 64 * 1024;
+    static constexpr qsizetype Taille_Apres_Coupe = 32 * 1024;
+    // Raw re-sends after plain modem errors, per request.
+    static constexpr int Renvois_Max = 10;
+
+    // Operateur: 5 Ooredoo, 6 Mobilis, 7 Djezzy, 9 Sellekni (6 and 9 also complete a
+    // reply on "+CMGS:"). 0 gives a line without "+CMGS:" replies.
+    explicit Assembleur_Reponse(int Operateur = 0);
+
+    // Takes the bytes of one read. Derniere_Commande: the last AT command written on the
+    // line (without CR LF), whose echo is removed; Codage_Ligne: the line's text coding.
+    Resultat_Reception Recevoir(const QByteArray &Octets, const QString &Derniere_Commande, int Codage_Ligne);
+
+    // The senders (and the parsers that answer a PIN question) start a new count.
+    void Remettre_Compteur_Erreurs() { FCompteur_Erreurs = 0; }
+    int Compteur_Erreurs() const { return FCompteur_Erreurs; }
+
+    int Operateur() const { return FOperateur; }
+    // What waits for the rest of a reply (Tampon_Reponse).
+    QString Tampon() const { return FTampon + FLigne; }
+
+private:
+    enum class Genre_Ligne { Ordinaire, Non_Sollicitee, Ouverture_Corps, Reponse_CUSD, Erreur, Information };
+
+    Genre_Ligne Classer_Ligne(QStringView Ligne) const;
+    bool Ouvre_Nouvelle_Reponse(QStringView Ligne) const;
+    void Retirer_Echo(const QString &Derniere_Commande);
+    void Analyser(Resultat_Reception &Resultat, int Codage_Ligne);
+    void Livrer(Resultat_Reception &Resultat, QString Texte_Recu, bool Erreur_Modem, int Codage_Ligne);
+    void Limiter_Taille(Resultat_Reception &Resultat);
+
+    int FOperateur = 0;
+    int FCompteur_Erreurs = 0;
+    // Complete lines of the reply being gathered, line ends included.
+    QString FTampon;
+    // The line not ended yet: never holds a CR or LF between two calls.
+    QString FLigne;
+    // Inside the quoted text of a +CUSD reply whose closing quote has not come yet.
+    bool FDans_Corps = false;
+    // FLigne up to this place was already cleared of the echo of FCommande_Verifiee.
+    qsizetype FEcho_Verifie = 0;
+    QString FCommande_Verifiee;
+};
