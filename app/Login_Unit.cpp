@@ -6,6 +6,7 @@
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
 #include "data/Creation_BDD_Unit.h"
+#include "engine/Execution_Unit.h"
 #include "ui/Main_Unit.h"
 
 #include <QApplication>
@@ -205,6 +206,9 @@ void TLogin_Form::Entrer_Et_Commencer()
     User_ID_Connecte = Query->value(2).toInt();
     UserName_Connecte = Query->value(3).toString();
     Password_Connecte = Password_Edit->text();
+    if (Execution_Form)
+        for (int Op : {7, 5, 6, 9})
+            Execution_Form->Codages_Texte_USSD[Op] = 1;
     hide();
     Charger_Les_Parametres_Fichier_Ini();
     Lancer_Form_Adequate();
@@ -217,6 +221,8 @@ void TLogin_Form::Lancer_Form_Adequate()
     Main_Form->Commencer();
     Main_Form->show();
     Definir_Form_Principale(Main_Form);
+    if (Le_Poste_Est_Serveur && Execution_Form)
+        Execution_Form->Inserer_Requette_WAIT(6, 25000);
     if (Main_Form->User_List_Button)
         Main_Form->User_List_Button->setVisible(Est_Administrateur);
     if (Main_Form->USSD_Button)

@@ -5,6 +5,7 @@
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
+#include "engine/Execution_Unit.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -281,10 +282,29 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     }
     Bonus_Djezzy_Label->clear();
     Bonus_Ooredoo_Label->clear();
+    Relier_Moteur();
     Charger_Cofig_Affichage();
     Amenager_Panels();
     Former_Buttons();
     Seil_Alerte_Credit_Djezzy = Seil_Alerte_Credit_Ooredoo = Seil_Alerte_Credit_Mobilis = 0;
+}
+
+void TMain_Form::Relier_Moteur()
+{
+    if (!Execution_Form)
+        return;
+    for (int Op : {5, 6, 7})
+        Execution_Form->Compteur_Consultation[Op] = 0;
+    Execution_Form->Credit_Actuel[5] = Credits_Initiaux.Credit_Ooredoo;
+    Execution_Form->Bonus_Actuel[5] = Credits_Initiaux.Bonus_Ooredoo;
+    Execution_Form->Total_Actuel[6] = Credits_Initiaux.Total_Mobilis;
+    Execution_Form->Credit_Actuel[7] = Credits_Initiaux.Credit_Djezzy;
+    Execution_Form->Bonus_Actuel[7] = Credits_Initiaux.Bonus_Djezzy;
+    Execution_Form->Definir_Liste_Transferts(Transfert);
+    connect(Execution_Form, &TExecution_Form::Ligne_Transfert_Ajoutee, this, [this] {
+        Compteur_Touche_Entree = 0;
+        Transf_DBGrid->doItemsLayout();
+    });
 }
 
 void TMain_Form::Charger_Derniers_Credits()
@@ -361,6 +381,15 @@ void TMain_Form::Ouvrir_Transfert(const QString &Sql)
     if (Q.exec(QStringLiteral("SELECT User_Id, Nom FROM user_table")))
         while (Q.next())
             FNoms_Utilisateurs.insert(Q.value(0).toInt(), Q.value(1).toString());
+    // Rows the engine still holds keep the status they show (waiting, in progress):
+    // the stored row says failed until the outcome is written.
+    QHash<int, QVariant> Tenus;
+    if (Execution_Form)
+        for (int L = 0; L < Transfert->Nombre_Lignes(); ++L) {
+            const int Id = Transfert->Valeur(L, QStringLiteral("Transfert_ID")).toInt();
+            if (Execution_Form->Transfert_Tenu(Id))
+                Tenus.insert(Id, Transfert->Valeur(L, QStringLiteral("Status")));
+        }
     try {
         Transfert->Charger_Requete(Db, Sql);
     } catch (const Erreur_Telvane &) {
@@ -370,6 +399,11 @@ void TMain_Form::Ouvrir_Transfert(const QString &Sql)
         } catch (const std::exception &) {
             // The grid stays empty.
         }
+    }
+    for (auto It = Tenus.cbegin(); It != Tenus.cend(); ++It) {
+        const int Ligne = Transfert->Chercher_Ligne(QStringLiteral("Transfert_ID"), It.key());
+        if (Ligne >= 0)
+            Transfert->Modifier_Valeur(Ligne, QStringLiteral("Status"), It.value());
     }
     Ajouter_Les_Indexs();
 }

@@ -113,6 +113,8 @@ public:
     static const QString Transfert_ToutSQL;
 
     void Charger_Derniers_Credits();
+    // Hands the engine the last balances, its list of transactions and resets its counters.
+    void Relier_Moteur();
     void Commencer();
     void Ouvrir_Transfert(const QString &Sql);
     void Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL);
