@@ -8,6 +8,7 @@
 #include "data/Data_Unit.h"
 #include "data/Installation_BDD.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -89,6 +90,41 @@ TEST_F(Migrations_BDD, Schema_Final)
     ASSERT_TRUE(Q.next());
     for (int i = 1; i < Transferts.size(); ++i)
         EXPECT_EQ(Q.value(i).toString(), Q.value(i + Transferts.size() - 1).toString()) << Transferts[i].toStdString();
+}
+
+TEST_F(Migrations_BDD, Depuis_Une_Base_Ancienne)
+{
+    Vider_Schema();
+    QFile Ancienne(TELVANE_SOURCE_TESTS "/data/Base_Ancienne.sql");
+    ASSERT_TRUE(Ancienne.open(QIODevice::ReadOnly));
+    QSqlQuery Q(Base());
+    for (const QString &Instruction : Decouper_Script_SQL(QString::fromUtf8(Ancienne.readAll())))
+        ASSERT_TRUE(Q.exec(Instruction)) << Instruction.toStdString();
+    Dossier_Programme_Temporaire Dossier;
+    Le_Poste_Est_Serveur = true;
+    Executer_Les_MAJ();
+
+    const QStringList Transferts{"Transfert_ID", "Mode_ID", "Correspondant_Num", "Nom", "Montant_Transfert",
+                                 "Message_Transfert", "User_ID", "Status", "Date", "Heure", "Ancien_Credit",
+                                 "Supplement", "Reponse", "Nouveau_Credit", "Choix", "Operation_Payee", "EchangeOp",
+                                 "DateHeure", "Offre_Changed", "Ancien_Bonus", "Nouveau_Bonus", "Operateur_ID"};
+    EXPECT_EQ(Colonnes("transfert_table"), Transferts);
+    EXPECT_EQ(Colonnes("transfert_archive_table"), Transferts);
+    EXPECT_TRUE(Cle_Primaire("transfert_archive_table").isEmpty());
+    EXPECT_EQ(Colonnes("informations_personnelles_table").size(), 19);
+    EXPECT_EQ(Colonnes("offres_num_table"), (QStringList{"Puce_ID", "Numero", "Offres"}));
+    EXPECT_EQ(Cle_Primaire("offre_table"), (QStringList{"Offre", "numero"}));
+    // The rows came through: numbers made positive, labels, date-time and operator filled.
+    ASSERT_TRUE(Q.exec("SELECT Transfert_ID, Choix, DateHeure, Operateur_ID FROM transfert_table ORDER BY Transfert_ID"));
+    ASSERT_TRUE(Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), 12);
+    EXPECT_EQ(Q.value(1).toString(), "TRANSFERT");
+    EXPECT_EQ(Q.value(2).toDateTime(), QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30)));
+    EXPECT_EQ(Q.value(3).toInt(), 7);
+    ASSERT_TRUE(Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), 13);
+    EXPECT_EQ(Q.value(1).toString(), "FACTURE");
+    EXPECT_EQ(Q.value(3).toInt(), 5);
 }
 
 TEST_F(Migrations_BDD, Premiere_Et_Seconde_Entree)

@@ -81,6 +81,12 @@ TEST_F(Procedures_SQL, Instructions_Et_Valeurs)
     EXPECT_EQ(Get_Nom_Client("0550000001"), "O'NEIL \\ fils");
     EXPECT_EQ(Get_Nom_Client("' OR '1'='1"), "");
     EXPECT_EQ(Get_Valeur_Champ("Nom", "client_table", "Numero_Tel=?", {"0550000001"}), "O'NEIL \\ fils");
+    // "\'" stays intact, bound or written as a literal with its quotes doubled (the
+    // server reads backslashes as plain characters).
+    Executer_SQL("INSERT INTO client_table (Nom, Numero_Tel) VALUES (?, '0550000003')", {"a\\'b"});
+    Executer_SQL("INSERT INTO client_table (Nom, Numero_Tel) VALUES ('" + Doubler_Apostrophes("c\\'d") + "', '0550000004')");
+    EXPECT_EQ(Get_Nom_Client("0550000003"), "a\\'b");
+    EXPECT_EQ(Get_Nom_Client("0550000004"), "c\\'d");
 
     EXPECT_TRUE(Existe_Numero_Dans_Transferts("0770000001"));
     EXPECT_TRUE(Existe_Numero_Dans_Transferts("0660000001")); // only in the archive
