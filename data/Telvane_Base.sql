@@ -50,7 +50,9 @@ CREATE TABLE IF NOT EXISTS transfert_archive_table (
   Offre_Changed int(1) NULL,
   Ancien_Bonus double NULL,
   Nouveau_Bonus double NULL,
-  Operateur_ID int NULL
+  Operateur_ID int NULL,
+  -- Not a key: the archive move looks rows up by number.
+  KEY archive_transfert_id (Transfert_ID)
 );
 
 CREATE TABLE IF NOT EXISTS client_table (
