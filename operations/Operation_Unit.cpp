@@ -369,7 +369,6 @@ void TOperation_Form::FormActivate()
     Definir_Montant(Montant_Defaut);
 
     Charger_Clients(Client);
-    FClients_Ouverts = true;
 
     Configuration_Operateur(0);
     Numero_Depuis_Liste = false;
@@ -394,7 +393,6 @@ void TOperation_Form::Fermer_Clients()
     // The next showing reads the clients again.
     Client->Fermer();
     Client_Bis->Fermer();
-    FClients_Ouverts = false;
     FClients_Bis_Ouverts = false;
 }
 
@@ -411,7 +409,6 @@ void TOperation_Form::Charger_Clients(TJeu_Donnees *Jeu)
 
 void TOperation_Form::Colorer(const QColor &Fenetre, const QColor &Couleur_Client)
 {
-    FCouleur_Operateur = Fenetre;
     Fond(this, Fenetre);
     QPalette P = Mode_Grid->palette();
     P.setColor(QPalette::Base, Fenetre);

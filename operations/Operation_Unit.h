@@ -162,13 +162,11 @@ private:
     void Aller_Mode(int Sens);
     void Focaliser(QWidget *Champ);
 
-    QColor FCouleur_Operateur;
     QString FDernier_Texte_Numero;
     bool FMasque_Actif = false;
     bool FRemplissage_Offres = false;
     bool FChaine_En_Cours = false;
     bool FVidage_Par_Recherche = false;
-    bool FClients_Ouverts = false;
     bool FClients_Bis_Ouverts = false;
 };
 

@@ -6,9 +6,13 @@
 #include "app/Login_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
 #include "data/Jeu_Donnees.h"
+#include "engine/Execution_Unit.h"
 #include "operations/Numero_Unit.h"
 #include "operations/Operation_Unit.h"
+#include "tools/modemsim/Simulateur_Modem.h"
+#include "ui/Main_Unit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,13 +119,16 @@ protected:
         Executer("INSERT INTO supplement_table (Montant_Du, Montant_Au, Montant) VALUES (1, 999, 10), (1000, 1000000, 20)");
     }
 
-    // A window wired to a recorder in place of the engine, shown and active.
-    std::unique_ptr<TOperation_Form> Ouvrir(const QString &Texte_Numero = QString())
+    // A window wired to a recorder in place of the engine (or to the engine itself),
+    // shown and active.
+    std::unique_ptr<TOperation_Form> Ouvrir(const QString &Texte_Numero = QString(), bool Moteur_Reel = false)
     {
         auto F = std::make_unique<TOperation_Form>();
-        F->Ajouter_Operation = [this](int O, int M, int U, const QString &N, const QString &Num, int Mt, int S, int R,
+        if (!Moteur_Reel)
+            F->Ajouter_Operation = [this](int O, int M, int U, const QString &N, const QString &Num, int Mt, int S, int R,
                                       const QString &C) { Appels << Appel{O, M, U, N, Num, Mt, S, R, C}; };
-        F->Port_Ligne = [this](int O) { return Ports.value(O); };
+        if (!Moteur_Reel)
+            F->Port_Ligne = [this](int O) { return Ports.value(O); };
         F->Texte_Numero = Texte_Numero;
         F->show();
         F->activateWindow();
@@ -581,6 +588,20 @@ TEST_F(Operation, Recherche_Client_Et_Suggestions)
     ASSERT_EQ(Appels.size(), 1);
     EXPECT_EQ(Appels[0].Nom, "ALI BABA");
     EXPECT_EQ(Appels[0].Numero, "0661333333");
+
+    // The client picker: its name and number come in, the focus goes to the number.
+    auto G = Ouvrir();
+    Choix_Client Choix{true, "O'NEIL", "05 50 22 22 22"};
+    G->Afficher_Choix_Client = [&] { return Choix; };
+    QTest::mouseClick(G->Button4, Qt::LeftButton);
+    EXPECT_EQ(G->Client_Name_Edit->text(), "O'NEIL");
+    EXPECT_EQ(G->Texte_Numero_Edit(), "05 50 22 22 22");
+    EXPECT_EQ(G->Label2->text(), "Ooredoo");
+    EXPECT_EQ(G->focusWidget(), G->Numero_Edit);
+    Choix = Choix_Client{false, "PERSONNE", "07 70 00 00 00"};
+    QTest::mouseClick(G->Button4, Qt::LeftButton);
+    EXPECT_EQ(G->Client_Name_Edit->text(), "O'NEIL");
+    EXPECT_EQ(G->Texte_Numero_Edit(), "05 50 22 22 22");
 }
 
 TEST_F(Operation, Liste_De_Numeros_Et_Rideau)
@@ -673,4 +694,75 @@ TEST_F(Operation, Image_De_La_Fenetre)
     const QString Chemin = QDir(QCoreApplication::applicationDirPath()).filePath("Operation_Form.png");
     ASSERT_TRUE(F->grab().save(Chemin));
     EXPECT_GT(QFileInfo(Chemin).size(), 0);
+}
+
+namespace {
+// The engine with its senders only counted: the row and the queue are the real ones.
+class Moteur_Compte : public TExecution_Form {
+public:
+    int Envois = 0;
+    void Envoyer_la_requette_Ooredoo() override { ++Envois; }
+    void Envoyer_la_requette_Mobilis() override { ++Envois; }
+    void Envoyer_la_requette_Djezzy() override { ++Envois; }
+    void Envoyer_la_requette_Sellekni() override { ++Envois; }
+};
+} // namespace
+
+TEST_F(Operation, Remise_Au_Moteur)
+{
+    Transfert(1, "0770123456", 3, "CURDATE() - INTERVAL 1 DAY");
+    Simulateur_Modem Modem;
+    ASSERT_TRUE(Modem.Brancher(7)) << Modem.Message_Erreur().toStdString();
+    Moteur_Compte Moteur;
+    TJeu_Donnees Liste;
+    Liste.Charger_Requete(Connection(), TMain_Form::TransfertSQL);
+    Moteur.Definir_Liste_Transferts(&Liste);
+    Execution_Form = &Moteur;
+    const auto Lignes = [] {
+        QSqlQuery Q(Base());
+        return Q.exec("SELECT COUNT(*) FROM transfert_table") && Q.next() ? Q.value(0).toInt() : -1;
+    };
+
+    auto F = Ouvrir("07 70 12 34 56", true);
+    F->Client_Name_Edit->setText("KARIM");
+    // The Djezzy port without a COM number: the window's message, nothing recorded.
+    Moteur.Port_Ligne(7)->Set_ComNumber(0);
+    {
+        Repondeur_Scripte Rep;
+        F->button_EnvoyerClick();
+        EXPECT_EQ(Rep.Textes(), QStringList{Debranche("Djezzy")});
+    }
+    EXPECT_EQ(Lignes(), 1);
+    EXPECT_TRUE(Moteur.Djezzy_list.IsEmpty());
+
+    Moteur.Port_Ligne(7)->Set_ComNumber(7);
+    F->Montant_Edit->setText("500");
+    F->button_EnvoyerClick();
+    EXPECT_FALSE(F->isVisible());
+    EXPECT_EQ(Lignes(), 2);
+    QSqlQuery Q(Base());
+    ASSERT_TRUE(Q.exec(QStringLiteral("SELECT Operateur_ID, Mode_ID, User_ID, Correspondant_Num, Montant_Transfert, "
+                                      "Supplement, Reponse, Choix, Status FROM transfert_table WHERE Transfert_ID=%1")
+                           .arg(Moteur.Dernier_Transfert_ID)));
+    ASSERT_TRUE(Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), 7);
+    EXPECT_EQ(Q.value(1).toInt(), 1);
+    EXPECT_EQ(Q.value(2).toInt(), 3);
+    EXPECT_EQ(Q.value(3).toString(), "0770123456");
+    EXPECT_EQ(Q.value(4).toInt(), 500);
+    EXPECT_EQ(Q.value(5).toInt(), 10);
+    EXPECT_EQ(Q.value(6).toInt(), 1);
+    EXPECT_EQ(Q.value(7).toString(), "Transfert");
+    EXPECT_EQ(Q.value(8).toInt(), 3); // failed until the operator confirms
+    const int Id = Moteur.Dernier_Transfert_ID;
+    const int Entree = Moteur.Djezzy_list.Chercher(
+        [Id](const Requette_Liste_Attente &E) { return E.Transfert_ID == Id && E.Mode_ID == Mode_Transfert; });
+    ASSERT_GE(Entree, 0);
+    EXPECT_EQ(Moteur.Djezzy_list[Entree].Numero, "0770123456");
+    EXPECT_EQ(Moteur.Djezzy_list[Entree].Montant, 500);
+    const int Ligne = Liste.Chercher_Ligne("Transfert_ID", Moteur.Dernier_Transfert_ID);
+    ASSERT_GE(Ligne, 0);
+    EXPECT_EQ(Liste.Texte(Ligne, "Client"), "KARIM");
+    EXPECT_EQ(Moteur.Envois, 1);
+    Execution_Form = nullptr;
 }
