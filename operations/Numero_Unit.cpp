@@ -70,6 +70,8 @@ TNumero_Form::TNumero_Form(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("Numero_Form"));
     setWindowTitle(QStringLiteral("Numéro"));
+    // Over the operation window, which stays on top.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(1000, 171);
     setStyleSheet(QStringLiteral("QDialog { background: black; }"));
 
