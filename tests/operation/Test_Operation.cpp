@@ -184,7 +184,7 @@ TEST_F(Operation, Chaine_Des_Verifications)
          true, 0, {}, {}, Appel{5, 13, 3, "", "0550123456", 0, 0, 1, "Offres"}},
         {"offres djezzy par un 04", "0470123456", 1, QString(), Passe::Connu, false, 0, 0, true, 0, {}, {},
          Appel{7, 13, 3, "", "0470123456", 0, 0, 1, "Offres"}},
-        // Bad input: the Part's message and nothing queued.
+        // Bad input: the window's message and nothing queued.
         {"lettres", "abc", 0, QString(), Passe::Connu, false, 0, 0, true, 0, {}, {Introduire}, std::nullopt},
         {"rien tape", "", 0, QString(), Passe::Connu, false, 0, 0, true, 0, {}, {Introduire}, std::nullopt},
         {"numero court", "077012345", 0, "500", Passe::Connu, false, 0, 0, true, 0, {}, {Existe_Pas}, std::nullopt},
