@@ -171,6 +171,8 @@ void TExecution_Form::FormCreate()
         Compteur_Consultation[Op] = 0;
         Codages_Texte_USSD[Op] = Codage_Texte_Clair;
         Liste_Lignes_Offre[Op].clear();
+        Assembleurs[Op] = Assembleur_Reponse(Op);
+        Tampon_Reponse[Op].clear();
     }
 
     Liste_Offres.Definir_Champs({{QStringLiteral("Operateur_ID"), QMetaType::Int}, {QStringLiteral("Offre"), QMetaType::QString}});
@@ -237,7 +239,6 @@ void TExecution_Form::Ajouter_Operation(int Operateur_ID, int Mode_ID, int User_
     if (!Port.isEmpty())
         throw Erreur_Telvane(Port);
 
-    Annuler_Operation_Courante = false;
     const QDateTime Moment = QDateTime::currentDateTime();
     int Transfert_ID = 0;
     Ajouter_A_LAffichage(Operateur_ID, Mode_ID, User_ID, Transfert_ID, Nom, Numero, Montant, Supplement, Reponse, Choix);
@@ -344,14 +345,11 @@ int TExecution_Form::Chercher_Ligne_Transfert(int Transfert_ID) const
     return Transfert->Chercher_Ligne(QStringLiteral("Transfert_ID"), Transfert_ID);
 }
 
-namespace {
-// Entries that serve a transaction of their own, not the engine's requests around it.
-bool Est_Operation(int Mode_ID)
+bool Est_Mode_Operation(int Mode_ID)
 {
     return Mode_ID != Mode_Neutre && Mode_ID != Mode_Attente && Mode_ID != Mode_PING && Mode_ID != Mode_Credit
            && Mode_ID != Mode_Conversion_Bonus && Mode_ID != Mode_Historique_Ooredoo && Mode_ID != Mode_Historique_Mobilis;
 }
-} // namespace
 
 bool TExecution_Form::Transfert_Tenu(int Transfert_ID)
 {
@@ -359,10 +357,10 @@ bool TExecution_Form::Transfert_Tenu(int Transfert_ID)
         return false;
     for (int Op : Operateurs_Lignes) {
         const TOperation_Courante &O = Operation_Courante[Op];
-        if (Ligne_Occupee[Op] && Est_Operation(O.Mode_ID) && O.Transfert_ID == QString::number(Transfert_ID))
+        if (Ligne_Occupee[Op] && Est_Mode_Operation(O.Mode_ID) && O.Transfert_ID == QString::number(Transfert_ID))
             return true;
         if (Liste_Attente(Op).Chercher([Transfert_ID](const Requette_Liste_Attente &E) {
-                return E.Transfert_ID == Transfert_ID && Est_Operation(E.Mode_ID);
+                return E.Transfert_ID == Transfert_ID && Est_Mode_Operation(E.Mode_ID);
             }) >= 0)
             return true;
     }
@@ -605,6 +603,15 @@ bool TExecution_Form::Ecrire_Sur_Port(int Operateur_ID, const QString &Texte)
 void TExecution_Form::Relacher_Ligne(int Operateur_ID)
 {
     Ligne_Retenue[Operateur_ID] = false;
+    // What the console read is no part of the engine's replies.
+    Assembleurs[Operateur_ID] = Assembleur_Reponse(Operateur_ID);
+    Tampon_Reponse[Operateur_ID].clear();
+    // An entry that ended while the line was lent left the next one waiting.
+    if (Suite_Differee[Operateur_ID]) {
+        Suite_Differee[Operateur_ID] = false;
+        Executer_Expediteur(Operateur_ID);
+        return;
+    }
     Envoyer_La_Requette(Operateur_ID);
 }
 

@@ -7,11 +7,17 @@
 //   Execution_Unit.cpp              start and end, recording and queueing, queue head,
 //                                   neutral entries, line ports
 //   Execution_Unit_Journal.cpp      traffic logs and PIN masking
-//   Execution_Unit_Expediteurs.cpp  the four senders (run the queue head of a line)
+//   Execution_Unit_Expediteurs.cpp  the four senders (run the queue head of a line), the
+//                                   AT commands and the engine's own requests
+//   Execution_Unit_Issues.cpp       outcome procedures, line advance, port care, readers
+//   Execution_Unit_Reponses_Menu.cpp answers to the operators' menus
 //   Execution_Unit_Minuteries.cpp   timer handlers
-//   Execution_Unit_Reception.cpp    receive handlers of the ports
+//   Execution_Unit_Reception.cpp    receive handlers of the ports, dispatch on the line
+//                                   state, exchange text of a transaction
+//   Execution_Unit_Analyseurs.cpp   default reply parsers, until the operators' own
 
 #include "data/Jeu_Donnees.h"
+#include "engine/Assembleur_Reponse.h"
 #include "platform/Port_Serie.h"
 
 #include <QDateTime>
@@ -25,6 +31,7 @@
 #include <functional>
 #include <stdexcept>
 
+class QLabel;
 class QTimer;
 
 // ----- Operators and modes ---------------------------------------------------------------
@@ -63,6 +70,8 @@ enum : int {
 };
 // The modes that Ajouter_Operation queues on a line: those its sender can write.
 bool Mode_Accepte(int Operateur, int Mode_ID);
+// Entries that serve a transaction of their own, not the engine's requests around it.
+bool Est_Mode_Operation(int Mode_ID);
 
 // Line states (Etat_Ligne): what the line waits for, which chooses the reply parser.
 enum : int {
@@ -298,6 +307,12 @@ public:
     void Relacher_Ligne(int Operateur_ID);
 
     // ----- Senders (the queue head of a line) ----------------------------------------------
+    // Each takes the head of its line's list when the line is free and not lent out, and
+    // acts on its mode: the operation's USSD request, or one of the engine's requests.
+    // An operation is written only when its row is found by Transfert_ID (among all rows
+    // of the main list, else in the table) still waiting; otherwise, or for a mode the line
+    // cannot write, the entry is dropped (the row failed for an unknown mode) and the line
+    // moves on.
     virtual void Envoyer_la_requette_Ooredoo();
     virtual void Envoyer_la_requette_Mobilis();
     virtual void Envoyer_la_requette_Djezzy();
@@ -305,12 +320,123 @@ public:
     // The sender of a line, whatever its state.
     void Executer_Expediteur(int Operateur_ID);
 
+    // ----- AT commands and the engine's requests ---------------------------------------------
+    // Writes Commande + CR LF (nothing after a final Ctrl-Z) on the line's port and logs it
+    // with " (Ecriture)". Never raises: false (logged) when the port could not be opened or
+    // written, or while the line is lent to a console.
+    bool Envoyer_Commande_AT(const QString &Commande, int Operateur_ID);
+    // AT+CUSD=1,"<Texte coded with the line's coding>",15; Texte is cleared of what could
+    // break out of the quotes first.
+    QString Commande_USSD(int Operateur_ID, const QString &Texte) const;
+    // Balance request within the line's own work (its CREDIT entry, the parsers' retries,
+    // the re-ask timer). On a free line it starts a new balance chain that links no
+    // transaction.
+    void Envoyer_Requette_Credit(int Operateur_ID);
+    // Balance asked from outside the queue (balance refresh, settings window): a free line
+    // asks at once through a new chain linking nothing; a line that is running an entry is
+    // not interrupted, a balance request is queued when none waits yet.
+    void Lancer_Consultation_Credit(int Operateur_ID);
+    void Envoyer_Requette_CSQ(int Operateur_ID);
+    void Envoyer_Requette_CBC(int Operateur_ID);
+    void Envoyer_Requette_CSCS_GSM(int Operateur_ID);
+    void Envoyer_Requette_CSCS_GSM_A_Tous();
+    void Envoyer_Requette_CONSTRUCTEUR(int Operateur_ID);
+    void Envoyer_Requette_IMEI(int Operateur_ID);
+    void Envoyer_Requette_HIST(int Operateur_ID);
+    void Envoyer_Requette_Convert_Bonus(int Operateur_ID);
+    void Envoyer_Activation_Djezzy();
+    void Envoyer_Activation_Mobilis();
+    // Code_Distributeur_Mobilis read again from Structure.ini; Code := it when it is "01"
+    // to "05", else "".
+    void Get_Additionnel_Cod_Mobilis(QString &Code);
+
+    // ----- Menu answers --------------------------------------------------------------------------
+    // Writes the option as an AT+CUSD answer (kept as the line's last command) and records
+    // it in the exchange text; the row is marked "CONFIRMATION ENVOYÉE" unless the answer
+    // serves a cancel request.
+    void Envoyer_Reponse(int Operateur_ID, const QString &Reponse);
+    // The Sellekni page link or offer choice (digits): written and recorded, nothing else.
+    void Envoyer_Choix_Offre_Sellekni(const QString &Choix);
+
+    // ----- Outcomes --------------------------------------------------------------------------
+    // They write the outcome of the line's running operation into its row (main list and
+    // table, by Transfert_ID whatever the list shows); an entry that serves no operation
+    // has no row to write. None of them runs the next entry.
+    void procedure_envoi_en_cours(int Operateur_ID);
+    void procedure_Confirmation(int Operateur_ID);
+    void procedure_Succes(int Operateur_ID, const QString &Texte);
+    void procedure_Attente_SMS(int Operateur_ID, const QString &Texte);
+    void procedure_Echec(int Operateur_ID, const QString &Texte);
+    void procedure_Doute(int Operateur_ID, const QString &Texte);
+    void Procedure_Reponse_Inattendu_Consultation(int Operateur_ID, const QString &Texte);
+    void Procedure_Wait(int Operateur_ID, int Duree, const QString &Texte);
+    // The line's entry is over: reply wait stopped, line free, next entry run (unless the
+    // line is lent out).
+    void Lancer_Operation_Suivante(int Operateur_ID);
+    // A new port for the line (same COM number, the engine's receive handler); the old one
+    // is deleted later. The line is freed and its sender runs.
+    void Destroy_Create_Com_Envoi(int Operateur_ID);
+    // COM numbers from Structure.ini to the ports.
+    void Affecter_les_ComNumber();
+    // "+CSQ: 17,99" -> 17; "+CBC: 1,40" -> 40, charging. 0 for a reply they cannot read.
+    static int Get_signal_quality(const QString &Reponse);
+    static int Get_Niveau_Batterie(const QString &Reponse, bool &En_Charge);
+    // The Djezzy activation SMS was accepted: its port closes and Activation_Djezzy_Terminee
+    // is emitted (the contract window is shown there).
+    void Fin_Activation_Djezzy();
+
+    // ----- Cancel requests -------------------------------------------------------------------
+    // The clerk's cancel key: every operation that a line is running now is to be
+    // cancelled (its menus answered with their cancel option). Operations that start
+    // later are not touched.
+    void Annuler_Operation_En_Cours();
+    // The line's running operation has a cancel request.
+    bool Annulation_Active(int Operateur_ID) const;
+
     // ----- Receive handlers of the ports ----------------------------------------------------
     virtual void Ooredoo_EnvoiTriggerAvail(const QByteArray &Octets);
     virtual void Mobilis_EnvoiTriggerAvail(const QByteArray &Octets);
     virtual void Djezzy_EnvoiTriggerAvail(const QByteArray &Octets);
     virtual void Sellekni_EnvoiTriggerAvail(const QByteArray &Octets);
     virtual void Djezzy_ActivationTriggerAvail(const QByteArray &Octets);
+    // Appends Texte (PINs masked, line ends unified, then CR LF and 56 hyphens) to the
+    // EchangeOp of the line's current transaction, by Transfert_ID. Never fails.
+    void Ajouter_ValeurChamp(int Operateur_ID, const QString &Texte);
+
+    // ----- Dispatchers: the cancel parser when the transaction has a cancel request ------------
+    void Flexy_Traitement_Djezzy(const QString &Reponse);
+    void Thematique_Traitement_Djezzy(const QString &Reponse);
+    void Flexy_Traitement_Ooredoo(const QString &Reponse);
+    void Thematique_Traitement_Ooredoo(const QString &Reponse);
+    void Flexy_Traitement_Mobilis(const QString &Reponse);
+    void Thematique_Traitement_Sellekni(const QString &Reponse);
+
+    // ----- Reply parsers ------------------------------------------------------------------------
+    // One complete, decoded, upper-case reply each. The bodies in Execution_Unit_Analyseurs.cpp
+    // are the defaults that hold until each operator's parsers replace them there:
+    // - transfer, offer and recharge parsers record the reply in the exchange text, ignore
+    //   a reply holding "OK", and make the operation doubtful on anything else (never a
+    //   success without the operator's word), then move the line on;
+    // - balance parsers read the signal ("CSQ:") and battery ("CBC:") answers of the chain,
+    //   ignore "OK" and hand anything else to Procedure_Reponse_Inattendu_Consultation.
+    virtual void Effectuer_Flexy_Traitement_Djezzy(const QString &Reponse);
+    virtual void Annuler_Flexy_Traitement_Djezzy(const QString &Reponse);
+    virtual void Effectuer_Thematique_Traitement_Djezzy(const QString &Reponse);
+    virtual void Annuler_Thematique_Traitement_Djezzy(const QString &Reponse);
+    virtual void Consultation_Traitement_Djezzy(const QString &Reponse);
+    virtual void Effectuer_Flexy_Traitement_Ooredoo(const QString &Reponse);
+    virtual void Annuler_Flexy_Traitement_Ooredoo(const QString &Reponse);
+    virtual void Effectuer_Thematique_Traitement_Ooredoo(const QString &Reponse);
+    virtual void Annuler_Thematique_Traitement_Ooredoo(const QString &Reponse);
+    virtual void Convert_Bonus_Traitement_Ooredoo(const QString &Reponse);
+    virtual void Consultation_Traitement_Ooredoo(const QString &Reponse);
+    virtual void Effectuer_Flexy_Traitement_Mobilis(const QString &Reponse);
+    virtual void Annuler_Flexy_Traitement_Mobilis(const QString &Reponse);
+    virtual void Consultation_Traitement_Mobilis(const QString &Reponse);
+    virtual void Effectuer_Thematique_Traitement_Sellekni(const QString &Reponse);
+    virtual void Annuler_Thematique_Traitement_Sellekni(const QString &Reponse);
+    virtual void Recharge_Traitement_Sellekni(const QString &Reponse);
+    virtual void Consultation_Traitement_Sellekni(const QString &Reponse);
 
     // ----- Per-line data ---------------------------------------------------------------------
     Par_Ligne<int> Etat_Ligne;
@@ -327,6 +453,8 @@ public:
     Par_Ligne<int> Credit_Actuel, Bonus_Actuel, Total_Actuel;
     Par_Ligne<int> Credit_Precedent, Bonus_Precedent, Total_Precedent;
     Par_Ligne<bool> Ligne_Retenue;
+    // Reply assembly of each line (Tampon_Reponse shows what it holds).
+    Par_Ligne<Assembleur_Reponse> Assembleurs;
     // Work lists of the offer parsers (Djezzy, Ooredoo and Sellekni).
     Par_Ligne<QStringList> Liste_Lignes_Offre;
 
@@ -341,13 +469,21 @@ public:
     int Dernier_Transfert_ID = 0;
     // The start day as Convertir_Date_SQL renders it, apostrophes included.
     QString Date_Journal;
-    bool Annuler_Operation_Courante = false;
     // COM numbers of the lines (0: no device).
     int Com_Djezzy = 0, Com_Ooredoo = 0, Com_Mobilis = 0, Com_Sellekni = 0;
     int Com_Djezzy_Activation = 0, Com_Mobilis_Activation = 0;
     QString Texte_Activation_Djezzy;
     // Set by the Mobilis model detection when the phone software reads the SMS.
     bool PC_Suite_Disponible = false;
+    // Mobilis line: the phone answered "NOKIA"; the balance SMS is awaited; a balance SMS
+    // was read since start.
+    bool Modele_Nokia = false;
+    bool Attente_SMS_Solde = false;
+    bool Soldes_Mobilis_Connus = false;
+    // Mobilis distributor code last read from Structure.ini.
+    QString Code_Distributeur_Mobilis;
+    // Text and destination of the last Mobilis activation SMS.
+    QString Texte_SMS_Activation_Mobilis, Destination_SMS_Activation_Mobilis;
 
     // Offers learnt from the operators' menus (Operateur_ID, Offre).
     TJeu_Donnees Liste_Offres;
@@ -405,8 +541,59 @@ signals:
     // A transaction row was added to the main window's list: the window lays its grid
     // out again and resets its Enter counter.
     void Ligne_Transfert_Ajoutee(int Transfert_ID);
+    // The operator accepted the Djezzy activation SMS: the contract window is due.
+    void Activation_Djezzy_Terminee();
+
+protected:
+    // The blocking pause between the writes of an activation SMS (tests make it short).
+    virtual void Patienter(int Ms);
 
 private:
+    // ----- Reception and dispatch ---------------------------------------------------------------
+    void Recevoir_Ligne(int Operateur_ID, const QByteArray &Octets);
+    void Aiguiller_Reponse(int Operateur_ID, const QString &Texte);
+    // ----- Senders ----------------------------------------------------------------------------
+    void Executer_Entree(int Operateur_ID);
+    void Envoyer_Requette_Operation(int Operateur_ID);
+    QString Texte_Requette_Operation(int Operateur_ID);
+    bool Requette_Autorisee(int Operateur_ID);
+    void Echec_Ecriture(int Operateur_ID);
+    void Remettre_Compteur_Erreurs(int Operateur_ID);
+    // The entry the line runs serves an operation with a row (its number, else 0).
+    int Transfert_Courant(int Operateur_ID) const;
+    // The line's current transaction has ended: its cancel request goes.
+    void Terminer_Transaction(int Operateur_ID);
+    // The line waits for a reply to a request of its own: its reply wait runs again.
+    void Armer_Attente(int Operateur_ID);
+    void Expirer_Attente(int Operateur_ID, const char *Nom);
+    void Relancer_Credit_Expire(int Operateur_ID, const char *Nom);
+    void Surveillance_Signal_Expiree(int Operateur_ID);
+    // ----- Outcomes --------------------------------------------------------------------------
+    struct Etat_Transfert {
+        bool Trouve = false;
+        bool Dans_Liste = false;
+        int Status = 0;          // shown status (the stored 3 without a message reads 1)
+        QString Message;
+    };
+    Etat_Transfert Lire_Etat_Transfert(int Transfert_ID) const;
+    void Ecrire_Issue(int Operateur_ID, int Status, const QString &Message);
+    void Modifier_Ligne_Liste(int Transfert_ID, const QVariantMap &Valeurs);
+    // Logs the error on the line and shows it to the clerk after the current event.
+    void Signaler_Erreur(int Operateur_ID, const QString &Message);
+    // Runs Corps for an event of the line (port, timer); an error does not leave it.
+    void Sans_Fuite(int Operateur_ID, const std::function<void()> &Corps);
+    void Refiltrer_Sur_Le_Jour(int Operateur_ID);
+    // Default parsers.
+    void Reponse_Operation_Par_Defaut(int Operateur_ID, const QString &Reponse);
+    void Reponse_Consultation_Par_Defaut(int Operateur_ID, const QString &Reponse);
+    // The line advanced while it was lent: its next entry runs when it comes back.
+    Par_Ligne<bool> Suite_Differee;
+    // ----- The main window's labels (null without a main window) --------------------------------
+    static QLabel *Label_Attente(int Operateur_ID);
+    static QLabel *Label_Credit(int Operateur_ID);
+    static void Ecrire_Label(QLabel *Label, const QString &Texte);
+    static void Afficher_Signal(int Operateur_ID, int Niveau);
+
     QTimer *Creer_Timer(const char *Nom, int Intervalle, void (TExecution_Form::*Gestionnaire)());
     Port_Serie *Creer_Port(const char *Nom, int Operateur_ID);
     // The highest Transfert_ID of the table and its archive; raises on a database error.

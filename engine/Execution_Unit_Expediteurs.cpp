@@ -1,12 +1,521 @@
-// The senders of the lines: each takes the head of its line's waiting list and writes
-// its request (Envoyer_La_Requette and the line advance call them). Empty until the
-// requests are written: the entries wait in their lists.
+// The senders of the lines (each runs the head of its line's list), the writing of AT
+// commands, and the engine's own requests: balance, signal, battery, character set,
+// model, history, bonus conversion and the activation SMS.
 #include "engine/Execution_Unit.h"
 
-void TExecution_Form::Envoyer_la_requette_Ooredoo() {}
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "common/Windows1252.h"
+#include "ui/Main_Unit.h"
 
-void TExecution_Form::Envoyer_la_requette_Mobilis() {}
+#include <QThread>
+#include <QTimer>
 
-void TExecution_Form::Envoyer_la_requette_Djezzy() {}
+namespace {
+const QChar Ctrl_Z(0x1A);
+const QString Fin_Commande = QStringLiteral("\r\n");
 
-void TExecution_Form::Envoyer_la_requette_Sellekni() {}
+// Values that go between the quotes of a command: typed or stored text.
+QString Propre(const QString &Texte) { return Nettoyer_Texte_AT(Texte); }
+
+QString Code_Credit(int Operateur_ID)
+{
+    switch (Operateur_ID) {
+    case Operateur_Ooredoo:
+        return Code_Credit_Ooredoo;
+    case Operateur_Mobilis:
+        return Code_Credit_Mobilis;
+    case Operateur_Djezzy:
+        return Code_Credit_Djezzy;
+    case Operateur_Sellekni:
+        return Code_Credit_Sellekni;
+    }
+    return QString();
+}
+} // namespace
+
+// ----- The senders ----------------------------------------------------------------------------
+
+void TExecution_Form::Envoyer_la_requette_Ooredoo() { Executer_Entree(Operateur_Ooredoo); }
+
+void TExecution_Form::Envoyer_la_requette_Mobilis() { Executer_Entree(Operateur_Mobilis); }
+
+void TExecution_Form::Envoyer_la_requette_Djezzy() { Executer_Entree(Operateur_Djezzy); }
+
+void TExecution_Form::Envoyer_la_requette_Sellekni() { Executer_Entree(Operateur_Sellekni); }
+
+void TExecution_Form::Remettre_Compteur_Erreurs(int Operateur_ID)
+{
+    Compteur_Erreurs[Operateur_ID] = 0;
+    Assembleurs[Operateur_ID].Remettre_Compteur_Erreurs();
+}
+
+void TExecution_Form::Executer_Entree(int Op)
+{
+    Remettre_Compteur_Erreurs(Op);
+    Enregistrer_Trafic(QStringLiteral("Envoyer_la_requette_") + Nom_Ligne(Op), Op);
+    TListe_Attente &Liste = Liste_Attente(Op);
+    if (Liste.IsEmpty() || Ligne_Occupee[Op]) {
+        if (Op != Operateur_Sellekni && Main_Form)
+            Main_Form->Quitter_Si_Fermeture_Demandee();
+        return;
+    }
+    // A console holds the port: the entry waits for the line to come back.
+    if (Ligne_Retenue[Op]) {
+        Suite_Differee[Op] = true;
+        return;
+    }
+
+    // The entry before is over, whatever ended it.
+    Terminer_Transaction(Op);
+    Arreter_Timer(Timer_Attente(Op));
+    Ligne_Occupee[Op] = true;
+    if (!Charger_Donnees_De_Liste_Attente(Op)) {
+        Ligne_Occupee[Op] = false;
+        return;
+    }
+
+    const TOperation_Courante &O = Operation_Courante[Op];
+    switch (O.Mode_ID) {
+    case Mode_Neutre:
+        // The balance goes into the links; a database that refuses it must not stop the line.
+        try {
+            Remplir_Credits_ID(Op);
+        } catch (const Erreur_Telvane &E) {
+            Enregistrer_Trafic(E.Message(), Op);
+        }
+        Lancer_Operation_Suivante(Op);
+        return;
+    case Mode_Attente:
+        if (Op == Operateur_Mobilis) {
+            Procedure_Wait(Op, O.Duree, QStringLiteral("Wait..."));
+            Etat_Ligne[Op] = Etat_Attente_Mobilis;
+        } else {
+            Procedure_Wait(Op, 3, QStringLiteral("Envoi en cours"));
+        }
+        return;
+    case Mode_Credit:
+        if (Op != Operateur_Sellekni)
+            Compteur_Consultation[Op] = 0;
+        if (Op == Operateur_Mobilis && Attente_SMS_Solde)
+            Envoyer_Requette_CSQ(Op);
+        else
+            Envoyer_Requette_Credit(Op);
+        return;
+    case Mode_PING:
+        // No signal query on the Sellekni line.
+        if (Op == Operateur_Sellekni) {
+            Lancer_Operation_Suivante(Op);
+            return;
+        }
+        Compteur_Consultation[Op] = 0;
+        Envoyer_Requette_CSQ(Op);
+        return;
+    case Mode_Conversion_Bonus:
+        if (Op == Operateur_Ooredoo) {
+            Envoyer_Requette_Convert_Bonus(Op);
+            return;
+        }
+        break;
+    case Mode_Historique_Ooredoo:
+        if (Op == Operateur_Ooredoo) {
+            Envoyer_Requette_HIST(Op);
+            return;
+        }
+        break;
+    case Mode_Historique_Mobilis:
+        if (Op == Operateur_Mobilis) {
+            Envoyer_Requette_HIST(Op);
+            return;
+        }
+        break;
+    }
+    Envoyer_Requette_Operation(Op);
+}
+
+// ----- The operation's request -------------------------------------------------------------
+
+QString TExecution_Form::Texte_Requette_Operation(int Op)
+{
+    const TOperation_Courante &O = Operation_Courante[Op];
+    const QString N = Propre(O.Numero);
+    const QString M = Propre(O.Montant);
+    switch (Op) {
+    case Operateur_Djezzy: {
+        const QString Pin = Propre(Pin_Djezzy);
+        const int Bonus = Bonus_Actuel[Operateur_Djezzy];
+        switch (O.Mode_ID) {
+        case Mode_Transfert: {
+            const QString P = EnvBonusDjezzy && O.Montant.toInt() <= Bonus ? QStringLiteral("*764*") : Prefixe_Flexy_Djezzy;
+            return P + N + u'*' + M + u'*' + Pin + u'#';
+        }
+        case Mode_Facture:
+            return Prefixe_Facture_Djezzy + N + u'*' + M + u'*' + Pin + u'#';
+        case Mode_Offre: {
+            const QString P = EnvBonusDjezzy && Bonus >= 1000 ? QStringLiteral("*764*") : Prefixe_Flexy_Djezzy;
+            return P + N + u'*' + Pin + u'#';
+        }
+        }
+        return QString();
+    }
+    case Operateur_Ooredoo: {
+        const QString Pin = Propre(Pin_Ooredoo);
+        switch (O.Mode_ID) {
+        case Mode_Transfert:
+            return Prefixe_Flexy_Ooredoo + N + u'*' + M + u'*' + Pin + u'#';
+        case Mode_Facture: {
+            // A bill goes to the number with its second digit made 1 (05... -> 01...).
+            QString Facture = N;
+            if (Facture.size() >= 2)
+                Facture[1] = u'1';
+            return Prefixe_Flexy_Ooredoo + Facture + u'*' + M + u'*' + Pin + u'#';
+        }
+        case Mode_Offre:
+            return QStringLiteral("*585*") + N + u'#';
+        }
+        return QString();
+    }
+    case Operateur_Mobilis: {
+        QString Code;
+        Get_Additionnel_Cod_Mobilis(Code);
+        const QString R = N + u'*' + Code + u'*' + M + u'*' + Propre(Pin_Mobilis) + u'#';
+        switch (O.Mode_ID) {
+        case Mode_Transfert:
+            return Prefixe_Flexy_Mobilis + R;
+        case Mode_Facture:
+            return Prefixe_Facture_Mobilis + R;
+        case Mode_International:
+            return Prefixe_Facture_Mobilis + QStringLiteral("1*") + R;
+        case Mode_Offre:
+            return QStringLiteral("*696*1*") + R;
+        case Mode_Transfert_Mobilis:
+        case Mode_Transfert_Gros:
+            return R;
+        }
+        return QString();
+    }
+    case Operateur_Sellekni:
+        switch (O.Mode_ID) {
+        case Mode_Recharge_Sellekni:
+            return QStringLiteral("*111*") + N + u'#';
+        case Mode_Offre:
+            return QStringLiteral("*665*") + Propre(O.Reponse) + u'*' + N + u'*' + M + u'*' + Propre(Pin_Sellekni) + u'#';
+        }
+        return QString();
+    }
+    return QString();
+}
+
+TExecution_Form::Etat_Transfert TExecution_Form::Lire_Etat_Transfert(int Transfert_ID) const
+{
+    Etat_Transfert E;
+    const int Ligne = Chercher_Ligne_Transfert(Transfert_ID);
+    if (Ligne >= 0) {
+        E.Trouve = E.Dans_Liste = true;
+        E.Status = Transfert->Valeur(Ligne, QStringLiteral("Status")).toInt();
+        if (Transfert->Index_Champ(QStringLiteral("Message_Transfert")) >= 0)
+            E.Message = Transfert->Texte(Ligne, QStringLiteral("Message_Transfert"));
+        return E;
+    }
+    // Not among the rows the main window loaded (another day shown): the table says.
+    const QString Status = Get_Valeur_Champ(QStringLiteral("Status"), QStringLiteral("Transfert_Table"),
+                                            QStringLiteral("Transfert_ID=?"), {Transfert_ID});
+    if (Status.isEmpty())
+        return E;
+    E.Trouve = true;
+    E.Status = Status.toInt();
+    E.Message = Get_Valeur_Champ(QStringLiteral("Message_Transfert"), QStringLiteral("Transfert_Table"),
+                                 QStringLiteral("Transfert_ID=?"), {Transfert_ID});
+    return E;
+}
+
+bool TExecution_Form::Requette_Autorisee(int Op)
+{
+    const int Id = Transfert_Courant(Op);
+    if (Id == 0)
+        return false;
+    Etat_Transfert E;
+    try {
+        E = Lire_Etat_Transfert(Id);
+    } catch (const Erreur_Telvane &Erreur) {
+        Enregistrer_Trafic(Erreur.Message(), Op);
+        return false;
+    }
+    if (!E.Trouve)
+        return false;
+    // An international Mobilis transfer is written again whatever its row shows.
+    if (Op == Operateur_Mobilis && Operation_Courante[Op].Mode_ID == Mode_International)
+        return true;
+    // Still waiting: shown 0 in the list; stored 3 with no outcome written in the table.
+    return E.Dans_Liste ? E.Status == Status_En_Attente : E.Status == Status_Echec && E.Message.isEmpty();
+}
+
+void TExecution_Form::Envoyer_Requette_Operation(int Op)
+{
+    const TOperation_Courante &O = Operation_Courante[Op];
+    if (Op == Operateur_Mobilis && O.Mode_ID == Mode_Activation_Mobilis) {
+        Envoyer_Activation_Mobilis();
+        return;
+    }
+    const QString Texte = Texte_Requette_Operation(Op);
+    if (Texte.isNull()) {
+        // Nothing this line can write: the row fails instead of waiting for ever.
+        Enregistrer_Trafic(QStringLiteral("Mode %1 sans requête sur cette ligne").arg(O.Mode_ID), Op);
+        if (Transfert_Courant(Op) != 0)
+            procedure_Echec(Op, QStringLiteral("OPÉRATION NON PRISE EN CHARGE PAR LA LIGNE"));
+        Lancer_Operation_Suivante(Op);
+        return;
+    }
+    // Its row deleted, relaunched or already settled: the request is not written and the
+    // line goes on.
+    if (!Requette_Autorisee(Op)) {
+        Enregistrer_Trafic(QStringLiteral("Transaction %1 introuvable ou déjà traitée : requête non envoyée").arg(O.Transfert_ID),
+                           Op);
+        Lancer_Operation_Suivante(Op);
+        return;
+    }
+
+    const int Codage = Codages_Texte_USSD[Op];
+    const QString Code = Coder_Texte_USSD(Texte, Codage);
+    if (Op == Operateur_Djezzy || Op == Operateur_Ooredoo)
+        Ajouter_ValeurChamp(Op, Texte);
+    else
+        // The coded form as sent, its PIN masked before coding.
+        Ajouter_ValeurChamp(Op, Coder_Texte_USSD(Masquer_Pins(Texte), Codage));
+
+    switch (Op) {
+    case Operateur_Djezzy:
+        Etat_Ligne[Op] = O.Mode_ID == Mode_Offre ? Etat_Menu_Offres : Etat_Operation_Envoyee;
+        if (const int Id = Transfert_Courant(Op))
+            Annulation_Demandee[Op].Effacer(Id);
+        break;
+    case Operateur_Ooredoo:
+        Etat_Ligne[Op] = O.Mode_ID == Mode_Offre ? Etat_Menu_Offres : Etat_Operation_Envoyee;
+        break;
+    case Operateur_Mobilis:
+        Etat_Ligne[Op] = Etat_Operation_Envoyee;
+        break;
+    case Operateur_Sellekni:
+        Etat_Ligne[Op] = O.Mode_ID == Mode_Recharge_Sellekni ? Etat_Recharge_Sellekni : Etat_Menu_Offres;
+        break;
+    }
+    Operation_Douteuse[Op] = false;
+    // Kept for a re-send only once it is really written.
+    Derniere_Commande[Op] = QStringLiteral("AT+CUSD=1,\"") + Code + QStringLiteral("\",15");
+    if (!Envoyer_Commande_AT(Derniere_Commande[Op], Op)) {
+        Echec_Ecriture(Op);
+        return;
+    }
+    procedure_envoi_en_cours(Op);
+}
+
+void TExecution_Form::Echec_Ecriture(int Op)
+{
+    // Nothing reached the operator: the row fails and the line goes on.
+    procedure_Echec(Op, QStringLiteral("APPAREIL DÉBRANCHÉ, REQUÊTE NON ENVOYÉE"));
+    Afficher_Signal(Op, 0);
+    Ecrire_Label(Label_Credit(Op), QStringLiteral("Appareil débranché!"));
+    Lancer_Operation_Suivante(Op);
+}
+
+// ----- Writing a command ----------------------------------------------------------------------
+
+bool TExecution_Form::Envoyer_Commande_AT(const QString &Commande, int Operateur_ID)
+{
+    if (Ligne_Retenue[Operateur_ID]) {
+        Enregistrer_Trafic(Commande + QStringLiteral(" (non écrite : ligne prêtée)"), Operateur_ID);
+        return false;
+    }
+    const bool Fin_SMS = Commande.endsWith(Ctrl_Z);
+    const bool Ecrite = Ecrire_Sur_Port(Operateur_ID, Fin_SMS ? Commande : Commande + Fin_Commande);
+    Enregistrer_Trafic(Commande + QStringLiteral(" (Ecriture)"), Operateur_ID);
+    if (!Ecrite)
+        Enregistrer_Trafic(Port_Ligne(Operateur_ID)->Message_Erreur(), Operateur_ID);
+    return Ecrite;
+}
+
+QString TExecution_Form::Commande_USSD(int Operateur_ID, const QString &Texte) const
+{
+    return QStringLiteral("AT+CUSD=1,\"") + Coder_Texte_USSD(Propre(Texte), Codages_Texte_USSD[Operateur_ID])
+           + QStringLiteral("\",15");
+}
+
+// ----- Engine requests ------------------------------------------------------------------------
+
+void TExecution_Form::Armer_Attente(int Operateur_ID) { Relancer_Timer(Timer_Attente(Operateur_ID)); }
+
+void TExecution_Form::Envoyer_Requette_Credit(int Op)
+{
+    if (Op == Operateur_Mobilis && !(Modele_Nokia && Com_Mobilis != 0)) {
+        Envoyer_Requette_CSQ(Op);
+        return;
+    }
+    // A chain started on a free line belongs to no entry: it must not write the links of
+    // the last entry run, nor take the next operation's opening balance from them.
+    if (!Ligne_Occupee[Op]) {
+        Terminer_Transaction(Op);
+        TOperation_Courante Chaine;
+        Chaine.Mode_ID = Mode_Credit;
+        Chaine.Date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        Operation_Courante[Op] = Chaine;
+    }
+    Etat_Ligne[Op] = Etat_Consultation;
+    Ligne_Occupee[Op] = true;
+    Ecrire_Label(Label_Attente(Op), QStringLiteral("Consultation de crédit!"));
+    Derniere_Commande[Op] = Commande_USSD(Op, Code_Credit(Op));
+    if (Op == Operateur_Mobilis) {
+        if (Main_Form)
+            for (QLabel *L : Main_Form->Credit_Mobilis_Label)
+                Ecrire_Label(L, QStringLiteral("Attente du \"SMS\""));
+        Soldes_Mobilis_Connus = false;
+    }
+    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    if (Op != Operateur_Mobilis)
+        Relancer_Timer(Timer_Attente_Credit(Op));
+    Armer_Attente(Op);
+}
+
+void TExecution_Form::Lancer_Consultation_Credit(int Op)
+{
+    if (!Ligne_Occupee[Op]) {
+        Envoyer_Requette_Credit(Op);
+        return;
+    }
+    // The line runs an entry: the balance waits its turn.
+    const TListe_Attente &L = Liste_Attente(Op);
+    if (L.Chercher([](const Requette_Liste_Attente &E) { return E.Mode_ID == Mode_Credit; }) < 0)
+        Inserer_Requette_Credit(Op, 0, 0, 0);
+}
+
+void TExecution_Form::Envoyer_Requette_CSQ(int Op)
+{
+    Etat_Ligne[Op] = Etat_Consultation;
+    Derniere_Commande[Op] = QStringLiteral("AT+CSQ");
+    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    // A silent port gets re-created (also when the write itself failed).
+    Relancer_Timer(Timer_PING(Op));
+    Armer_Attente(Op);
+}
+
+void TExecution_Form::Envoyer_Requette_CBC(int Op)
+{
+    Etat_Ligne[Op] = Etat_Consultation;
+    Derniere_Commande[Op] = QStringLiteral("AT+CBC");
+    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Armer_Attente(Op);
+}
+
+void TExecution_Form::Envoyer_Requette_CSCS_GSM(int Op)
+{
+    if (Port_Ligne(Op)->ComNumber() == 0)
+        return;
+    Derniere_Commande[Op] = QStringLiteral("AT+CSCS=\"GSM\"");
+    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Timer_CSCS_GSM(Op)->start();
+}
+
+void TExecution_Form::Envoyer_Requette_CSCS_GSM_A_Tous()
+{
+    for (int Op : {Operateur_Ooredoo, Operateur_Djezzy, Operateur_Sellekni}) {
+        try {
+            Envoyer_Requette_CSCS_GSM(Op);
+        } catch (const std::exception &E) {
+            Enregistrer_Trafic(QString::fromLocal8Bit(E.what()), Op);
+        }
+    }
+}
+
+void TExecution_Form::Envoyer_Requette_CONSTRUCTEUR(int Op)
+{
+    Etat_Ligne[Op] = Etat_Constructeur;
+    Derniere_Commande[Op] = QStringLiteral("AT+CGMI");
+    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+}
+
+void TExecution_Form::Envoyer_Requette_IMEI(int Op)
+{
+    Etat_Ligne[Op] = Etat_IMEI;
+    Derniere_Commande[Op] = QStringLiteral("AT+CGSN");
+    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+}
+
+void TExecution_Form::Envoyer_Requette_HIST(int Op)
+{
+    QString Texte;
+    if (Op == Operateur_Ooredoo)
+        Texte = QStringLiteral("*221*") + Propre(Pin_Ooredoo) + u'#';
+    else if (Op == Operateur_Mobilis)
+        Texte = QStringLiteral("*631*01*") + Propre(Pin_Mobilis) + u'#';
+    else
+        return;
+    Etat_Ligne[Op] = Etat_Historique;
+    Ecrire_Label(Label_Attente(Op), QStringLiteral("Consultation historique!"));
+    Derniere_Commande[Op] = Commande_USSD(Op, Texte);
+    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    // Nothing reads the history's reply: the reply wait frees the line.
+    Armer_Attente(Op);
+}
+
+void TExecution_Form::Envoyer_Requette_Convert_Bonus(int Op)
+{
+    if (Op != Operateur_Ooredoo)
+        return;
+    Etat_Ligne[Op] = Etat_Conversion_Bonus;
+    Ecrire_Label(Label_Attente(Op), QStringLiteral("Conversion de Bonus!"));
+    // Kept as the last command too: a re-send after "ERROR" must repeat this request,
+    // never an older one.
+    Derniere_Commande[Op] = QStringLiteral("AT+CUSD=1,\"*582#\",15");
+    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Armer_Attente(Op);
+}
+
+// ----- Activation SMS ---------------------------------------------------------------------------
+
+void TExecution_Form::Patienter(int Ms) { QThread::msleep(static_cast<unsigned long>(Ms)); }
+
+void TExecution_Form::Envoyer_Activation_Mobilis()
+{
+    const int Com = Com_Mobilis_Activation != 0 ? Com_Mobilis_Activation : Mobilis_Envoi->ComNumber();
+    if (Mobilis_Envoi->ComNumber() != Com)
+        Mobilis_Envoi->Set_ComNumber(Com);
+    Etat_Ligne[Operateur_Mobilis] = Etat_Operation_Envoyee;
+    const TOperation_Courante &O = Operation_Courante[Operateur_Mobilis];
+    if (O.Numero_Stocke.isEmpty()) {
+        Texte_SMS_Activation_Mobilis = O.N_Serie;
+        Destination_SMS_Activation_Mobilis = QStringLiteral("444");
+    } else if (O.N_Serie.isEmpty()) {
+        Texte_SMS_Activation_Mobilis = O.Numero;
+        Destination_SMS_Activation_Mobilis = QStringLiteral("600");
+    }
+    // A re-send after "ERROR" repeats the harmless first step, never the message.
+    Derniere_Commande[Operateur_Mobilis] = QStringLiteral("AT+CMGF=1");
+    Mobilis_Envoi->Ecrire(QByteArrayLiteral("AT+CMGF=1\r\n"));
+    Patienter(2000);
+    Mobilis_Envoi->Ecrire(Coder_Windows1252(QStringLiteral("AT+CMGS=\"") + Propre(Destination_SMS_Activation_Mobilis)
+                                            + QStringLiteral("\"\r\n")));
+    Patienter(2000);
+    Mobilis_Envoi->Ecrire(Coder_Windows1252(Propre(Texte_SMS_Activation_Mobilis) + Ctrl_Z));
+    // The "+CMGS:" answer ends it; without one the reply wait does.
+    Armer_Attente(Operateur_Mobilis);
+}
+
+void TExecution_Form::Envoyer_Activation_Djezzy()
+{
+    const auto Ecrire = [this](const QString &Texte) {
+        if (!Djezzy_Activation->Ecrire(Coder_Windows1252(Texte)))
+            throw Erreur_Telvane(Djezzy_Activation->Message_Erreur());
+    };
+    Ecrire(QStringLiteral("AT+CMGF=1\r\n"));
+    Patienter(1000);
+    Ecrire(QStringLiteral("AT+CMGS=\"888\"\r\n"));
+    Patienter(1000);
+    Ecrire(Propre(Texte_Activation_Djezzy) + Ctrl_Z);
+}
+
+void TExecution_Form::Get_Additionnel_Cod_Mobilis(QString &Code)
+{
+    Code_Distributeur_Mobilis = Lire_Code_Distributeur_Mobilis(QStringLiteral("00"));
+    static const QStringList Codes{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+                                   QStringLiteral("05")};
+    Code = Codes.contains(Code_Distributeur_Mobilis) ? Code_Distributeur_Mobilis : QString();
+}

@@ -1,14 +1,203 @@
-// Receive handlers of the line ports: every chunk of bytes a port reads arrives here
-// (through the handler the engine gives each port). Empty until the reply assembly and
-// dispatch are written: what arrives is dropped.
+// Receive handlers of the line ports: every chunk a port reads goes through the line's
+// reply assembler; each complete reply is either written again raw (a modem error) or
+// handed to the parser of the line's state. Also the exchange text of a transaction.
 #include "engine/Execution_Unit.h"
 
-void TExecution_Form::Ooredoo_EnvoiTriggerAvail(const QByteArray &) {}
+#include "common/Fontions_Procedures_Unit.h"
 
-void TExecution_Form::Mobilis_EnvoiTriggerAvail(const QByteArray &) {}
+#include <QRegularExpression>
 
-void TExecution_Form::Djezzy_EnvoiTriggerAvail(const QByteArray &) {}
+namespace {
+// The modem already answered "OK" to the command in flight: the request left for the
+// operator, and writing it again could run it twice.
+bool Commande_Acceptee(const QString &Texte_Recu)
+{
+    static const QRegularExpression Fin_Ligne(QStringLiteral("[\r\n]+"));
+    for (QString S : Texte_Recu.split(Fin_Ligne, Qt::SkipEmptyParts)) {
+        S.remove(u' ');
+        if (S == QLatin1String("OK"))
+            return true;
+    }
+    return false;
+}
 
-void TExecution_Form::Sellekni_EnvoiTriggerAvail(const QByteArray &) {}
+const QString Separateur_Echange = QString(56, u'-');
+} // namespace
 
-void TExecution_Form::Djezzy_ActivationTriggerAvail(const QByteArray &) {}
+void TExecution_Form::Ooredoo_EnvoiTriggerAvail(const QByteArray &Octets) { Recevoir_Ligne(Operateur_Ooredoo, Octets); }
+
+void TExecution_Form::Mobilis_EnvoiTriggerAvail(const QByteArray &Octets) { Recevoir_Ligne(Operateur_Mobilis, Octets); }
+
+void TExecution_Form::Djezzy_EnvoiTriggerAvail(const QByteArray &Octets) { Recevoir_Ligne(Operateur_Djezzy, Octets); }
+
+void TExecution_Form::Sellekni_EnvoiTriggerAvail(const QByteArray &Octets) { Recevoir_Ligne(Operateur_Sellekni, Octets); }
+
+void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
+{
+    Sans_Fuite(Op, [&] {
+        // A sender or a parser that starts a new count sets the line's counter to 0.
+        if (Compteur_Erreurs[Op] == 0)
+            Assembleurs[Op].Remettre_Compteur_Erreurs();
+        const Resultat_Reception R = Assembleurs[Op].Recevoir(Octets, Derniere_Commande[Op], Codages_Texte_USSD[Op]);
+        Tampon_Reponse[Op] = Assembleurs[Op].Tampon();
+        Compteur_Erreurs[Op] = R.Compteur_Erreurs;
+        Enregistrer_Trafic(R.Morceau + QStringLiteral(" (Lecture)"), Op);
+        if (R.Caracteres_Perdus > 0)
+            Enregistrer_Trafic(QStringLiteral("%1 caractères sans réponse complète abandonnés").arg(R.Caracteres_Perdus), Op);
+
+        for (const Reponse_Assemblee &Reponse : R.Reponses) {
+            const int Etat = Etat_Ligne[Op];
+            const bool Dialogue_Operation =
+                Etat == Etat_Operation_Envoyee || Etat == Etat_Recharge_Sellekni || Etat == Etat_Menu_Offres;
+            if (Reponse.Renvoi_Brut && !Derniere_Commande[Op].isEmpty()
+                && !(Dialogue_Operation && Commande_Acceptee(Reponse.Texte_Recu))) {
+                // Straight to the port: not logged, no timer restarted.
+                Ecrire_Sur_Port(Op, Derniere_Commande[Op] + QStringLiteral("\r\n"));
+                continue;
+            }
+            Aiguiller_Reponse(Op, Reponse.Texte);
+        }
+    });
+}
+
+void TExecution_Form::Aiguiller_Reponse(int Op, const QString &Texte)
+{
+    switch (Etat_Ligne[Op]) {
+    case Etat_Operation_Envoyee:
+        switch (Op) {
+        case Operateur_Djezzy:
+            Flexy_Traitement_Djezzy(Texte);
+            return;
+        case Operateur_Ooredoo:
+            Flexy_Traitement_Ooredoo(Texte);
+            return;
+        case Operateur_Mobilis:
+            Flexy_Traitement_Mobilis(Texte);
+            return;
+        }
+        return;
+    case Etat_Consultation:
+        switch (Op) {
+        case Operateur_Djezzy:
+            Consultation_Traitement_Djezzy(Texte);
+            return;
+        case Operateur_Ooredoo:
+            Consultation_Traitement_Ooredoo(Texte);
+            return;
+        case Operateur_Mobilis:
+            Consultation_Traitement_Mobilis(Texte);
+            return;
+        case Operateur_Sellekni:
+            Consultation_Traitement_Sellekni(Texte);
+            return;
+        }
+        return;
+    case Etat_Conversion_Bonus:
+        if (Op == Operateur_Ooredoo)
+            Convert_Bonus_Traitement_Ooredoo(Texte);
+        return;
+    case Etat_Recharge_Sellekni:
+        if (Op == Operateur_Sellekni)
+            Recharge_Traitement_Sellekni(Texte);
+        return;
+    case Etat_Menu_Offres:
+        switch (Op) {
+        case Operateur_Djezzy:
+            Thematique_Traitement_Djezzy(Texte);
+            return;
+        case Operateur_Ooredoo:
+            Thematique_Traitement_Ooredoo(Texte);
+            return;
+        case Operateur_Sellekni:
+            Thematique_Traitement_Sellekni(Texte);
+            return;
+        }
+        return;
+    }
+    // Any other state has no parser: the reply is dropped (it is in the traffic log).
+}
+
+// ----- Dispatchers -----------------------------------------------------------------------------
+
+void TExecution_Form::Flexy_Traitement_Djezzy(const QString &Reponse)
+{
+    if (Annulation_Active(Operateur_Djezzy))
+        Annuler_Flexy_Traitement_Djezzy(Reponse);
+    else
+        Effectuer_Flexy_Traitement_Djezzy(Reponse);
+}
+
+void TExecution_Form::Thematique_Traitement_Djezzy(const QString &Reponse)
+{
+    if (Annulation_Active(Operateur_Djezzy))
+        Annuler_Thematique_Traitement_Djezzy(Reponse);
+    else
+        Effectuer_Thematique_Traitement_Djezzy(Reponse);
+}
+
+void TExecution_Form::Flexy_Traitement_Ooredoo(const QString &Reponse)
+{
+    if (Annulation_Active(Operateur_Ooredoo))
+        Annuler_Flexy_Traitement_Ooredoo(Reponse);
+    else
+        Effectuer_Flexy_Traitement_Ooredoo(Reponse);
+}
+
+void TExecution_Form::Thematique_Traitement_Ooredoo(const QString &Reponse)
+{
+    if (Annulation_Active(Operateur_Ooredoo))
+        Annuler_Thematique_Traitement_Ooredoo(Reponse);
+    else
+        Effectuer_Thematique_Traitement_Ooredoo(Reponse);
+}
+
+void TExecution_Form::Flexy_Traitement_Mobilis(const QString &Reponse)
+{
+    if (Annulation_Active(Operateur_Mobilis))
+        Annuler_Flexy_Traitement_Mobilis(Reponse);
+    else
+        Effectuer_Flexy_Traitement_Mobilis(Reponse);
+}
+
+void TExecution_Form::Thematique_Traitement_Sellekni(const QString &Reponse)
+{
+    if (Annulation_Active(Operateur_Sellekni))
+        Annuler_Thematique_Traitement_Sellekni(Reponse);
+    else
+        Effectuer_Thematique_Traitement_Sellekni(Reponse);
+}
+
+// ----- Djezzy activation port ------------------------------------------------------------------
+
+void TExecution_Form::Djezzy_ActivationTriggerAvail(const QByteArray &Octets)
+{
+    if (Construire_Morceau_Port(Octets).contains(QLatin1String("+CMGS:")))
+        Sans_Fuite(Operateur_Djezzy, [this] { Fin_Activation_Djezzy(); });
+}
+
+// ----- Exchange text of a transaction ---------------------------------------------------------
+
+void TExecution_Form::Ajouter_ValeurChamp(int Operateur_ID, const QString &Texte)
+{
+    if (!Est_Operateur_Ligne(Operateur_ID))
+        return;
+    bool Ok = false;
+    const int Id = Operation_Courante[Operateur_ID].Transfert_ID.toInt(&Ok);
+    if (!Ok || Id == 0)
+        return;
+    try {
+        // A PIN sent alone as a menu answer is masked as well as one inside a request.
+        const QString Masque = Masquer_Pins(u'"' + Texte + u'"');
+        const QString Entree = Normaliser_Retours_Ligne(Masque.mid(1, Masque.size() - 2)) + QStringLiteral("\r\n")
+                               + Separateur_Echange;
+        // Written by number, whatever the main window shows.
+        const QString Ancien = Get_Valeur_Champ(QStringLiteral("EchangeOp"), QStringLiteral("Transfert_Table"),
+                                                QStringLiteral("Transfert_ID=?"), {Id});
+        const QString Nouveau = Ancien.isEmpty() ? Entree : Ancien + QStringLiteral("\r\n") + Entree;
+        Executer_SQL(QStringLiteral("UpDate Transfert_Table SET EchangeOp=? WHERE Transfert_ID=?"), {Nouveau, Id});
+        Modifier_Ligne_Liste(Id, {{QStringLiteral("EchangeOp"), Nouveau}});
+    } catch (const std::exception &E) {
+        // The parser that called goes on; the log keeps why the text is missing.
+        Enregistrer_Trafic(QStringLiteral("EchangeOp non enregistré : ") + QString::fromLocal8Bit(E.what()), Operateur_ID);
+    }
+}

@@ -1,0 +1,408 @@
+// Outcomes of the operations a line runs, the line advance and the wait step, the care of
+// the ports (a silent port made anew, the COM numbers), the signal and battery readers and
+// the end of a Djezzy activation.
+#include "engine/Execution_Unit.h"
+
+#include "common/Dialogues_Unit.h"
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "ui/Main_Unit.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+const QString Format_Date = QStringLiteral("dd/MM/yyyy");
+} // namespace
+
+// ----- The main window ------------------------------------------------------------------------
+
+QLabel *TExecution_Form::Label_Attente(int Operateur_ID)
+{
+    if (!Main_Form)
+        return nullptr;
+    switch (Operateur_ID) {
+    case Operateur_Ooredoo:
+        return Main_Form->Label_Ooredoo_Attente;
+    case Operateur_Mobilis:
+        return Main_Form->Label_Mobilis_Attente;
+    case Operateur_Djezzy:
+        return Main_Form->Label_Djezzy_Attente;
+    case Operateur_Sellekni:
+        return Main_Form->Label_Sellekni_Attente;
+    }
+    return nullptr;
+}
+
+QLabel *TExecution_Form::Label_Credit(int Operateur_ID)
+{
+    if (!Main_Form)
+        return nullptr;
+    switch (Operateur_ID) {
+    case Operateur_Ooredoo:
+        return Main_Form->Credit_Ooredoo_Label;
+    case Operateur_Mobilis:
+        return Main_Form->Credit_Mobilis_Label[0];
+    case Operateur_Djezzy:
+        return Main_Form->Credit_Djezzy_Label;
+    case Operateur_Sellekni:
+        return Main_Form->Credit_Sellekni_Label;
+    }
+    return nullptr;
+}
+
+void TExecution_Form::Ecrire_Label(QLabel *Label, const QString &Texte)
+{
+    if (Label)
+        Label->setText(Texte);
+}
+
+void TExecution_Form::Afficher_Signal(int Operateur_ID, int Niveau)
+{
+    if (Main_Form)
+        Main_Form->Afficher_Intensite_Signal(Operateur_ID, Niveau);
+}
+
+void TExecution_Form::Refiltrer_Sur_Le_Jour(int Op)
+{
+    if (!Main_Form || Main_Form->Transfert != Transfert)
+        return;
+    QString Jour = Operation_Courante[Op].Date;
+    if (Jour.isEmpty())
+        Jour = QDate::currentDate().toString(Format_Date);
+    Main_Form->Filtrer_Transfert(QStringLiteral("Date='") + Jour + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Jour));
+}
+
+// ----- The row of the running operation -------------------------------------------------------
+
+int TExecution_Form::Transfert_Courant(int Operateur_ID) const
+{
+    const TOperation_Courante &O = Operation_Courante[Operateur_ID];
+    if (!Est_Mode_Operation(O.Mode_ID))
+        return 0;
+    bool Ok = false;
+    const int Id = O.Transfert_ID.toInt(&Ok);
+    return Ok ? Id : 0;
+}
+
+void TExecution_Form::Terminer_Transaction(int Operateur_ID)
+{
+    if (const int Id = Transfert_Courant(Operateur_ID))
+        Annulation_Demandee[Operateur_ID].Effacer(Id);
+}
+
+void TExecution_Form::Modifier_Ligne_Liste(int Transfert_ID, const QVariantMap &Valeurs)
+{
+    const int Ligne = Chercher_Ligne_Transfert(Transfert_ID);
+    if (Ligne < 0)
+        return;
+    for (auto It = Valeurs.cbegin(); It != Valeurs.cend(); ++It) {
+        if (Transfert->Index_Champ(It.key()) < 0)
+            continue;
+        try {
+            Transfert->Modifier_Valeur(Ligne, It.key(), It.value());
+        } catch (const Erreur_Telvane &) {
+            // The table holds the outcome; the list shows it after its next reload.
+        }
+    }
+}
+
+void TExecution_Form::Ecrire_Issue(int Op, int Status, const QString &Message)
+{
+    const int Id = Transfert_Courant(Op);
+    if (Id == 0)
+        return;
+    const QString Texte = Masquer_Pins(Message).left(255);
+    Modifier_Ligne_Liste(Id, {{QStringLiteral("Status"), Status}, {QStringLiteral("Message_Transfert"), Texte}});
+    // A database that refuses the outcome is told to the clerk; the line goes on.
+    try {
+        Executer_SQL(QStringLiteral("UpDate Transfert_Table set Status=?, Message_Transfert=? WHERE Transfert_ID=?"),
+                     {Status, Texte, Id});
+    } catch (const Erreur_Telvane &E) {
+        Signaler_Erreur(Op, QStringLiteral("Transaction %1 : %2").arg(Id).arg(E.Message()));
+    }
+}
+
+void TExecution_Form::Signaler_Erreur(int Op, const QString &Message)
+{
+    Enregistrer_Trafic(Message, Op);
+    // Shown once the engine's work of this event is done, never from inside it.
+    QTimer::singleShot(0, this, [Message] { Afficher_Erreur(Message); });
+}
+
+// ----- Outcome procedures ----------------------------------------------------------------------
+
+void TExecution_Form::procedure_envoi_en_cours(int Op)
+{
+    Ecrire_Label(Label_Attente(Op), QStringLiteral("Envoi en cours"));
+    Relancer_Timer(Timer_Attente(Op));
+    if (const int Id = Transfert_Courant(Op))
+        Modifier_Ligne_Liste(Id, {{QStringLiteral("Status"), Status_En_Cours}});
+}
+
+void TExecution_Form::procedure_Confirmation(int Op)
+{
+    Ecrire_Label(Label_Attente(Op), QStringLiteral("Confirmation"));
+    Ecrire_Issue(Op, Status_Succes, QStringLiteral("CONFIRMATION ENVOYÉE"));
+    Jouer_Son(QStringLiteral("Succes"));
+}
+
+void TExecution_Form::procedure_Succes(int Op, const QString &Texte)
+{
+    Ecrire_Label(Label_Attente(Op), QString());
+    Arreter_Timer(Timer_Attente(Op));
+    Ecrire_Issue(Op, Status_Succes, Texte);
+    Terminer_Transaction(Op);
+    Refiltrer_Sur_Le_Jour(Op);
+}
+
+void TExecution_Form::procedure_Attente_SMS(int Op, const QString &Texte)
+{
+    Ecrire_Label(Label_Attente(Op), QString());
+    Arreter_Timer(Timer_Attente(Op));
+    Ecrire_Issue(Op, 22, Texte);
+    Terminer_Transaction(Op);
+    Refiltrer_Sur_Le_Jour(Op);
+}
+
+void TExecution_Form::procedure_Echec(int Op, const QString &Texte)
+{
+    Ecrire_Label(Label_Attente(Op), QString());
+    Arreter_Timer(Timer_Attente(Op));
+    Ligne_Occupee[Op] = false;
+    Etat_Ligne[Op] = Etat_Repos;
+    // Without a running operation there is no row to write (the original wrote row 0).
+    Ecrire_Issue(Op, Status_Echec, Texte);
+    Terminer_Transaction(Op);
+    Jouer_Son(QStringLiteral("Echec"));
+}
+
+void TExecution_Form::procedure_Doute(int Op, const QString &Texte)
+{
+    Ecrire_Label(Label_Attente(Op), QString());
+    Arreter_Timer(Timer_Attente(Op));
+    // Only an operation's doubt is for the next balance to settle.
+    if (Transfert_Courant(Op) != 0)
+        Operation_Douteuse[Op] = true;
+    Ecrire_Issue(Op, Status_Succes, Texte);
+    Terminer_Transaction(Op);
+}
+
+void TExecution_Form::Procedure_Reponse_Inattendu_Consultation(int Op, const QString &Texte)
+{
+    Derniere_Commande[Op] = QStringLiteral("AT+CSQ");
+    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Ecrire_Label(Label_Credit(Op), Texte);
+    Lancer_Operation_Suivante(Op);
+    // Nothing else to run: the line still waits for that signal answer, not for ever.
+    if (!Ligne_Occupee[Op])
+        Armer_Attente(Op);
+}
+
+void TExecution_Form::Procedure_Wait(int Op, int Duree, const QString &Texte)
+{
+    Ecrire_Label(Label_Attente(Op), Texte);
+    QTimer *T = Timer_Wait(Op);
+    T->setInterval(std::max(0, Duree));
+    T->start();
+}
+
+// ----- Line advance ------------------------------------------------------------------------
+
+void TExecution_Form::Lancer_Operation_Suivante(int Op)
+{
+    Arreter_Timer(Timer_Attente(Op));
+    Ligne_Occupee[Op] = false;
+    Terminer_Transaction(Op);
+    if (Liste_Attente(Op).IsEmpty())
+        return;
+    if (Ligne_Retenue[Op]) {
+        Suite_Differee[Op] = true;
+        return;
+    }
+    Executer_Expediteur(Op);
+}
+
+// ----- Reply wait ------------------------------------------------------------------------------
+
+void TExecution_Form::Expirer_Attente(int Op, const char *Nom)
+{
+    Enregistrer_Trafic(QString::fromLatin1(Nom), Op);
+    Arreter_Timer(Timer_Attente(Op));
+    if (Etat_Ligne[Op] == Etat_Repos && !Ligne_Occupee[Op])
+        return;
+    if (const int Id = Transfert_Courant(Op)) {
+        const Etat_Transfert E = Lire_Etat_Transfert(Id);
+        const bool En_Cours = E.Dans_Liste ? E.Status == Status_En_Cours
+                                           : E.Trouve && E.Status == Status_Echec && E.Message.isEmpty();
+        if (En_Cours)
+            procedure_Echec(Op, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+        else if (E.Trouve && E.Status == Status_Succes && E.Message == QStringLiteral("CONFIRMATION ENVOYÉE"))
+            // The confirmation was answered but the operator never said what became of it:
+            // doubtful, for the next balance to settle, never a plain success.
+            procedure_Doute(Op, QStringLiteral("CONFIRMATION ENVOYÉE, AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    }
+    // An activation SMS left unanswered gives the line its own COM number back.
+    if (Op == Operateur_Mobilis && Operation_Courante[Op].Mode_ID == Mode_Activation_Mobilis && Com_Mobilis != 0
+        && Mobilis_Envoi->ComNumber() != Com_Mobilis)
+        Mobilis_Envoi->Set_ComNumber(Com_Mobilis);
+    // The line waits for nothing any more; what is left of the old reply goes too.
+    Etat_Ligne[Op] = Etat_Repos;
+    Assembleurs[Op] = Assembleur_Reponse(Op);
+    Tampon_Reponse[Op].clear();
+    Lancer_Operation_Suivante(Op);
+}
+
+// ----- Port care -----------------------------------------------------------------------------
+
+void TExecution_Form::Destroy_Create_Com_Envoi(int Op)
+{
+    // A console holds the port: it is not taken from it. The line gives up its request.
+    if (Ligne_Retenue[Op]) {
+        Etat_Ligne[Op] = Etat_Repos;
+        Ligne_Occupee[Op] = false;
+        Suite_Differee[Op] = !Liste_Attente(Op).IsEmpty();
+        return;
+    }
+    Port_Serie *Ancien = Port_Ligne(Op);
+    const int Com = Ancien->ComNumber();
+    const QString Nom = Ancien->objectName();
+    Ancien->Set_Gestionnaire_Reception({});
+    Ancien->Close();
+    Ancien->setObjectName(QString());
+    Ancien->deleteLater();
+
+    auto *Port = new Port_Serie(this);
+    Port->setObjectName(Nom);
+    Port->Set_ComNumber(Com);
+    Port->Set_Gestionnaire_Reception(Gestionnaire_Reception_Ligne(Op));
+    switch (Op) {
+    case Operateur_Ooredoo:
+        Ooredoo_Envoi = Port;
+        break;
+    case Operateur_Mobilis:
+        Mobilis_Envoi = Port;
+        break;
+    case Operateur_Djezzy:
+        Djezzy_Envoi = Port;
+        break;
+    case Operateur_Sellekni:
+        Sellekni_Envoi = Port;
+        break;
+    }
+    Assembleurs[Op] = Assembleur_Reponse(Op);
+    Tampon_Reponse[Op].clear();
+
+    // The unanswered request is given up: the line is free and idle, and goes on.
+    Etat_Ligne[Op] = Etat_Repos;
+    Ligne_Occupee[Op] = false;
+    Executer_Expediteur(Op);
+}
+
+void TExecution_Form::Affecter_les_ComNumber()
+{
+    const Ports_Lignes P = Lire_Ports_Lignes();
+    Com_Mobilis = P.Mobilis;
+    Com_Djezzy = P.Djezzy;
+    Com_Ooredoo = P.Ooredoo;
+    Com_Sellekni = P.Sellekni;
+    Com_Djezzy_Activation = P.Djezzy_Activations != 0 ? P.Djezzy_Activations : Com_Djezzy;
+    Com_Mobilis_Activation = P.Mobilis_Activations != 0 ? P.Mobilis_Activations : Com_Mobilis;
+
+    for (Port_Serie *Port : {Mobilis_Envoi, Djezzy_Envoi, Ooredoo_Envoi, Sellekni_Envoi})
+        Port->Close();
+    Mobilis_Envoi->Set_ComNumber(Com_Mobilis);
+    Djezzy_Envoi->Set_ComNumber(Com_Djezzy);
+    Ooredoo_Envoi->Set_ComNumber(Com_Ooredoo);
+    Sellekni_Envoi->Set_ComNumber(Com_Sellekni);
+    Djezzy_Activation->Set_ComNumber(Com_Djezzy_Activation);
+
+    if (!Main_Form)
+        return;
+    if (Com_Ooredoo == 0)
+        Ecrire_Label(Main_Form->Credit_Ooredoo_Label, QStringLiteral("Appareil débranché!"));
+    if (Com_Djezzy == 0)
+        Ecrire_Label(Main_Form->Credit_Djezzy_Label, QStringLiteral("Appareil débranché!"));
+    if (Com_Sellekni == 0)
+        Ecrire_Label(Main_Form->Credit_Sellekni_Label, QStringLiteral("Appareil sellekni débranché!"));
+}
+
+// ----- Signal and battery readers -----------------------------------------------------------
+
+namespace {
+bool Est_Chiffre(QChar C) { return C >= u'0' && C <= u'9'; }
+
+// The values after Marque: blanks, commas and digits, blanks removed ("17,99").
+QString Valeurs_Apres(const QString &Reponse, const QString &Marque)
+{
+    const qsizetype P = Reponse.indexOf(Marque);
+    if (P < 0)
+        return QString();
+    QString R;
+    for (qsizetype I = P + Marque.size(); I < Reponse.size(); ++I) {
+        const QChar C = Reponse.at(I);
+        if (C == u' ')
+            continue;
+        if (C != u',' && !Est_Chiffre(C))
+            break;
+        R += C;
+    }
+    return R;
+}
+
+// A field of digits; 0 when it holds none or too many to be a level.
+int Lire_Entier(QStringView Champ)
+{
+    if (Champ.isEmpty() || Champ.size() > 6)
+        return 0;
+    for (QChar C : Champ)
+        if (!Est_Chiffre(C))
+            return 0;
+    return Champ.toInt();
+}
+} // namespace
+
+int TExecution_Form::Get_signal_quality(const QString &Reponse)
+{
+    const QString V = Valeurs_Apres(Reponse, QStringLiteral("CSQ:"));
+    return Lire_Entier(QStringView(V).left(V.indexOf(u',') < 0 ? V.size() : V.indexOf(u',')));
+}
+
+int TExecution_Form::Get_Niveau_Batterie(const QString &Reponse, bool &En_Charge)
+{
+    En_Charge = false;
+    const QString V = Valeurs_Apres(Reponse, QStringLiteral("CBC:"));
+    if (V.isEmpty())
+        return 0;
+    En_Charge = V.startsWith(u'1');
+    const qsizetype Virgule = V.indexOf(u',');
+    if (Virgule < 0)
+        return Lire_Entier(V);
+    // "+CBC: 0,85,4100": a voltage after the level is no part of it.
+    const qsizetype Suivante = V.indexOf(u',', Virgule + 1);
+    return Lire_Entier(QStringView(V).mid(Virgule + 1, Suivante < 0 ? -1 : Suivante - Virgule - 1));
+}
+
+// ----- Djezzy activation ------------------------------------------------------------------------
+
+void TExecution_Form::Fin_Activation_Djezzy()
+{
+    Djezzy_Activation->Close();
+    emit Activation_Djezzy_Terminee();
+}
+
+// ----- Cancel requests ------------------------------------------------------------------------
+
+void TExecution_Form::Annuler_Operation_En_Cours()
+{
+    for (int Op : Operateurs_Lignes)
+        if (Ligne_Occupee[Op])
+            if (const int Id = Transfert_Courant(Op))
+                Annulation_Demandee[Op].Demander(Id);
+}
+
+bool TExecution_Form::Annulation_Active(int Operateur_ID) const
+{
+    const int Id = Transfert_Courant(Operateur_ID);
+    return Id != 0 && Annulation_Demandee[Operateur_ID].Est_Demandee(Id);
+}

@@ -1,0 +1,27 @@
+// Answers to the operators' USSD menus: an option number written within the same USSD
+// dialogue as a new AT+CUSD command.
+#include "engine/Execution_Unit.h"
+
+#include "common/Fontions_Procedures_Unit.h"
+
+void TExecution_Form::Envoyer_Reponse(int Operateur_ID, const QString &Reponse)
+{
+    Ajouter_ValeurChamp(Operateur_ID, Reponse);
+    // Kept as the last command: a re-send after "ERROR" repeats the answer.
+    Derniere_Commande[Operateur_ID] = Commande_USSD(Operateur_ID, Reponse);
+    Envoyer_Commande_AT(Derniere_Commande[Operateur_ID], Operateur_ID);
+    // Answering a menu with its cancel option confirms nothing.
+    if (!Annulation_Active(Operateur_ID))
+        procedure_Confirmation(Operateur_ID);
+}
+
+void TExecution_Form::Envoyer_Choix_Offre_Sellekni(const QString &Choix)
+{
+    // A page link or an offer's option: digits only.
+    QString Chiffres;
+    for (const QChar C : Choix)
+        if (C >= u'0' && C <= u'9')
+            Chiffres += C;
+    Ajouter_ValeurChamp(Operateur_Sellekni, Chiffres);
+    Envoyer_Commande_AT(Commande_USSD(Operateur_Sellekni, Chiffres), Operateur_Sellekni);
+}
