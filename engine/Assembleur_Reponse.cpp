@@ -108,22 +108,27 @@ QString Construire_Morceau_Port(const QByteArray &Octets)
     return Decoder_Windows1252(Filtres);
 }
 
-Assembleur_Reponse::Assembleur_Reponse(int Operateur) : FOperateur(Operateur) {}
+Assembleur_Reponse::Assembleur_Reponse(int Operateur, qsizetype Taille_Max)
+    : FOperateur(Operateur), FTaille_Max(std::max<qsizetype>(Taille_Max, 2))
+{
+}
 
 Resultat_Reception Assembleur_Reponse::Recevoir(const QByteArray &Octets, const QString &Derniere_Commande,
                                                 int Codage_Ligne)
 {
     Resultat_Reception Resultat;
-    Resultat.Morceau = Majuscules_Ascii(Construire_Morceau_Port(Octets));
+    Resultat.Morceau = Construire_Morceau_Port(Octets);
+    for (QChar &C : Resultat.Morceau)
+        C = Majuscule_Ascii(C);
     FLigne += Resultat.Morceau;
-    Retirer_Echo(Derniere_Commande);
-    Analyser(Resultat, Codage_Ligne);
+    const qsizetype Depuis = Retirer_Echo(Derniere_Commande);
+    Analyser(Resultat, Codage_Ligne, Depuis);
     Limiter_Taille(Resultat);
     Resultat.Compteur_Erreurs = FCompteur_Erreurs;
     return Resultat;
 }
 
-void Assembleur_Reponse::Retirer_Echo(const QString &Derniere_Commande)
+qsizetype Assembleur_Reponse::Retirer_Echo(const QString &Derniere_Commande)
 {
     if (Derniere_Commande != FCommande_Verifiee) {
         FCommande_Verifiee = Derniere_Commande;
@@ -132,9 +137,14 @@ void Assembleur_Reponse::Retirer_Echo(const QString &Derniere_Commande)
     // The command holds no line end, so its echo lies inside the unfinished line; only
     // the new text and what could start an echo just before it need looking at.
     const qsizetype Longueur = std::max(Derniere_Commande.size(), Longueur_Aide_CUSD);
-    const qsizetype Debut = std::max<qsizetype>(0, FEcho_Verifie - (Longueur - 1));
-    if (Debut < FLigne.size()) {
-        const QString Queue = FLigne.mid(Debut);
+    const qsizetype Debut = std::clamp(FEcho_Verifie - (Longueur - 1), qsizetype(0), FLigne.size());
+    const QStringView Fenetre = QStringView(FLigne).mid(Debut);
+    // Quick look first: most reads hold neither the command nor the help text.
+    // (Qt's case folding finds at least every ASCII-case match.)
+    const bool Echo_Possible = (!Derniere_Commande.isEmpty() && Fenetre.contains(Derniere_Commande, Qt::CaseInsensitive))
+                               || Fenetre.contains(QLatin1Char('<'));
+    if (Echo_Possible) {
+        const QString Queue = Fenetre.toString();
         const QString Nette = Supprimer_Echo_Texte(Queue, Derniere_Commande);
         if (Nette.size() != Queue.size()) {
             FLigne.truncate(Debut);
@@ -142,6 +152,7 @@ void Assembleur_Reponse::Retirer_Echo(const QString &Derniere_Commande)
         }
     }
     FEcho_Verifie = FLigne.size();
+    return Debut;
 }
 
 bool Assembleur_Reponse::Ouvre_Nouvelle_Reponse(QStringView Ligne) const
@@ -175,11 +186,12 @@ Assembleur_Reponse::Genre_Ligne Assembleur_Reponse::Classer_Ligne(QStringView Li
     return Genre_Ligne::Ordinaire;
 }
 
-void Assembleur_Reponse::Analyser(Resultat_Reception &Resultat, int Codage_Ligne)
+void Assembleur_Reponse::Analyser(Resultat_Reception &Resultat, int Codage_Ligne, qsizetype Depuis)
 {
     // FLigne is scanned line by line; Debut is where its first unsettled line starts.
+    // Before Depuis it holds no line end (the text of earlier reads, unchanged).
     qsizetype Debut = 0;
-    qsizetype Fin = Chercher_Fin_Ligne(FLigne, 0);
+    qsizetype Fin = Chercher_Fin_Ligne(FLigne, Depuis);
     while (Fin >= 0) {
         const qsizetype Suite = Passer_Fins_Ligne(FLigne, Fin);
         const QStringView Ligne = QStringView(FLigne).mid(Debut, Fin - Debut);
@@ -255,11 +267,11 @@ void Assembleur_Reponse::Livrer(Resultat_Reception &Resultat, QString Texte_Recu
 void Assembleur_Reponse::Limiter_Taille(Resultat_Reception &Resultat)
 {
     const qsizetype Taille = FTampon.size() + FLigne.size();
-    if (Taille <= Taille_Max_Tampon)
+    if (Taille <= FTaille_Max)
         return;
     // Cut well below the limit, so that a stream of garbage is cut now and then, not at
     // every read.
-    const qsizetype Surplus = Taille - Taille_Apres_Coupe;
+    const qsizetype Surplus = Taille - FTaille_Max / 2;
     Resultat.Caracteres_Perdus += Surplus;
     if (Surplus <= FTampon.size()) {
         FTampon.remove(0, Surplus);

@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // The text of bytes read from a port: each CR or LF becomes CR LF (one CR LF received
 // gives two), the other control characters 0-31 are dropped, every other byte is read
@@ -53,16 +54,17 @@ struct Resultat_Reception {
 
 class Assembleur_Reponse {
 public:
-    // What is gathered without completing a reply never passes this size: beyond it the
-    // oldest characters are dropped, down to Taille_Apres_Coupe.
+    // What is gathered without completing a reply never passes this size (characters):
+    // beyond it the oldest characters are dropped, down to half of it.
     static constexpr qsizetype Taille_Max_Tampon = 64 * 1024;
-    static constexpr qsizetype Taille_Apres_Coupe = 32 * 1024;
     // Raw re-sends after plain modem errors, per request.
     static constexpr int Renvois_Max = 10;
 
     // Operateur: 5 Ooredoo, 6 Mobilis, 7 Djezzy, 9 Sellekni (6 and 9 also complete a
-    // reply on "+CMGS:"). 0 gives a line without "+CMGS:" replies.
-    explicit Assembleur_Reponse(int Operateur = 0);
+    // reply on "+CMGS:"). Made without one: a line without "+CMGS:" replies.
+    // Taille_Max: another limit than Taille_Max_Tampon (tests).
+    Assembleur_Reponse() = default;
+    explicit Assembleur_Reponse(int Operateur, qsizetype Taille_Max = Taille_Max_Tampon);
 
     // Takes the bytes of one read. Derniere_Commande: the last AT command written on the
     // line (without CR LF), whose echo is removed; Codage_Ligne: the line's text coding.
@@ -73,20 +75,24 @@ public:
     int Compteur_Erreurs() const { return FCompteur_Erreurs; }
 
     int Operateur() const { return FOperateur; }
+    qsizetype Taille_Max() const { return FTaille_Max; }
     // What waits for the rest of a reply (Tampon_Reponse).
     QString Tampon() const { return FTampon + FLigne; }
+    qsizetype Taille_Tampon() const { return FTampon.size() + FLigne.size(); }
 
 private:
     enum class Genre_Ligne { Ordinaire, Non_Sollicitee, Ouverture_Corps, Reponse_CUSD, Erreur, Information };
 
     Genre_Ligne Classer_Ligne(QStringView Ligne) const;
     bool Ouvre_Nouvelle_Reponse(QStringView Ligne) const;
-    void Retirer_Echo(const QString &Derniere_Commande);
-    void Analyser(Resultat_Reception &Resultat, int Codage_Ligne);
+    // Gives the place of FLigne from which its text may hold line ends.
+    qsizetype Retirer_Echo(const QString &Derniere_Commande);
+    void Analyser(Resultat_Reception &Resultat, int Codage_Ligne, qsizetype Depuis);
     void Livrer(Resultat_Reception &Resultat, QString Texte_Recu, bool Erreur_Modem, int Codage_Ligne);
     void Limiter_Taille(Resultat_Reception &Resultat);
 
     int FOperateur = 0;
+    qsizetype FTaille_Max = Taille_Max_Tampon;
     int FCompteur_Erreurs = 0;
     // Complete lines of the reply being gathered, line ends included.
     QString FTampon;
