@@ -3,6 +3,7 @@
 #include "app/Demarrage_Unit.h"
 #include "app/Login_Unit.h"
 #include "engine/Execution_Unit.h"
+#include "operations/Operation_Unit.h"
 #include "ui/Main_Unit.h"
 #include "common/Dialogues_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
@@ -71,10 +72,12 @@ int Demarrer_Telvane(int argc, char *argv[])
     Definir_Form_Principale(Login_Form);
     Execution_Form = new TExecution_Form;
     Main_Form = new TMain_Form;
+    Operation_Form = new TOperation_Form;
     Login_Form->show();
     const int Resultat = App.exec();
     // Every end passes here, as through the login window's destruction.
     Arreter_MySQL();
+    delete Operation_Form;
     delete Main_Form;
     delete Execution_Form;
     delete Login_Form;

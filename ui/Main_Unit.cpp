@@ -7,6 +7,7 @@
 #include "data/Connexions_Unit.h"
 #include "engine/Execution_Unit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -222,6 +223,10 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     PopupMenu->addSeparator();
     Quitter1 = Action("Quitter1", QStringLiteral("Quitter"));
     connect(Quitter1, &QAction::triggered, this, &QWidget::close);
+    connect(Operation_Button, &QPushButton::clicked, this, [this] { Lancer_Fenetre_Operation(QString()); });
+    Operation_Button->setToolTip(QStringLiteral("Opérations (+ ou 0)"));
+    // Keys reach the window first, whichever control has the focus.
+    qApp->installEventFilter(this);
     connect(Menu_Button, &QPushButton::clicked, this, [this] { PopupMenu->popup(Menu_Button->mapToGlobal(QPoint(0, Menu_Button->height()))); });
 
     // The columns of the grid and the calculated fields of each row.

@@ -123,11 +123,16 @@ public:
     void Regler_Paneau_Publicitaire();
     void Ajouter_Les_Indexs();
     void Quitter_Si_Fermeture_Demandee();
+    // Back to today's rows of the current table.
+    void Afficher_Operations_Du_Jour();
+    // The operation window, modally, showing Texte_Numero in its number field.
+    void Lancer_Fenetre_Operation(const QString &Texte_Numero);
     // The calculated fields of one row.
     void TransfertCalcFields(TJeu_Donnees &Jeu, int Ligne);
 
 protected:
     bool event(QEvent *E) override;
+    bool eventFilter(QObject *Objet, QEvent *E) override;
     void closeEvent(QCloseEvent *E) override;
     void resizeEvent(QResizeEvent *E) override;
 
@@ -139,6 +144,8 @@ private:
     QString FCondition_SQL;
     QTimer *Defilement_LED;
     QString FTexte_LED;
+    const QEvent *FTouche_Traitee = nullptr;
+    bool FSql_Courant_Tout = false; // the list holds the table and its archive
 };
 
 inline TMain_Form *Main_Form = nullptr;

@@ -4,7 +4,11 @@
 #include "app/Login_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
+#include "operations/Operation_Unit.h"
 #include "ui/Main_Unit.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QCloseEvent>
 #include <QTest>
@@ -202,4 +206,33 @@ TEST_F(Fenetres, Question_De_Fermeture)
     Principale.close();
     EXPECT_TRUE(Principale.Fermeture_Demandee);
     EXPECT_EQ(Fins, 1);
+}
+
+TEST_F(Fenetres, Touches_Ouvrent_La_Fenetre_Operation)
+{
+    TMain_Form Principale;
+    Principale.Commencer();
+    Principale.show();
+    Principale.activateWindow();
+    QApplication::setActiveWindow(&Principale);
+    TOperation_Form Operation;
+    Operation_Form = &Operation;
+    QStringList Numeros;
+    // Whenever the operation window is open, note what it shows and close it.
+    QTimer Fermeture;
+    Fermeture.setInterval(5);
+    QObject::connect(&Fermeture, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() == &Operation) {
+            Numeros << Operation.Texte_Numero;
+            Operation.reject();
+        }
+    });
+    Fermeture.start();
+    Principale.Operation_Button->click();
+    QTest::keyClick(Principale.Transf_DBGrid, Qt::Key_0);
+    QTRY_COMPARE_WITH_TIMEOUT(Numeros.size(), 2, 3000);
+    EXPECT_EQ(Numeros, (QStringList{"", "0_ __ __ __ __"}));
+    QTest::keyClick(Principale.Transf_DBGrid, Qt::Key_Return);
+    EXPECT_EQ(Principale.Compteur_Touche_Entree, 1);
+    Operation_Form = nullptr;
 }

@@ -1,0 +1,48 @@
+// The main window's keys and header buttons that open the operation window.
+#include "ui/Main_Unit.h"
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "operations/Operation_Unit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+void TMain_Form::Afficher_Operations_Du_Jour()
+{
+    if (FSql_Courant_Tout) {
+        Ouvrir_Transfert(TransfertSQL);
+        FSql_Courant_Tout = false;
+    }
+    const QString Aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    Filtrer_Transfert(QStringLiteral("Date='") + Aujourdhui + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
+}
+
+void TMain_Form::Lancer_Fenetre_Operation(const QString &Texte_Numero)
+{
+    Afficher_Operations_Du_Jour();
+    if (!Operation_Form)
+        Operation_Form = new TOperation_Form(this);
+    Operation_Form->Texte_Numero = Texte_Numero;
+    Operation_Form->exec();
+}
+
+bool TMain_Form::eventFilter(QObject *Objet, QEvent *E)
+{
+    // The window sees every key before its controls and never consumes it.
+    // A key climbs from the focused control to the window: it is seen at each step,
+    // and handled once.
+    auto *Widget = qobject_cast<QWidget *>(Objet);
+    if (E->type() == QEvent::KeyPress && Widget && Widget->window() == this && E != FTouche_Traitee) {
+        FTouche_Traitee = E;
+        QTimer::singleShot(0, this, [this] { FTouche_Traitee = nullptr; });
+        const auto *Touche = static_cast<QKeyEvent *>(E);
+        if (Touche->key() == Qt::Key_Return || Touche->key() == Qt::Key_Enter)
+            ++Compteur_Touche_Entree;
+        else if (Touche->text() == QStringLiteral("+"))
+            QMetaObject::invokeMethod(Operation_Button, &QPushButton::click, Qt::QueuedConnection);
+        else if (Touche->text() == QStringLiteral("0"))
+            QMetaObject::invokeMethod(this, [this] { Lancer_Fenetre_Operation(QStringLiteral("0_ __ __ __ __")); }, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(Objet, E);
+}
