@@ -142,6 +142,10 @@ TEST_F(Fenetres, Grille_Textes_Et_Couleurs_Des_Status)
     }
     // Newest first.
     EXPECT_EQ(Principale.Transfert->Texte(Principale.Transfert->Ligne_A_La_Position(0), "Transfert_ID"), QString::number(Id - 1));
+    // A picture of the window for review, beside the test programs.
+    Principale.resize(1366, 700);
+    Principale.show();
+    EXPECT_TRUE(Principale.grab().save(QCoreApplication::applicationDirPath() + "/Main_Form.png"));
 }
 
 TEST_F(Fenetres, Champs_Calcules)
