@@ -33,6 +33,7 @@
 
 class QLabel;
 class QTimer;
+class TFenetre_Offres_Djezzy;
 
 // ----- Operators and modes ---------------------------------------------------------------
 
@@ -437,6 +438,44 @@ public:
     virtual void Annuler_Thematique_Traitement_Sellekni(const QString &Reponse);
     virtual void Recharge_Traitement_Sellekni(const QString &Reponse);
     virtual void Consultation_Traitement_Sellekni(const QString &Reponse);
+
+    // ----- Djezzy replies (Execution_Unit_Djezzy.cpp) -------------------------------------------
+    // The Djezzy offer window while it exists (it sets and clears this itself), and the
+    // transactions whose offer window is shown now.
+    TFenetre_Offres_Djezzy *Fenetre_Offres_Djezzy = nullptr;
+    QSet<int> Fenetre_Offres_Ouverte;
+    // Adds a chosen offer to the learnt offers (Offre_Table and Liste_Offres), once per
+    // text; never fails.
+    void Enregistrer_Dans_Liste_Offres(const QString &Offre);
+    static bool Est_La_Suite_Dune_Offre(const QString &Texte);
+
+    // ----- Balance follow-up (Execution_Unit_Soldes.cpp) ----------------------------------------
+    // The line's balances on its panel, with the "Credit" sound.
+    void Afficher_Les_Credits(int Operateur_ID);
+    // A received-credit row when the line's total rose by 5000 DA or more since the previous
+    // balance reply (never from the first reply after start).
+    void Traitement_Diff_Credit(int Operateur_ID);
+    void Ajouter_Ligne_Reception(int Operateur_ID, int Mode_ID, int Difference, int Ancien_Credit, int Nouveau_Credit);
+    // The balance of the answered request goes into the transactions it links: the new
+    // balance of the one before (settled as failed when it was doubtful and the balance did
+    // not move), the old balance of the one after. Written by Transfert_ID.
+    void Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Credit, int Bonus);
+    // The low-balance alert of the line's panel (Djezzy and Ooredoo: the credit; Mobilis:
+    // the total).
+    void Regler_Alerte_Credit(int Operateur_ID, int Solde);
+    // Shown apart on the panels: the Ooredoo loyalty points (counted in its Bonus_Actuel)
+    // and the five Mobilis balances (Poste, Assilou, Data, GTS, Mobilis).
+    int Fidelite_Ooredoo = 0;
+    std::array<int, 5> Soldes_Mobilis{};
+
+private:
+    void Traiter_Transfert_Djezzy(const QString &Reponse, bool Annulation);
+    void Traiter_Offre_Djezzy(const QString &Reponse, bool Annulation);
+    // A page link answered: not a confirmation, the row is left as it is.
+    void Demander_Page_Suivante_Djezzy(const QString &Option);
+    void Abandonner_Consultation_Djezzy();
+
+public:
 
     // ----- Per-line data ---------------------------------------------------------------------
     Par_Ligne<int> Etat_Ligne;

@@ -46,11 +46,7 @@ void TExecution_Form::Reponse_Consultation_Par_Defaut(int Op, const QString &Rep
     Procedure_Reponse_Inattendu_Consultation(Op, Reponse);
 }
 
-void TExecution_Form::Effectuer_Flexy_Traitement_Djezzy(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Djezzy, R); }
-void TExecution_Form::Annuler_Flexy_Traitement_Djezzy(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Djezzy, R); }
-void TExecution_Form::Effectuer_Thematique_Traitement_Djezzy(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Djezzy, R); }
-void TExecution_Form::Annuler_Thematique_Traitement_Djezzy(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Djezzy, R); }
-void TExecution_Form::Consultation_Traitement_Djezzy(const QString &R) { Reponse_Consultation_Par_Defaut(Operateur_Djezzy, R); }
+// The Djezzy parsers are in Execution_Unit_Djezzy.cpp.
 
 void TExecution_Form::Effectuer_Flexy_Traitement_Ooredoo(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
 void TExecution_Form::Annuler_Flexy_Traitement_Ooredoo(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }

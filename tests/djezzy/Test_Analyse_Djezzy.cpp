@@ -26,6 +26,9 @@ struct Cas_Transfert {
     const char *Option_Ou_Message; // the option answered, or the message written
 };
 
+// Test names read by their case, not as bytes.
+inline void PrintTo(const Cas_Transfert &C, std::ostream *Os) { *Os << C.Nom; }
+
 class Transfert_Djezzy : public ::testing::TestWithParam<Cas_Transfert> {};
 
 TEST_P(Transfert_Djezzy, Decision)
@@ -266,6 +269,8 @@ struct Cas_Consultation {
     int Credit, Bonus;
     bool Detail_Bonus;
 };
+
+inline void PrintTo(const Cas_Consultation &C, std::ostream *Os) { *Os << C.Nom; }
 
 class Consultation_Djezzy : public ::testing::TestWithParam<Cas_Consultation> {};
 

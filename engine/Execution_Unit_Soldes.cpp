@@ -1,0 +1,106 @@
+// Balance follow-up of the lines: the balances on the panels, the balance written into the
+// transactions each balance request frames, doubtful transactions settled, received credit
+// recorded, low-balance alerts. The computations are in Suivi_Soldes.
+#include "engine/Execution_Unit.h"
+
+#include "app/Login_Unit.h"
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
+#include "engine/Suivi_Soldes.h"
+#include "ui/Main_Unit.h"
+
+#include <QLabel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdlib>
+
+void TExecution_Form::Afficher_Les_Credits(int Operateur_ID)
+{
+    if (Main_Form) {
+        switch (Operateur_ID) {
+        case Operateur_Ooredoo:
+            Ecrire_Label(Main_Form->Credit_Ooredoo_Label, Texte_Credit(Credit_Actuel[Operateur_ID]));
+            Ecrire_Label(Main_Form->Bonus_Ooredoo_Label,
+                         Texte_Bonus_Fidelite(Bonus_Actuel[Operateur_ID] - Fidelite_Ooredoo, Fidelite_Ooredoo));
+            break;
+        case Operateur_Mobilis:
+            for (int I = 0; I < int(Soldes_Mobilis.size()); ++I)
+                Ecrire_Label(Main_Form->Credit_Mobilis_Label[I], Texte_Solde_Mobilis(Soldes_Mobilis[I]));
+            break;
+        case Operateur_Djezzy:
+            Ecrire_Label(Main_Form->Credit_Djezzy_Label, Texte_Credit(Credit_Actuel[Operateur_ID]));
+            Ecrire_Label(Main_Form->Bonus_Djezzy_Label, Texte_Bonus(Bonus_Actuel[Operateur_ID]));
+            break;
+        case Operateur_Sellekni:
+            Ecrire_Label(Main_Form->Credit_Sellekni_Label, Texte_Credit(Total_Actuel[Operateur_ID]));
+            break;
+        }
+    }
+    Jouer_Son(QStringLiteral("Credit"));
+}
+
+void TExecution_Form::Traitement_Diff_Credit(int Operateur_ID)
+{
+    const int Recu = Credit_Recu(Total_Precedent[Operateur_ID], Total_Actuel[Operateur_ID]);
+    if (Recu > 0)
+        Ajouter_Ligne_Reception(Operateur_ID, Mode_Reception_Credit, Recu, Total_Precedent[Operateur_ID],
+                                Total_Actuel[Operateur_ID]);
+}
+
+void TExecution_Form::Ajouter_Ligne_Reception(int Operateur_ID, int Mode_ID, int Difference, int Ancien_Credit,
+                                              int Nouveau_Credit)
+{
+    int Transfert_ID = 0;
+    Ajouter_A_LAffichage(Operateur_ID, Mode_ID, User_ID_Connecte, Transfert_ID, Client_Vide, Numero_Credit_Recu(Operateur_ID),
+                         std::abs(Difference), 0, 0, Choix_Credit_Recu);
+    Modifier_Ligne_Liste(Transfert_ID, {{QStringLiteral("Ancien_Credit"), Ancien_Credit},
+                                        {QStringLiteral("Nouveau_Credit"), Nouveau_Credit},
+                                        {QStringLiteral("Message_Transfert"), Message_Credit_Recu}});
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Ancien_Credit=?,Nouveau_Credit=?,Message_Transfert=? WHERE Transfert_ID=?"),
+                 {Ancien_Credit, Nouveau_Credit, Message_Credit_Recu, Transfert_ID});
+}
+
+void TExecution_Form::Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Credit, int Bonus)
+{
+    const TOperation_Courante &O = Operation_Courante[Operateur_ID];
+    const int Precedent = O.Precedent_ID;
+    const int Suivant = O.Suivant_ID;
+    if (Precedent != 0) {
+        Ecrire_Soldes_Lies(Precedent, QStringLiteral("Nouveau_Credit"), QStringLiteral("Nouveau_Bonus"), Credit, Bonus);
+        // The doubtful operation is judged on its row as stored, both balances included.
+        QSqlQuery Q(Connexion_Zeos());
+        Q.prepare(QStringLiteral("SELECT Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus, Status "
+                                 "FROM Transfert_Table WHERE Transfert_ID=?"));
+        Q.addBindValue(Precedent);
+        if (!Q.exec())
+            throw Erreur_Telvane(Q.lastError().text());
+        if (Q.next()) {
+            const Soldes_Transfert S{Q.value(0), Q.value(1), Q.value(2), Q.value(3), Q.value(4).toInt()};
+            if (Doute_Devient_Echec(Operation_Douteuse[Operateur_ID], S)) {
+                Modifier_Ligne_Liste(Precedent, {{QStringLiteral("Status"), Status_Echec}});
+                Executer_SQL(QStringLiteral("UpDate Transfert_Table Set Status=3 WHERE Transfert_ID=? AND Status=2"), {Precedent});
+            }
+        }
+    }
+    if (Suivant != 0)
+        Ecrire_Soldes_Lies(Suivant, QStringLiteral("Ancien_Credit"), QStringLiteral("Ancien_Bonus"), Credit, Bonus);
+}
+
+void TExecution_Form::Regler_Alerte_Credit(int Operateur_ID, int Solde)
+{
+    if (!Main_Form)
+        return;
+    switch (Operateur_ID) {
+    case Operateur_Djezzy:
+        Main_Form->Alerte_Credit_Djezzy = Alerte_Credit(Seil_Alerte_Credit_Djezzy, Solde);
+        return;
+    case Operateur_Ooredoo:
+        Main_Form->Alerte_Credit_Ooredoo = Alerte_Credit(Seil_Alerte_Credit_Ooredoo, Solde);
+        return;
+    case Operateur_Mobilis:
+        Main_Form->Alerte_Credit_Mobilis = Alerte_Credit(Seil_Alerte_Credit_Mobilis, Solde);
+        return;
+    }
+    // The Sellekni line has no alert.
+}

@@ -1,0 +1,188 @@
+#pragma once
+// The Djezzy line at work: the real engine (senders, reception, outcomes and the Djezzy
+// parsers) on a simulated Djezzy phone through a real serial port, over the suite's
+// database, the main window and its transaction list. The phone plays the operator's side
+// from a scenario written per test.
+
+#include "moteur/Banc_Moteur.h"
+
+#include "app/Login_Unit.h"
+#include "engine/Fenetre_Offres_Djezzy.h"
+
+#include <QLabel>
+#include <QTest>
+
+// An offer window of the tests': it records what the engine asks of it and, once the
+// offers are shown, chooses one as the clerk would (its option is sent to the line).
+class Fenetre_Offres_Test : public TFenetre_Offres_Djezzy {
+public:
+    explicit Fenetre_Offres_Test(TExecution_Form &Moteur) : FMoteur(Moteur) {}
+
+    QStringList Appels;
+    QStringList Offres;
+    QString Confirmation;
+    QString Message = QStringLiteral("OPERATION ANNULÉE PAR L'UTILISATEUR");
+    // The option the clerk picks when the offers are shown ("" picks nothing).
+    QString Choix_Du_Commis;
+
+    void Remplir_les_Offres_Djezzy(const QStringList &Lignes) override
+    {
+        Appels << QStringLiteral("Remplir_les_Offres_Djezzy");
+        Offres = Lignes;
+    }
+    void Config_Offres() override
+    {
+        Appels << QStringLiteral("Config_Offres");
+        if (Choix_Du_Commis.isEmpty())
+            return;
+        // What the window's choice does: the offer becomes the operation's, its option goes.
+        for (const QString &L : Offres) {
+            QString Numero, Texte;
+            int Montant = 0;
+            if (Decouper_Ligne_Offre(L, Numero, Texte, Montant) && Numero == Choix_Du_Commis) {
+                TOperation_Courante &O = FMoteur.Operation_Courante[Operateur_Djezzy];
+                O.Montant = QString::number(Montant);
+                O.Choix = Normaliser_Texte_Reponse(Texte);
+            }
+        }
+        FMoteur.Ligne_Occupee[Operateur_Djezzy] = true;
+        FMoteur.Operation_Courante[Operateur_Djezzy].Reponse = Choix_Du_Commis;
+        FMoteur.Envoyer_Reponse(Operateur_Djezzy, Choix_Du_Commis);
+    }
+    void Remplir_Confirmation(const QString &Texte) override
+    {
+        Appels << QStringLiteral("Remplir_Confirmation");
+        Confirmation = Texte;
+    }
+    void Config_Confirmation() override { Appels << QStringLiteral("Config_Confirmation"); }
+    QString Message_Annulation() const override { return Message; }
+    // Closing clears the window's flag, as the window's own close does.
+    void Fermer() override
+    {
+        Appels << QStringLiteral("Fermer");
+        FMoteur.Fenetre_Offres_Ouverte.remove(FMoteur.Operation_Courante[Operateur_Djezzy].Transfert_ID.toInt());
+    }
+
+private:
+    TExecution_Form &FMoteur;
+};
+
+class Banc_Djezzy : public Banc_Moteur {
+protected:
+    static constexpr int Op = Operateur_Djezzy;
+    const QString Numero = QStringLiteral("0770123456");
+
+    std::unique_ptr<TMain_Form> Fenetre;
+    std::unique_ptr<TExecution_Form> M;
+
+    void SetUp() override
+    {
+        Banc_Moteur::SetUp();
+        Executer_SQL(QStringLiteral("DELETE FROM offre_table"));
+        Prefixe_Flexy_Djezzy = QStringLiteral("*760*");
+        Prefixe_Facture_Djezzy = QStringLiteral("*761*");
+        Pin_Djezzy = QStringLiteral("38162");
+        Code_Credit_Djezzy = QStringLiteral("*710#");
+        EnvBonusDjezzy = false;
+        Confirmation_Automatique_Djezzy = true;
+        Seil_Alerte_Credit_Djezzy = 1000;
+        User_ID_Connecte = 3;
+        Fenetre = std::make_unique<TMain_Form>();
+        Main_Form = Fenetre.get();
+        M = std::make_unique<TExecution_Form>();
+        for (int O : Operateurs_Lignes)
+            M->Port_Ligne(O)->Set_ComNumber(O);
+        Charger_Liste();
+        M->Definir_Liste_Transferts(&Liste);
+    }
+
+    void TearDown() override
+    {
+        M.reset();
+        Main_Form = nullptr;
+        Fenetre.reset();
+        Banc_Moteur::TearDown();
+    }
+
+    // The operator's side of the Djezzy line.
+    void Scenario(const QString &Texte)
+    {
+        Scenario_Modem S;
+        QString Erreur;
+        ASSERT_TRUE(Lire_Scenario(Texte, S, &Erreur)) << Erreur.toStdString();
+        Modems[Op]->Definir_Scenario(S);
+    }
+
+    // One balance reply of the operator, once, in the order written: the balance, then the
+    // bonus detail that names the most transfers ("MAX NUMBER"), which links the balance to
+    // the transactions around the request.
+    static QString Solde(int Credit, int Bonus)
+    {
+        return QStringLiteral("sur AT+CUSD=1,\"*710#\",15\nune-fois\nrepondre OK\n"
+                              "cusd 0 15 Votre solde est %1 DA, bonus %2 DA. Detail bonus *700#\n"
+                              "sur AT+CUSD=1,\"*700#\",15\nune-fois\nrepondre OK\n"
+                              "cusd 0 15 Bonus %2 DA valable 30 jours. Max number of bonus transfers: 5\n")
+            .arg(Credit)
+            .arg(Bonus);
+    }
+
+    static QString Requete_Transfert(const QString &Numero, int Montant)
+    {
+        return QStringLiteral("AT+CUSD=1,\"*760*%1*%2*38162#\",15").arg(Numero).arg(Montant);
+    }
+
+    bool Attendre(const std::function<bool()> &Condition, int Ms = 6000) { return QTest::qWaitFor(Condition, Ms); }
+
+    // The line has run everything it was given and rests.
+    bool Attendre_Ligne_Au_Repos(int Ms = 8000)
+    {
+        return Attendre([&] { return M->Djezzy_list.IsEmpty() && M->Etat_Ligne[Op] == Etat_Repos && !M->Ligne_Occupee[Op]; }, Ms);
+    }
+
+    int Operation(int Montant, int Mode = Mode_Transfert, const QString &N = QString())
+    {
+        M->Ajouter_Operation(Op, Mode, 1, QString(), N.isEmpty() ? Numero : N, Montant, 0, 0, QString());
+        return M->Dernier_Transfert_ID;
+    }
+
+    static QVariant Colonne(int Id, const char *Champ) { return Ligne_Stockee(Id).value(QLatin1String(Champ)); }
+    QVariant Valeur_Liste(int Id, const char *Champ) const
+    {
+        const int L = Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id);
+        return L < 0 ? QVariant() : Liste.Valeur(L, QLatin1String(Champ));
+    }
+    // The exchange text made of these entries.
+    static QString Echange(const QStringList &Entrees)
+    {
+        QStringList L;
+        for (const QString &E : Entrees)
+            L << E + QStringLiteral("\r\n") + QString(56, u'-');
+        return L.join(QStringLiteral("\r\n"));
+    }
+
+    // Status, message and the balances around a transaction, as stored and as listed.
+    void Verifier_Ligne(int Id, int Status, const QString &Message, QVariant Ancien_Credit, QVariant Ancien_Bonus,
+                        QVariant Nouveau_Credit, QVariant Nouveau_Bonus)
+    {
+        const QVariantMap L = Ligne_Stockee(Id);
+        EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), Status);
+        EXPECT_EQ(L.value(QStringLiteral("Message_Transfert")).toString(), Message);
+        auto Egal = [](const QVariant &Lu, const QVariant &Attendu, const char *Nom) {
+            if (Attendu.isNull())
+                EXPECT_TRUE(Lu.isNull()) << Nom << " = " << Lu.toString().toStdString();
+            else
+                EXPECT_EQ(Lu.toInt(), Attendu.toInt()) << Nom;
+        };
+        Egal(L.value(QStringLiteral("Ancien_Credit")), Ancien_Credit, "Ancien_Credit");
+        Egal(L.value(QStringLiteral("Ancien_Bonus")), Ancien_Bonus, "Ancien_Bonus");
+        Egal(L.value(QStringLiteral("Nouveau_Credit")), Nouveau_Credit, "Nouveau_Credit");
+        Egal(L.value(QStringLiteral("Nouveau_Bonus")), Nouveau_Bonus, "Nouveau_Bonus");
+        // The main window's list shows the same.
+        EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status);
+        EXPECT_EQ(Valeur_Liste(Id, "Message_Transfert").toString(), Message);
+        if (!Nouveau_Credit.isNull())
+            EXPECT_EQ(Valeur_Liste(Id, "Nouveau_Credit").toInt(), Nouveau_Credit.toInt());
+        if (!Ancien_Credit.isNull())
+            EXPECT_EQ(Valeur_Liste(Id, "Ancien_Credit").toInt(), Ancien_Credit.toInt());
+    }
+};

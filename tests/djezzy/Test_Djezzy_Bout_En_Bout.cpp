@@ -1,0 +1,282 @@
+// Djezzy operations from Ajouter_Operation to the stored row: the simulated phone plays the
+// operator's dialogues (confirmation menu, refusal, cancel, silence, doubt, received credit,
+// offers, balance errors) and each test checks the row the clerk will see.
+#include "Banc_Djezzy.h"
+
+namespace {
+const QString Menu = QStringLiteral("Vous allez transferer %1DA au numero %2\\n1 pour confirmer\\n2 pour annuler");
+const QString Menu_Lu = QStringLiteral("VOUS ALLEZ TRANSFERER %1DA AU NUMERO %2\r\n1 POUR CONFIRMER\r\n2 POUR ANNULER");
+const QString Reussi = QStringLiteral("Vous avez transfere de votre compte 1000DA au 0770123456. Merci");
+const QString Reussi_Lu = QStringLiteral("VOUS AVEZ TRANSFERE DE VOTRE COMPTE 1000DA AU 0770123456. MERCI");
+
+// The request of a 1000 DA transfer to 0770123456, then what the operator says.
+QString Transfert(const QString &Suite)
+{
+    return QStringLiteral("sur AT+CUSD=1,\"*760*0770123456*1000*38162#\",15\nune-fois\nrepondre OK\n") + Suite;
+}
+QString Menu_Puis(const QString &Option, const QString &Fin)
+{
+    return Transfert(QStringLiteral("cusd 1 15 ") + Menu.arg(1000).arg(QStringLiteral("0770123456")) + u'\n')
+           + QStringLiteral("sur AT+CUSD=1,\"%1\",15\nune-fois\nrepondre OK\ncusd 0 15 %2\n").arg(Option, Fin);
+}
+} // namespace
+
+class Djezzy : public Banc_Djezzy {};
+
+TEST_F(Djezzy, Transfert_Reussi_Apres_Confirmation)
+{
+    Scenario(Solde(12000, 200) + Menu_Puis(QStringLiteral("1"), Reussi) + Solde(11000, 200));
+    const int Id = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+
+    const QStringList Chaine_Solde{"AT+CUSD=1,\"*710#\",15", "AT+CUSD=1,\"*700#\",15", "AT+CSQ", "AT+CBC"};
+    const QStringList Attendues = QStringList{"AT+CSQ", "AT+CBC"} + Chaine_Solde
+                                  + QStringList{Requete_Transfert(Numero, 1000), "AT+CUSD=1,\"1\",15", "AT+CSQ", "AT+CBC"}
+                                  + Chaine_Solde;
+    EXPECT_EQ(Modems[Op]->Commandes_Recues(), Attendues);
+    Verifier_Ligne(Id, Status_Succes, Reussi_Lu, 12000, 200, 11000, 200);
+    EXPECT_EQ(Colonne(Id, "EchangeOp").toString(),
+              Echange({"*760*0770123456*1000*****#", Menu_Lu.arg(1000).arg(Numero), "1", Reussi_Lu}));
+
+    // The panel shows the balance just read; no credit was received.
+    EXPECT_EQ(Fenetre->Credit_Djezzy_Label->text(), QStringLiteral("Crédit: 11 000 DA"));
+    EXPECT_EQ(Fenetre->Bonus_Djezzy_Label->text(), QStringLiteral("Bonus: 200 DA"));
+    EXPECT_FALSE(Fenetre->Alerte_Credit_Djezzy);
+    EXPECT_EQ(Compter(QStringLiteral("transfert_table")), 1);
+    EXPECT_EQ(Sons.count(QStringLiteral("Succes")), 1);
+    EXPECT_EQ(Sons.count(QStringLiteral("Credit")), 2);
+}
+
+TEST_F(Djezzy, Refus_De_L_Operateur_Regle_En_Echec_Par_Le_Solde)
+{
+    Scenario(Solde(12000, 200) + Transfert(QStringLiteral("cusd 0 15 Code PIN errone\n")) + Solde(12000, 200));
+    const int Id = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    // The refusal made it doubtful; the unchanged balance proves nothing was sent.
+    Verifier_Ligne(Id, Status_Echec, QStringLiteral("CODE PIN ERRONE"), 12000, 200, 12000, 200);
+    EXPECT_FALSE(Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"1\",15")));
+    EXPECT_EQ(Colonne(Id, "EchangeOp").toString(), Echange({"*760*0770123456*1000*****#", "CODE PIN ERRONE"}));
+}
+
+TEST_F(Djezzy, Annulation_Par_Le_Commis)
+{
+    Scenario(Solde(12000, 200)
+             + Transfert(QStringLiteral("pause 300\ncusd 1 15 ") + Menu.arg(1000).arg(Numero) + u'\n')
+             + QStringLiteral("sur AT+CUSD=1,\"2\",15\nune-fois\nrepondre OK\ncusd 0 15 Votre demande est annulee\n")
+             + Solde(12000, 200));
+    const int Id = Operation(1000);
+    // The clerk's cancel key while the request waits for its menu.
+    ASSERT_TRUE(Attendre([&] { return M->Etat_Ligne[Op] == Etat_Operation_Envoyee; }));
+    M->Annuler_Operation_En_Cours();
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+
+    EXPECT_TRUE(Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"2\",15")));
+    EXPECT_FALSE(Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"1\",15")));
+    Verifier_Ligne(Id, Status_Echec, QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILISATEUR"), 12000, 200, 12000, 200);
+    EXPECT_EQ(Colonne(Id, "EchangeOp").toString(),
+              Echange({"*760*0770123456*1000*****#", Menu_Lu.arg(1000).arg(Numero), "2", "VOTRE DEMANDE EST ANNULEE"}));
+    EXPECT_FALSE(Sons.contains(QStringLiteral("Succes"))); // the cancel option is no confirmation
+    EXPECT_TRUE(Sons.contains(QStringLiteral("Echec")));
+    EXPECT_FALSE(M->Annulation_Demandee[Op].Est_Demandee(Id));
+}
+
+TEST_F(Djezzy, Sans_Reponse_De_L_Operateur)
+{
+    Scenario(Solde(12000, 200) + Transfert(QString()) + Solde(12000, 200));
+    const int Id = Operation(1000);
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete_Transfert(Numero, 1000)); }));
+    // The modem's OK is no answer: the line still waits.
+    QTest::qWait(100);
+    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Operation_Envoyee);
+    EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
+
+    M->Attente_Djezzy_TimerTimer(); // the 65 s are over
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    Verifier_Ligne(Id, Status_Echec, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"), 12000, 200, 12000, 200);
+}
+
+// An answer that says neither yes nor no leaves the transfer doubtful; the balance that
+// follows settles it: unchanged, it failed; moved, it stays.
+struct Cas_Doute {
+    const char *Nom;
+    int Credit_Apres, Bonus_Apres;
+    int Status;
+};
+
+inline void PrintTo(const Cas_Doute &C, std::ostream *Os) { *Os << C.Nom; }
+
+class Doute_Djezzy : public Banc_Djezzy, public ::testing::WithParamInterface<Cas_Doute> {};
+
+TEST_P(Doute_Djezzy, Regle_Par_Le_Solde_Suivant)
+{
+    const Cas_Doute &C = GetParam();
+    Scenario(Solde(12000, 200) + Menu_Puis(QStringLiteral("1"), QStringLiteral("Service momentanement indisponible"))
+             + Solde(C.Credit_Apres, C.Bonus_Apres));
+    const int Id = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    Verifier_Ligne(Id, C.Status, QStringLiteral("SERVICE MOMENTANEMENT INDISPONIBLE"), 12000, 200, C.Credit_Apres, C.Bonus_Apres);
+}
+
+INSTANTIATE_TEST_SUITE_P(Soldes, Doute_Djezzy,
+                         ::testing::Values(Cas_Doute{"Solde_Inchange", 12000, 200, Status_Echec},
+                                           Cas_Doute{"Credit_Debite", 11000, 200, Status_Succes},
+                                           Cas_Doute{"Seul_Le_Bonus_Change", 12000, 150, Status_Succes}),
+                         [](const ::testing::TestParamInfo<Cas_Doute> &I) { return std::string(I.param.Nom); });
+
+TEST_F(Djezzy, Credit_Recu_Entre_Deux_Operations)
+{
+    Seil_Alerte_Credit_Djezzy = 15000;
+    const QString Reussi_2 = QStringLiteral("Vous avez transfere de votre compte 500DA au 0770654321");
+    Scenario(Solde(12000, 200) + Menu_Puis(QStringLiteral("1"), Reussi) + Solde(11000, 200)
+             // The shop's SIM is credited before the next sale.
+             + Solde(20000, 200)
+             + QStringLiteral("sur AT+CUSD=1,\"*760*0770654321*500*38162#\",15\nune-fois\nrepondre OK\ncusd 1 15 ")
+             + Menu.arg(500).arg(QStringLiteral("0770654321"))
+             + QStringLiteral("\nsur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\ncusd 0 15 ") + Reussi_2 + u'\n'
+             + Solde(19500, 200));
+    const int A = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_TRUE(Fenetre->Alerte_Credit_Djezzy); // 11 000 DA is below the threshold
+    EXPECT_EQ(Compter(QStringLiteral("transfert_table")), 1); // the first balance records nothing
+
+    const int B = Operation(500, Mode_Transfert, QStringLiteral("0770654321"));
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    Verifier_Ligne(A, Status_Succes, Reussi_Lu, 12000, 200, 11000, 200);
+    Verifier_Ligne(B, Status_Succes, Reussi_2.toUpper(), 20000, 200, 19500, 200);
+
+    QSqlQuery Q(Base());
+    ASSERT_TRUE(Q.exec(QStringLiteral("SELECT Transfert_ID FROM transfert_table WHERE Mode_ID=7")));
+    ASSERT_TRUE(Q.next());
+    const int R = Q.value(0).toInt();
+    EXPECT_FALSE(Q.next()); // one row only
+    EXPECT_GT(R, B);
+    const QVariantMap L = Ligne_Stockee(R);
+    EXPECT_EQ(L.value("Operateur_ID").toInt(), Op);
+    EXPECT_EQ(L.value("Correspondant_Num").toString(), QStringLiteral("07"));
+    EXPECT_EQ(L.value("Montant_Transfert").toInt(), 9000);
+    EXPECT_EQ(L.value("Supplement").toInt(), 0);
+    EXPECT_EQ(L.value("Reponse").toInt(), 0);
+    EXPECT_EQ(L.value("Choix").toString(), QStringLiteral("RECEPTION DE CREDIT"));
+    EXPECT_EQ(L.value("User_ID").toInt(), 3);
+    EXPECT_EQ(L.value("Date").toDate(), QDate::currentDate());
+    Verifier_Ligne(R, Status_Reception, QStringLiteral("VOUS AVEZ REÇUS DU CRÉDIT!"), 11200, QVariant(), 20200, QVariant());
+    EXPECT_EQ(Valeur_Liste(R, "client").toString(), QStringLiteral("Vide!"));
+
+    EXPECT_EQ(Fenetre->Credit_Djezzy_Label->text(), QStringLiteral("Crédit: 19 500 DA"));
+    EXPECT_FALSE(Fenetre->Alerte_Credit_Djezzy);
+}
+
+TEST_F(Djezzy, Offre_Choisie_Sur_Trois_Pages)
+{
+    Scenario(Solde(12000, 200)
+             + QStringLiteral("sur AT+CUSD=1,\"*760*0770123456*38162#\",15\nune-fois\nrepondre OK\n"
+                              "cusd 1 15 Choisir votre offre:\\n1: Pass 100DA 1J\\n2: Pass 500DA 7J\\n9: Suite\n"
+                              "sur AT+CUSD=1,\"9\",15\nune-fois\nrepondre OK\n"
+                              "cusd 1 15 3: Pass 1000DA 15J\\n4: Pass 2000DA\\n9: Suite\n"
+                              "sur AT+CUSD=1,\"9\",15\nune-fois\nrepondre OK\n"
+                              "cusd 1 15 valable 30 jours\\n0: Retour\n"
+                              "sur AT+CUSD=1,\"2\",15\nune-fois\nrepondre OK\n"
+                              "cusd 1 15 Vous voulez activer Pass 500DA 7J sur le numero 0770123456\\n1 pour confirmer\\n2 pour annuler\n"
+                              "sur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\n"
+                              "cusd 0 15 Votre demande est en cours de traitement\n")
+             + Solde(11500, 200));
+    Fenetre_Offres_Test W(*M);
+    W.Choix_Du_Commis = QStringLiteral("2");
+    M->Fenetre_Offres_Djezzy = &W;
+    const int Id = Operation(0, Mode_Offre);
+    M->Fenetre_Offres_Ouverte.insert(Id);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+
+    // Pages gathered without their "SUITE" line; the last one ends the cut-off offer 4.
+    EXPECT_EQ(W.Offres, QStringList({"CHOISIR VOTRE OFFRE:", "1: PASS 100DA 1J", "2: PASS 500DA 7J", "3: PASS 1000DA 15J",
+                                     "4: PASS 2000DAVALABLE 30 JOURS", "0: RETOUR"}));
+    EXPECT_EQ(W.Appels, QStringList({"Remplir_les_Offres_Djezzy", "Config_Offres", "Fermer"}));
+    EXPECT_TRUE(M->Update_List_Djezzy_Memo.isEmpty());
+    const QStringList &C = Modems[Op]->Commandes_Recues();
+    const qsizetype Debut = C.indexOf(QStringLiteral("AT+CUSD=1,\"*760*0770123456*38162#\",15"));
+    ASSERT_GE(Debut, 0);
+    EXPECT_EQ(C.mid(Debut + 1, 4), QStringList({"AT+CUSD=1,\"9\",15", "AT+CUSD=1,\"9\",15", "AT+CUSD=1,\"2\",15",
+                                                "AT+CUSD=1,\"1\",15"}));
+    Verifier_Ligne(Id, Status_Succes, QStringLiteral("VOTRE DEMANDE EST EN COURS DE TRAITEMENT"), 12000, 200, 11500, 200);
+    // Only the offer and its confirmation confirm something; the page links do not.
+    EXPECT_EQ(Sons.count(QStringLiteral("Succes")), 2);
+    const QString E = Colonne(Id, "EchangeOp").toString();
+    EXPECT_TRUE(E.startsWith(Echange({"*760*0770123456*****#", "CHOISIR VOTRE OFFRE:\r\n1: PASS 100DA 1J\r\n2: PASS 500DA 7J\r\n9: SUITE",
+                                      "9"})));
+    EXPECT_TRUE(E.endsWith(Echange({"1", "VOTRE DEMANDE EST EN COURS DE TRAITEMENT"})));
+
+    // The confirmed offer is learnt, once, under Operateur_ID 1.
+    QSqlQuery Q(Base());
+    ASSERT_TRUE(Q.exec(QStringLiteral("SELECT Operateur_ID, Offre FROM offre_table")));
+    ASSERT_TRUE(Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), 1);
+    EXPECT_EQ(Q.value(1).toString(), QStringLiteral("PASS:500DA:7J:"));
+    EXPECT_FALSE(Q.next());
+    M->Enregistrer_Dans_Liste_Offres(QStringLiteral("PASS:500DA:7J:"));
+    EXPECT_EQ(Compter(QStringLiteral("offre_table")), 1);
+}
+
+TEST_F(Djezzy, Offre_Sans_Confirmation_Automatique_Puis_Annulee)
+{
+    Confirmation_Automatique_Djezzy = false;
+    Scenario(Solde(12000, 200)
+             + QStringLiteral("sur AT+CUSD=1,\"*760*0770123456*38162#\",15\nune-fois\nrepondre OK\n"
+                              "cusd 1 15 Choisir votre offre:\\n1: Pass 100DA 1J\\n0: Retour\n"
+                              "sur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\n"
+                              "cusd 1 15 Vous voulez activer Pass 100DA 1J sur le numero 0770123456\\n1 pour confirmer\\n2 pour annuler\n"
+                              "sur AT+CUSD=1,\"2\",15\nune-fois\nrepondre OK\n"
+                              "cusd 0 15 Votre demande est annulee\n")
+             + Solde(12000, 200));
+    Fenetre_Offres_Test W(*M);
+    W.Choix_Du_Commis = QStringLiteral("1");
+    W.Message = QStringLiteral("DÉLAI DE REPONSE EXPIRÉ");
+    M->Fenetre_Offres_Djezzy = &W;
+    const int Id = Operation(0, Mode_Offre);
+    M->Fenetre_Offres_Ouverte.insert(Id);
+    // The confirmation page waits for the clerk, who lets the countdown run out: the window
+    // asks for the cancel and answers its cancel option.
+    ASSERT_TRUE(Attendre([&] { return W.Appels.contains(QStringLiteral("Config_Confirmation")); }));
+    EXPECT_EQ(W.Confirmation, Normaliser_Texte_Reponse(QStringLiteral(
+                                  "VOUS VOULEZ ACTIVER PASS 100DA 1J SUR LE NUMERO 0770123456\r\n1 POUR CONFIRMER\r\n2 POUR ANNULER")));
+    EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
+    M->Annulation_Demandee[Op].Demander(Id);
+    M->Envoyer_Reponse(Op, QStringLiteral("2"));
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+
+    Verifier_Ligne(Id, Status_Echec, QStringLiteral("DÉLAI DE REPONSE EXPIRÉ"), 12000, 200, 12000, 200);
+    // Learnt when its confirmation page came, even though it was cancelled then.
+    EXPECT_EQ(Compter(QStringLiteral("offre_table")), 1);
+}
+
+// "+CME ERROR: 100": the line switches to packed septets, asks again and reads the reply.
+TEST_F(Djezzy, Codage_En_Septets_Apres_CME_100)
+{
+    const QString Septets = Coder_Texte_USSD(QStringLiteral("*710#"), Codage_Septets);
+    Scenario(QStringLiteral("sur AT+CUSD=1,\"*710#\",15\nune-fois\nerreur 100\n"
+                            "sur AT+CUSD=1,\"%1\",15\nune-fois\nrepondre OK\ncusd 0 15/7 Votre solde est 5000 DA\n")
+                 .arg(Septets));
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_EQ(M->Codages_Texte_USSD[Op], Codage_Septets);
+    EXPECT_EQ(Modems[Op]->Commandes_Recues(),
+              QStringList({"AT+CUSD=1,\"*710#\",15", "AT+CUSD=1,\"" + Septets + "\",15", "AT+CSQ", "AT+CBC"}));
+    EXPECT_EQ(M->Credit_Actuel[Op], 5000);
+    EXPECT_EQ(Fenetre->Credit_Djezzy_Label->text(), QStringLiteral("Crédit: 5 000 DA"));
+}
+
+// No network: three more requests, then the line is released and goes on with its list.
+TEST_F(Djezzy, Erreurs_De_Solde_Liberent_La_Ligne)
+{
+    Scenario(QStringLiteral("sur AT+CUSD=1,\"*710#\",15\nerreur 30\n"));
+    Fenetre->Credit_Djezzy_Label->setText(QStringLiteral("En attente.."));
+    M->Lancer_Consultation_Credit(Op);
+    M->Inserer_Requette_PING(Op);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    const QStringList &C = Modems[Op]->Commandes_Recues();
+    EXPECT_EQ(C.count(QStringLiteral("AT+CUSD=1,\"*710#\",15")), 4);
+    EXPECT_EQ(C.mid(4), QStringList({"AT+CSQ", "AT+CBC"})); // the queued entry ran
+    EXPECT_EQ(M->Compteur_Consultation[Op], 0);             // reset by that entry
+    EXPECT_EQ(Fenetre->Credit_Djezzy_Label->text(), QStringLiteral("Problème de réseau"));
+    EXPECT_TRUE(Sons.contains(QStringLiteral("Echec")));
+}
