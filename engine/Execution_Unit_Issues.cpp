@@ -225,23 +225,29 @@ void TExecution_Form::Lancer_Operation_Suivante(int Op)
 
 // ----- Reply wait ------------------------------------------------------------------------------
 
+void TExecution_Form::Clore_Operation_Sans_Reponse(int Op)
+{
+    const int Id = Transfert_Courant(Op);
+    if (Id == 0)
+        return;
+    const Etat_Transfert E = Lire_Etat_Transfert(Id);
+    const bool En_Cours =
+        E.Dans_Liste ? E.Status == Status_En_Cours : E.Trouve && E.Status == Status_Echec && E.Message.isEmpty();
+    if (En_Cours)
+        procedure_Echec(Op, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    else if (E.Trouve && E.Status == Status_Succes && E.Message == QStringLiteral("CONFIRMATION ENVOYÉE"))
+        // The confirmation was answered but the operator never said what became of it:
+        // doubtful, for the next balance to settle, never a plain success.
+        procedure_Doute(Op, QStringLiteral("CONFIRMATION ENVOYÉE, AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+}
+
 void TExecution_Form::Expirer_Attente(int Op, const char *Nom)
 {
     Enregistrer_Trafic(QString::fromLatin1(Nom), Op);
     Arreter_Timer(Timer_Attente(Op));
     if (Etat_Ligne[Op] == Etat_Repos && !Ligne_Occupee[Op])
         return;
-    if (const int Id = Transfert_Courant(Op)) {
-        const Etat_Transfert E = Lire_Etat_Transfert(Id);
-        const bool En_Cours = E.Dans_Liste ? E.Status == Status_En_Cours
-                                           : E.Trouve && E.Status == Status_Echec && E.Message.isEmpty();
-        if (En_Cours)
-            procedure_Echec(Op, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
-        else if (E.Trouve && E.Status == Status_Succes && E.Message == QStringLiteral("CONFIRMATION ENVOYÉE"))
-            // The confirmation was answered but the operator never said what became of it:
-            // doubtful, for the next balance to settle, never a plain success.
-            procedure_Doute(Op, QStringLiteral("CONFIRMATION ENVOYÉE, AUCUNE RÉPONSE DE L'OPÉRATEUR"));
-    }
+    Clore_Operation_Sans_Reponse(Op);
     // An activation SMS left unanswered gives the line its own COM number back.
     if (Op == Operateur_Mobilis && Operation_Courante[Op].Mode_ID == Mode_Activation_Mobilis && Com_Mobilis != 0
         && Mobilis_Envoi->ComNumber() != Com_Mobilis)
@@ -264,6 +270,8 @@ void TExecution_Form::Destroy_Create_Com_Envoi(int Op)
         Suite_Differee[Op] = !Liste_Attente(Op).IsEmpty();
         return;
     }
+    // An operation still waiting on the old port will never hear its reply.
+    Clore_Operation_Sans_Reponse(Op);
     Port_Serie *Ancien = Port_Ligne(Op);
     const int Com = Ancien->ComNumber();
     const QString Nom = Ancien->objectName();

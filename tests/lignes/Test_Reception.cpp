@@ -1,0 +1,235 @@
+// What comes back: bytes gathered into whole replies by the line's handler, whatever the
+// writes look like; each reply handed to the parser of the line's state; the raw re-send
+// after a modem error; garbage and unknown codings never turning into a success.
+#include "Banc_Lignes.h"
+
+#include "common/SMSCODEC.h"
+
+namespace {
+const QByteArray Menu = "\r\n+CUSD: 1,\"Transferer 500 DA\r\nau 0770123456\r\n1 pour confirmer\r\n2 pour annuler\",15\r\n";
+const QString Menu_Texte = QStringLiteral("TRANSFERER 500 DA\r\nAU 0770123456\r\n1 POUR CONFIRMER\r\n2 POUR ANNULER");
+} // namespace
+
+class Reception : public Banc_Lignes {
+protected:
+    // A Djezzy transfer written and waiting for the operator (state 1).
+    void SetUp() override
+    {
+        Banc_Lignes::SetUp();
+        // The requests only get the modem's OK; the operator's replies are the test's.
+        Scenario(Operateur_Djezzy, QStringLiteral("motif AT\\+CUSD=.*\nrepondre OK\n"));
+    }
+
+    int Transfert_En_Cours()
+    {
+        const int Id = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456"), 500);
+        M->Executer_Expediteur(Operateur_Djezzy);
+        EXPECT_TRUE(Attendre_Commandes(Operateur_Djezzy, 1));
+        // What the simulator answered to the request (OK, +CUSD: 4) is not wanted here.
+        QTest::qWait(50);
+        M->Recues.clear();
+        return Id;
+    }
+};
+
+struct Cas_Decoupe {
+    const char *Nom;
+    QList<QByteArray> Morceaux;
+    QStringList Attendus; // texts reaching the parser, in order
+};
+
+// The engine's handler fed chunk by chunk as a port would deliver them.
+TEST_F(Reception, Assemblage_Par_Le_Gestionnaire)
+{
+    QList<QByteArray> Octet_Par_Octet;
+    for (char C : Menu)
+        Octet_Par_Octet << QByteArray(1, C);
+    const Cas_Decoupe Cas[] = {
+        {"d'un seul morceau", {Menu}, {Menu_Texte}},
+        {"coupee a chaque octet", Octet_Par_Octet, {Menu_Texte}},
+        {"coupee dans les guillemets et apres un CR", {Menu.left(14), Menu.mid(14, 30), Menu.mid(44)}, {Menu_Texte}},
+        {"echo puis deux reponses dans une ecriture",
+         {"AT+CUSD=1,\"*760*0770123456*500*38162#\",15\r\r\nOK\r\n",
+          "\r\n+CUSD: 0,\"Erreur 1\",15\r\n\r\n+CUSD: 0,\"Erreur 2\",15\r\n"},
+         {"ERREUR 1", "ERREUR 2"}},
+        {"rapport de signal dans le meme morceau", {"\r\n^RSSI:18\r\n" + Menu.left(30), Menu.mid(30)}, {Menu_Texte}},
+        {"un ERROR dans le texte de l'operateur", {"\r\n+CUSD: 0,\"ERROR: solde\r\ninsuffisant\",15\r\n"},
+         {"+CUSD: 0,\"ERROR: SOLDE\r\nINSUFFISANT\",15"}},
+        {"echo sans reponse", {"AT+CUSD=1,\"*760*0770123456*500*38162#\",15\r\r\n"}, {}},
+        {"octets sans sens", {QByteArray("\x00\xff\x81\x1b[2J\x7f", 9), "zz\"q\"\r\n"}, {}},
+    };
+    for (const Cas_Decoupe &C : Cas) {
+        SCOPED_TRACE(C.Nom);
+        Creer_Moteur();
+        const int Id = Transfert_En_Cours();
+        for (const QByteArray &O : C.Morceaux)
+            M->Djezzy_EnvoiTriggerAvail(O);
+        QStringList Textes;
+        for (const Reponse_Recue &R : M->Recues) {
+            EXPECT_EQ(R.Parseur, QStringLiteral("Effectuer_Flexy_Traitement_Djezzy"));
+            Textes << R.Texte;
+        }
+        // The first reply of the operation decides it: a menu is answered, anything else
+        // is doubtful; later replies go to whatever the line runs next.
+        ASSERT_FALSE(Textes.size() < C.Attendus.size()) << Textes.join(u'|').toStdString();
+        if (!C.Attendus.isEmpty())
+            EXPECT_TRUE(Textes.first().contains(C.Attendus.first())) << Textes.first().toStdString();
+        if (C.Attendus.isEmpty()) {
+            EXPECT_TRUE(Textes.isEmpty()) << Textes.join(u'|').toStdString();
+            EXPECT_EQ(M->Etat_Ligne[Operateur_Djezzy], Etat_Operation_Envoyee);
+            EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
+        }
+        EXPECT_NE(Valeur_Liste(Id, "Message_Transfert").toString(), QStringLiteral("SUCCÈS"));
+    }
+}
+
+// Through the real port: the modem writes a menu cut in three and two replies at once.
+TEST_F(Reception, Assemblage_Sur_Le_Port)
+{
+    const int Id = Transfert_En_Cours();
+    Simulateur_Modem &S = *Modems[Operateur_Djezzy];
+    S.Envoyer_Octets(Menu.left(20));
+    QTest::qWait(30);
+    S.Envoyer_Octets(Menu.mid(20, 25));
+    QTest::qWait(30);
+    EXPECT_TRUE(M->Recues.isEmpty());
+    S.Envoyer_Octets(Menu.mid(45));
+    ASSERT_TRUE(Attendre([&] { return !M->Recues.isEmpty(); }));
+    EXPECT_EQ(M->Recues.first().Texte, Menu_Texte);
+    // The menu was answered with its confirm option.
+    ASSERT_TRUE(Attendre_Commandes(Operateur_Djezzy, 2));
+    EXPECT_EQ(Derniere_Commande_Recue(Operateur_Djezzy), QStringLiteral("AT+CUSD=1,\"1\",15"));
+    EXPECT_EQ(Valeur_Liste(Id, "Message_Transfert").toString(), QStringLiteral("CONFIRMATION ENVOYÉE"));
+
+    M->Recues.clear();
+    S.Envoyer_Octets("\r\nOK\r\n\r\n+CUSD: 0,\"500 DA transfere: EFFECTUE\",15\r\n");
+    ASSERT_TRUE(Attendre([&] { return !M->Recues.isEmpty(); }));
+    EXPECT_EQ(M->Recues[0].Texte, QStringLiteral("500 DA TRANSFERE: EFFECTUE"));
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Succes);
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("500 DA TRANSFERE: EFFECTUE"));
+    // Nothing else was queued: the line is free.
+    EXPECT_FALSE(M->Ligne_Occupee[Operateur_Djezzy]);
+}
+
+struct Cas_Renvoi {
+    const char *Nom;
+    QByteArray Reponse;     // written by the modem after each request
+    int Ecritures;          // the request and its raw re-sends
+    int Au_Parseur;         // replies that reached the parser
+};
+
+// "ERROR" from the modem: the last command again, raw, ten times at most; never for a
+// "+CME ERROR: 100", an operator's text holding the word, or a request the modem already
+// accepted with its OK.
+TEST_F(Reception, Renvoi_Apres_ERROR)
+{
+    const Cas_Renvoi Cas[] = {
+        {"ERROR onze fois", "\r\nERROR\r\n", 11, 1},
+        {"+CME ERROR: 100", "\r\n+CME ERROR: 100\r\n", 1, 1},
+        {"ERROR dans le texte", "\r\n+CUSD: 0,\"ERROR\",15\r\n", 1, 1},
+        {"ERROR apres le OK de la demande", "\r\nOK\r\n\r\nERROR\r\n", 1, 1},
+    };
+    for (const Cas_Renvoi &C : Cas) {
+        SCOPED_TRACE(C.Nom);
+        Creer_Moteur();
+        Scenario(Operateur_Djezzy, QStringLiteral("motif AT\\+CUSD=1,\"\\*760.*\nbrut ") + QString::fromLatin1(C.Reponse).replace(
+                                       QStringLiteral("\r\n"), QStringLiteral("\\r\\n")));
+        Modems[Operateur_Djezzy]->Effacer_Commandes();
+        const qsizetype Deja = M->Journal_Trafic[Operateur_Djezzy].Count();
+        const int Id = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456"), 500);
+        M->Executer_Expediteur(Operateur_Djezzy);
+        ASSERT_TRUE(Attendre([&] { return M->Recues.size() >= C.Au_Parseur; }));
+        QTest::qWait(100);
+        EXPECT_EQ(Modems[Operateur_Djezzy]->Commandes_Recues().size(), C.Ecritures);
+        for (const QString &Commande : Modems[Operateur_Djezzy]->Commandes_Recues())
+            EXPECT_EQ(Commande, QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15"));
+        EXPECT_EQ(M->Recues.size(), C.Au_Parseur);
+        // The re-sends are not logged: one write in the log.
+        EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Lignes().mid(Deja).filter(QStringLiteral("(Ecriture)")).size(), 1);
+        // Never a success without the operator's word: at most doubtful.
+        if (Valeur_Liste(Id, "Status").toInt() == Status_Succes)
+            EXPECT_TRUE(M->Operation_Douteuse[Operateur_Djezzy]);
+    }
+}
+
+struct Cas_Etat {
+    int Operateur;
+    int Etat;
+    const char *Parseur; // "" when the reply is dropped
+};
+
+// The parser is chosen by the line's state.
+TEST_F(Reception, Aiguillage_Par_Etat)
+{
+    const Cas_Etat Cas[] = {
+        {7, 1, "Effectuer_Flexy_Traitement_Djezzy"}, {5, 1, "Effectuer_Flexy_Traitement_Ooredoo"},
+        {6, 1, "Effectuer_Flexy_Traitement_Mobilis"}, {9, 1, ""},
+        {7, 2, "Consultation_Traitement_Djezzy"}, {5, 2, "Consultation_Traitement_Ooredoo"},
+        {6, 2, "Consultation_Traitement_Mobilis"}, {9, 2, "Consultation_Traitement_Sellekni"},
+        {5, 8, "Convert_Bonus_Traitement_Ooredoo"}, {7, 8, ""},
+        {9, 9, "Recharge_Traitement_Sellekni"}, {6, 9, ""},
+        {7, 13, "Effectuer_Thematique_Traitement_Djezzy"}, {5, 13, "Effectuer_Thematique_Traitement_Ooredoo"},
+        {9, 13, "Effectuer_Thematique_Traitement_Sellekni"}, {6, 13, ""},
+        {7, 0, ""}, {5, 6, ""}, {6, 10, ""}, {6, 14, ""},
+    };
+    for (const Cas_Etat &C : Cas) {
+        SCOPED_TRACE(QStringLiteral("%1 en etat %2").arg(C.Operateur).arg(C.Etat).toStdString());
+        M->Recues.clear();
+        M->Etat_Ligne[C.Operateur] = C.Etat;
+        M->Ligne_Occupee[C.Operateur] = true;
+        M->Derniere_Commande[C.Operateur].clear();
+        M->Gestionnaire_Reception_Ligne(C.Operateur)("\r\n+CUSD: 0,\"Texte OK\",15\r\n");
+        if (*C.Parseur == 0) {
+            EXPECT_TRUE(M->Recues.isEmpty());
+        } else {
+            ASSERT_EQ(M->Recues.size(), 1);
+            EXPECT_EQ(M->Recues.first().Parseur, QLatin1String(C.Parseur));
+            EXPECT_EQ(M->Recues.first().Texte, QStringLiteral("TEXTE OK"));
+        }
+        // Every chunk is in the line's log.
+        EXPECT_TRUE(M->Journal_Trafic[C.Operateur].Lignes().last().startsWith(QStringLiteral("+CUSD: 0,\"TEXTE OK\",15 (Lecture)")));
+    }
+}
+
+struct Cas_Defaut {
+    const char *Nom;
+    QByteArray Octets;
+    int Status;           // stored
+    bool Ligne_Libre;     // the operation ended
+};
+
+// The parsers' rule for what they cannot read (the defaults until each operator's own, and
+// theirs after): a reply of unknown coding or meaning makes the operation doubtful, never
+// a success; the modem's OK is ignored. On the Sellekni card recharge here.
+TEST_F(Reception, Reponse_Illisible_Jamais_Un_Succes)
+{
+    const Cas_Defaut Cas[] = {
+        {"OK du modem", "\r\nOK\r\n", Status_Echec, false},
+        {"codage inconnu", "\r\n+CUSD: 0,\"0041004200430044\",99\r\n", Status_Succes, true},
+        {"texte inattendu", "\r\n+CUSD: 0,\"Service indisponible\",15\r\n", Status_Succes, true},
+        {"UCS2", "\r\n+CUSD: 0,\"0053006F006C00640065\",72\r\n", Status_Succes, true},
+        {"octets sans sens", QByteArray("\r\n+CUSD: 0,\"\x81\x00\xff\x1b\",15\r\n", 22), Status_Succes, true},
+    };
+    for (const Cas_Defaut &C : Cas) {
+        SCOPED_TRACE(C.Nom);
+        Creer_Moteur();
+        Sons.clear();
+        M->Parseur_Minimal = false;
+        const int Id = Mettre_En_File(Operateur_Sellekni, Mode_Recharge_Sellekni, QStringLiteral("12345678901234"), 0);
+        M->Executer_Expediteur(Operateur_Sellekni);
+        ASSERT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
+        M->Sellekni_EnvoiTriggerAvail(C.Octets);
+        const QVariantMap L = Ligne_Stockee(Id);
+        if (!C.Ligne_Libre) {
+            EXPECT_TRUE(M->Ligne_Occupee[Operateur_Sellekni]);
+            EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
+            continue;
+        }
+        EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), Status_Succes);
+        // Doubtful: the next balance settles it.
+        EXPECT_TRUE(M->Operation_Douteuse[Operateur_Sellekni]);
+        EXPECT_FALSE(M->Ligne_Occupee[Operateur_Sellekni]);
+        EXPECT_FALSE(Sons.contains(QStringLiteral("Succes")));
+        EXPECT_TRUE(Echange(Id).contains(L.value(QStringLiteral("Message_Transfert")).toString()));
+    }
+}
