@@ -605,6 +605,9 @@ private:
     // The line waits for a reply to a request of its own: its reply wait runs again.
     void Armer_Attente(int Operateur_ID);
     void Expirer_Attente(int Operateur_ID, const char *Nom);
+    // The running operation will get no reply: a request still in progress fails, a
+    // confirmed one without the operator's word becomes doubtful.
+    void Clore_Operation_Sans_Reponse(int Operateur_ID);
     void Relancer_Credit_Expire(int Operateur_ID, const char *Nom);
     void Surveillance_Signal_Expiree(int Operateur_ID);
     // ----- Outcomes --------------------------------------------------------------------------
