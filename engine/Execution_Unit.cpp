@@ -24,44 +24,6 @@ const QString Format_Date = QStringLiteral("dd/MM/yyyy");
 const QString Format_Heure = QStringLiteral("hh:mm:ss");
 } // namespace
 
-// ----- Operators and modes -------------------------------------------------------------------
-
-bool Est_Operateur_Ligne(int Operateur)
-{
-    return Operateur == Operateur_Ooredoo || Operateur == Operateur_Mobilis || Operateur == Operateur_Djezzy
-           || Operateur == Operateur_Sellekni;
-}
-
-QString Nom_Ligne(int Operateur)
-{
-    switch (Operateur) {
-    case Operateur_Ooredoo:
-        return QStringLiteral("Ooredoo");
-    case Operateur_Mobilis:
-        return QStringLiteral("Mobilis");
-    case Operateur_Djezzy:
-        return QStringLiteral("Djezzy");
-    case Operateur_Sellekni:
-        return QStringLiteral("Sellekni");
-    }
-    return QString();
-}
-
-bool Mode_Accepte(int Operateur, int Mode_ID)
-{
-    switch (Operateur) {
-    case Operateur_Ooredoo:
-    case Operateur_Djezzy:
-        return Mode_ID == Mode_Transfert || Mode_ID == Mode_Facture || Mode_ID == Mode_Offre;
-    case Operateur_Mobilis:
-        return Mode_ID == Mode_Transfert || Mode_ID == Mode_Facture || Mode_ID == Mode_Transfert_Mobilis
-               || Mode_ID == Mode_International || Mode_ID == Mode_Offre || Mode_ID == Mode_Transfert_Gros;
-    case Operateur_Sellekni:
-        return Mode_ID == Mode_Offre || Mode_ID == Mode_Recharge_Sellekni;
-    }
-    return false;
-}
-
 // ----- Waiting lists -------------------------------------------------------------------------
 
 Requette_Liste_Attente &TListe_Attente::Append(const Requette_Liste_Attente &Entree)
@@ -345,11 +307,6 @@ int TExecution_Form::Chercher_Ligne_Transfert(int Transfert_ID) const
     return Transfert->Chercher_Ligne(QStringLiteral("Transfert_ID"), Transfert_ID);
 }
 
-bool Est_Mode_Operation(int Mode_ID)
-{
-    return Mode_ID != Mode_Neutre && Mode_ID != Mode_Attente && Mode_ID != Mode_PING && Mode_ID != Mode_Credit
-           && Mode_ID != Mode_Conversion_Bonus && Mode_ID != Mode_Historique_Ooredoo && Mode_ID != Mode_Historique_Mobilis;
-}
 
 bool TExecution_Form::Transfert_Tenu(int Transfert_ID)
 {

@@ -4,23 +4,9 @@
 #include "engine/Execution_Unit.h"
 
 #include "common/Fontions_Procedures_Unit.h"
-
-#include <QRegularExpression>
+#include "engine/Aiguillage_Reponse.h"
 
 namespace {
-// The modem already answered "OK" to the command in flight: the request left for the
-// operator, and writing it again could run it twice.
-bool Commande_Acceptee(const QString &Texte_Recu)
-{
-    static const QRegularExpression Fin_Ligne(QStringLiteral("[\r\n]+"));
-    for (QString S : Texte_Recu.split(Fin_Ligne, Qt::SkipEmptyParts)) {
-        S.remove(u' ');
-        if (S == QLatin1String("OK"))
-            return true;
-    }
-    return false;
-}
-
 const QString Separateur_Echange = QString(56, u'-');
 } // namespace
 
@@ -46,11 +32,7 @@ void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
             Enregistrer_Trafic(QStringLiteral("%1 caractères sans réponse complète abandonnés").arg(R.Caracteres_Perdus), Op);
 
         for (const Reponse_Assemblee &Reponse : R.Reponses) {
-            const int Etat = Etat_Ligne[Op];
-            const bool Dialogue_Operation =
-                Etat == Etat_Operation_Envoyee || Etat == Etat_Recharge_Sellekni || Etat == Etat_Menu_Offres;
-            if (Reponse.Renvoi_Brut && !Derniere_Commande[Op].isEmpty()
-                && !(Dialogue_Operation && Commande_Acceptee(Reponse.Texte_Recu))) {
+            if (Renvoyer_Brut(Reponse, Etat_Ligne[Op], Derniere_Commande[Op])) {
                 // Straight to the port: not logged, no timer restarted.
                 Ecrire_Sur_Port(Op, Derniere_Commande[Op] + QStringLiteral("\r\n"));
                 continue;
@@ -62,59 +44,47 @@ void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
 
 void TExecution_Form::Aiguiller_Reponse(int Op, const QString &Texte)
 {
-    switch (Etat_Ligne[Op]) {
-    case Etat_Operation_Envoyee:
-        switch (Op) {
-        case Operateur_Djezzy:
-            Flexy_Traitement_Djezzy(Texte);
-            return;
-        case Operateur_Ooredoo:
-            Flexy_Traitement_Ooredoo(Texte);
-            return;
-        case Operateur_Mobilis:
-            Flexy_Traitement_Mobilis(Texte);
-            return;
-        }
+    switch (Choisir_Parseur(Op, Etat_Ligne[Op])) {
+    case Parseur_Reponse::Aucun:
+        // No parser in this state: the reply is dropped (it is in the traffic log).
         return;
-    case Etat_Consultation:
-        switch (Op) {
-        case Operateur_Djezzy:
-            Consultation_Traitement_Djezzy(Texte);
-            return;
-        case Operateur_Ooredoo:
-            Consultation_Traitement_Ooredoo(Texte);
-            return;
-        case Operateur_Mobilis:
-            Consultation_Traitement_Mobilis(Texte);
-            return;
-        case Operateur_Sellekni:
-            Consultation_Traitement_Sellekni(Texte);
-            return;
-        }
+    case Parseur_Reponse::Flexy_Djezzy:
+        Flexy_Traitement_Djezzy(Texte);
         return;
-    case Etat_Conversion_Bonus:
-        if (Op == Operateur_Ooredoo)
-            Convert_Bonus_Traitement_Ooredoo(Texte);
+    case Parseur_Reponse::Thematique_Djezzy:
+        Thematique_Traitement_Djezzy(Texte);
         return;
-    case Etat_Recharge_Sellekni:
-        if (Op == Operateur_Sellekni)
-            Recharge_Traitement_Sellekni(Texte);
+    case Parseur_Reponse::Consultation_Djezzy:
+        Consultation_Traitement_Djezzy(Texte);
         return;
-    case Etat_Menu_Offres:
-        switch (Op) {
-        case Operateur_Djezzy:
-            Thematique_Traitement_Djezzy(Texte);
-            return;
-        case Operateur_Ooredoo:
-            Thematique_Traitement_Ooredoo(Texte);
-            return;
-        case Operateur_Sellekni:
-            Thematique_Traitement_Sellekni(Texte);
-            return;
-        }
+    case Parseur_Reponse::Flexy_Ooredoo:
+        Flexy_Traitement_Ooredoo(Texte);
+        return;
+    case Parseur_Reponse::Thematique_Ooredoo:
+        Thematique_Traitement_Ooredoo(Texte);
+        return;
+    case Parseur_Reponse::Convert_Bonus_Ooredoo:
+        Convert_Bonus_Traitement_Ooredoo(Texte);
+        return;
+    case Parseur_Reponse::Consultation_Ooredoo:
+        Consultation_Traitement_Ooredoo(Texte);
+        return;
+    case Parseur_Reponse::Flexy_Mobilis:
+        Flexy_Traitement_Mobilis(Texte);
+        return;
+    case Parseur_Reponse::Consultation_Mobilis:
+        Consultation_Traitement_Mobilis(Texte);
+        return;
+    case Parseur_Reponse::Thematique_Sellekni:
+        Thematique_Traitement_Sellekni(Texte);
+        return;
+    case Parseur_Reponse::Recharge_Sellekni:
+        Recharge_Traitement_Sellekni(Texte);
+        return;
+    case Parseur_Reponse::Consultation_Sellekni:
+        Consultation_Traitement_Sellekni(Texte);
         return;
     }
-    // Any other state has no parser: the reply is dropped (it is in the traffic log).
 }
 
 // ----- Dispatchers -----------------------------------------------------------------------------
