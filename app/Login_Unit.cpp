@@ -221,8 +221,13 @@ void TLogin_Form::Lancer_Form_Adequate()
     Main_Form->Commencer();
     Main_Form->show();
     Definir_Form_Principale(Main_Form);
-    if (Le_Poste_Est_Serveur && Execution_Form)
+    if (Le_Poste_Est_Serveur && Execution_Form) {
         Execution_Form->Inserer_Requette_WAIT(6, 25000);
+        Execution_Form->Affecter_les_ComNumber();
+        Execution_Form->Envoyer_Requette_CSCS_GSM_A_Tous();
+        if (Execution_Form->Com_Mobilis != 0)
+            Execution_Form->Envoyer_Requette_CONSTRUCTEUR(6);
+    }
     if (Main_Form->User_List_Button)
         Main_Form->User_List_Button->setVisible(Est_Administrateur);
     if (Main_Form->USSD_Button)

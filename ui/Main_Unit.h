@@ -100,6 +100,8 @@ public:
     void Former_Buttons();
     void Masquer_Panneau(bool &Drapeau);
     void Restaure_ButtonClick();
+    // Asks every connected line for its balance (F5).
+    void ActualiserCredits();
     void Regler_Option_Distributeur();
     void Restaurer_Distributeur_Mobilis();
     void Enregistrer_Distributeur_Mobilis();

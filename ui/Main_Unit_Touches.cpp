@@ -2,7 +2,9 @@
 #include "ui/Main_Unit.h"
 
 #include "common/Fontions_Procedures_Unit.h"
+#include "engine/Execution_Unit.h"
 #include "operations/Operation_Unit.h"
+#include "common/Parametres_Unit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -39,10 +41,37 @@ bool TMain_Form::eventFilter(QObject *Objet, QEvent *E)
         const auto *Touche = static_cast<QKeyEvent *>(E);
         if (Touche->key() == Qt::Key_Return || Touche->key() == Qt::Key_Enter)
             ++Compteur_Touche_Entree;
+        else if (Touche->key() == Qt::Key_F5)
+            QMetaObject::invokeMethod(this, &TMain_Form::ActualiserCredits, Qt::QueuedConnection);
         else if (Touche->text() == QStringLiteral("+"))
             QMetaObject::invokeMethod(Operation_Button, &QPushButton::click, Qt::QueuedConnection);
         else if (Touche->text() == QStringLiteral("0"))
             QMetaObject::invokeMethod(this, [this] { Lancer_Fenetre_Operation(QStringLiteral("0_ __ __ __ __")); }, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(Objet, E);
+}
+
+void TMain_Form::ActualiserCredits()
+{
+    if (!Execution_Form)
+        return;
+    TExecution_Form &E = *Execution_Form;
+    if (Le_Poste_Est_Serveur) {
+        Bonus_Ooredoo_Label->clear();
+        Bonus_Djezzy_Label->clear();
+        for (int Op : {5, 6, 7, 9})
+            E.Compteur_Consultation[Op] = 0;
+        if (E.Com_Mobilis != 0 && E.Modele_Nokia && E.Etat_Ligne[6] == 0) {
+            E.Attente_SMS_Solde = false;
+            E.Soldes_Mobilis_Connus = false;
+            E.Inserer_Requette_Credit(6, 0, 0, 0);
+            E.Inserer_Requette_WAIT(6, 25000);
+            E.Envoyer_la_requette_Mobilis();
+        }
+    }
+    // Asked from outside the queue: a busy line is not interrupted (it queues a request).
+    const std::pair<int, int> Lignes[] = {{5, E.Com_Ooredoo}, {7, E.Com_Djezzy}, {9, E.Com_Sellekni}};
+    for (const auto &[Op, Com] : Lignes)
+        if (Com != 0)
+            E.Lancer_Consultation_Credit(Op);
 }

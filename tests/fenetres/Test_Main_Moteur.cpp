@@ -1,6 +1,8 @@
 // The main window and the engine together: balances handed over, rows kept on reload.
 #include "../moteur/Banc_Moteur.h"
 
+#include <QTest>
+
 class Main_Moteur : public Banc_Moteur {};
 
 TEST_F(Main_Moteur, Rechargement_Garde_Le_Status_Des_Operations_Tenues)
@@ -27,4 +29,38 @@ TEST_F(Main_Moteur, Rechargement_Garde_Le_Status_Des_Operations_Tenues)
     EXPECT_EQ(Status(), 0) << "the stored failed status must not show while the engine holds the operation";
     EXPECT_EQ(Principale.Transfert->Texte(Principale.Transfert->Chercher_Ligne("Transfert_ID", Id), "Status_Calcule"), "En attente");
     Execution_Form = nullptr;
+}
+
+TEST_F(Main_Moteur, Actualiser_Les_Credits)
+{
+    Charger_Les_Parametres_Fichier_Ini(); // the balance codes, as at sign-in
+    struct Cas { bool Serveur; bool Mobilis_Occupee; };
+    for (const Cas &C : {Cas{false, false}, Cas{true, true}, Cas{true, false}}) {
+        SCOPED_TRACE(std::string("serveur=") + (C.Serveur ? "1" : "0") + " mobilis occupee=" + (C.Mobilis_Occupee ? "1" : "0"));
+        auto Moteur = Nouveau_Moteur();
+        Execution_Form = Moteur.get();
+        TMain_Form Principale;
+        Le_Poste_Est_Serveur = C.Serveur;
+        Moteur->Com_Djezzy = 7;
+        Moteur->Com_Ooredoo = 0; // no device: not asked
+        Moteur->Com_Sellekni = 9;
+        Moteur->Com_Mobilis = 6;
+        Moteur->Modele_Nokia = true;
+        Moteur->Etat_Ligne[6] = C.Mobilis_Occupee ? 1 : 0;
+        Moteur->Compteur_Consultation[7] = 3;
+        Principale.Bonus_Djezzy_Label->setText("Bonus: 10 DA");
+        for (auto &[Op, Modem] : Modems)
+            Modem->Effacer_Commandes();
+        Moteur->Expediteurs.clear();
+        Principale.ActualiserCredits();
+        QTRY_VERIFY_WITH_TIMEOUT(!Modems[7]->Commandes_Recues().isEmpty(), 3000);
+        EXPECT_TRUE(Modems[7]->Commandes_Recues().join("|").contains("*766#")) << Modems[7]->Commandes_Recues().join("|").toStdString();
+        QTRY_VERIFY_WITH_TIMEOUT(!Modems[9]->Commandes_Recues().isEmpty(), 3000);
+        EXPECT_TRUE(Modems[5]->Commandes_Recues().isEmpty());
+        EXPECT_EQ(Principale.Bonus_Djezzy_Label->text().isEmpty(), C.Serveur);
+        const bool Mobilis_Demande = C.Serveur && !C.Mobilis_Occupee;
+        EXPECT_EQ(Moteur->Expediteurs.contains(6), Mobilis_Demande);
+        Execution_Form = nullptr;
+    }
+    Le_Poste_Est_Serveur = true;
 }
