@@ -1,0 +1,89 @@
+// A clerk's top-up from the keyboard to the recorded outcome: the main window's key opens
+// the operation window, the clerk types a Djezzy number, an amount and the mode, sends;
+// the simulated Djezzy phone plays a successful top-up; the grid and the Djezzy panel
+// show the outcome.
+#include "djezzy/Banc_Djezzy.h"
+
+#include "operations/Operation_Unit.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+const QString Menu = QStringLiteral("Vous allez transferer %1DA au numero %2\\n1 pour confirmer\\n2 pour annuler");
+const QString Reussi = QStringLiteral("Vous avez transfere de votre compte 1000DA au 0770123456. Merci");
+
+void Taper(const QString &Texte)
+{
+    for (const QChar C : Texte)
+        QTest::keyClick(QApplication::focusWidget(), C.toLatin1());
+}
+} // namespace
+
+class Caisse : public Banc_Djezzy {};
+
+TEST_F(Caisse, Recharge_Djezzy_Du_Clavier_A_La_Grille)
+{
+    Scenario(Solde(12000, 200)
+             + QStringLiteral("sur AT+CUSD=1,\"*760*0770123456*1000*38162#\",15\nune-fois\nrepondre OK\ncusd 1 15 ")
+             + Menu.arg(1000).arg(Numero)
+             + QStringLiteral("\nsur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\ncusd 0 15 ") + Reussi + u'\n'
+             + Solde(11000, 200));
+    Seil_Alerte = 0;
+    Notif_Num_Deja = false;
+    Le_Poste_Est_Serveur = true;
+    Execution_Form = M.get();
+    Fenetre->Commencer();
+    M->Definir_Liste_Transferts(Fenetre->Transfert);
+    Fenetre->resize(1366, 700);
+    Fenetre->show();
+    QApplication::setActiveWindow(Fenetre.get());
+    TOperation_Form Operation;
+    Operation_Form = &Operation;
+    Repondeur_Scripte Reponses({Reponse_Dialogue::Oui}); // "Nouveau numéro!": yes
+
+    // The clerk's hands, once the operation window is up.
+    bool Saisi = false;
+    QTimer Clavier;
+    Clavier.setInterval(20);
+    QObject::connect(&Clavier, &QTimer::timeout, [&] {
+        if (Saisi || QApplication::activeModalWidget() != &Operation || !QApplication::focusWidget())
+            return;
+        Saisi = true;
+        Taper(QStringLiteral("0770123456"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // to the modes: the first is the transfer
+        Taper(QStringLiteral("1000"));
+        // A picture of the window as the clerk sends, for review.
+        Operation.grab().save(QCoreApplication::applicationDirPath() + "/Operation_Form.png");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    Clavier.start();
+    QTest::keyClick(Fenetre->Transf_DBGrid, Qt::Key_Plus, Qt::NoModifier);
+    ASSERT_TRUE(Attendre([&] { return Saisi && !Operation.isVisible(); }, 5000));
+    Clavier.stop();
+    EXPECT_TRUE(Operation.Operation_Confirmee);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos()) << Modems[Op]->Commandes_Recues().join(" | ").toStdString();
+
+    // The grid: the day's row, "Succès", its balances.
+    const int Id = M->Dernier_Transfert_ID;
+    TJeu_Donnees &T = *Fenetre->Transfert;
+    const int Ligne = T.Chercher_Ligne("Transfert_ID", Id);
+    ASSERT_GE(Ligne, 0);
+    ASSERT_GE(T.Position_De_La_Ligne(Ligne), 0) << "the row is in today's view";
+    const int Position = T.Position_De_La_Ligne(Ligne);
+    const auto Cellule = [&](int Colonne) { return Fenetre->Modele_Transfert->index(Position, Colonne).data().toString(); };
+    EXPECT_EQ(Cellule(9), "Succès");
+    EXPECT_EQ(Cellule(3), Numero);
+    EXPECT_EQ(Cellule(6), "12 000 DA");
+    EXPECT_EQ(Cellule(7), "11 000 DA");
+    EXPECT_EQ(Ligne_Stockee(Id).value("Status").toInt(), Status_Succes);
+    // The Djezzy panel: the new balance and the signal.
+    EXPECT_EQ(Fenetre->Credit_Djezzy_Label->text(), QStringLiteral("Crédit: 11 000 DA"));
+    int Barres = 0;
+    for (QWidget *B : Fenetre->Panneau_Djezzy.Barres)
+        Barres += B->palette().color(QPalette::Window) == QColor(0, 191, 48);
+    EXPECT_GT(Barres, 0);
+    Fenetre->grab().save(QCoreApplication::applicationDirPath() + "/Main_Form_Apres_Recharge.png");
+    Operation_Form = nullptr;
+    Execution_Form = nullptr;
+}
