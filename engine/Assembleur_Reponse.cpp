@@ -199,8 +199,9 @@ void Assembleur_Reponse::Analyser(Resultat_Reception &Resultat, int Codage_Ligne
         Genre_Ligne Genre;
         if (FDans_Corps && Ouvre_Nouvelle_Reponse(Ligne)) {
             // The quoted text before never closed (a reply cut off): a new reply starts.
-            Resultat.Caracteres_Perdus += FTampon.size();
-            FTampon.clear();
+            // What came before that +CUSD line stays.
+            Resultat.Caracteres_Perdus += FTampon.size() - FDebut_Corps;
+            FTampon.truncate(FDebut_Corps);
             FDans_Corps = false;
             Genre = Classer_Ligne(Ligne);
         } else if (FDans_Corps) {
@@ -215,6 +216,7 @@ void Assembleur_Reponse::Analyser(Resultat_Reception &Resultat, int Codage_Ligne
             break;
         case Genre_Ligne::Ouverture_Corps:
             FDans_Corps = true;
+            FDebut_Corps = FTampon.size();
             [[fallthrough]];
         case Genre_Ligne::Ordinaire:
             FTampon += QStringView(FLigne).mid(Debut, Suite - Debut);
@@ -275,10 +277,12 @@ void Assembleur_Reponse::Limiter_Taille(Resultat_Reception &Resultat)
     Resultat.Caracteres_Perdus += Surplus;
     if (Surplus <= FTampon.size()) {
         FTampon.remove(0, Surplus);
+        FDebut_Corps = std::max<qsizetype>(0, FDebut_Corps - Surplus);
         return;
     }
     const qsizetype Dans_Ligne = Surplus - FTampon.size();
     FTampon.clear();
+    FDebut_Corps = 0;
     FLigne.remove(0, Dans_Ligne);
     FEcho_Verifie = std::max<qsizetype>(0, FEcho_Verifie - Dans_Ligne);
 }

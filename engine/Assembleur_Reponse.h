@@ -14,7 +14,9 @@
 //   the end of their line, with the "OK" line after them when it has already arrived;
 // - unsolicited signal reports and the echo of the character-set command are dropped
 //   line by line; the rest of the chunk that carried them is kept;
-// - other lines (the OK of a USSD command, leftovers) stay and lead the next reply.
+// - other lines (the OK of a USSD command, leftovers) stay and lead the next reply;
+// - a +CUSD text that never closed (a reply cut off) is dropped when a line starting
+//   a new reply (+CUSD, +CSQ, ...) comes.
 // Every chunk is the text of its bytes as Construire_Morceau_Port makes it, upper case
 // (a-z only); the echo of the line's last command is removed as text arrives.
 
@@ -100,6 +102,8 @@ private:
     QString FLigne;
     // Inside the quoted text of a +CUSD reply whose closing quote has not come yet.
     bool FDans_Corps = false;
+    // Where the +CUSD line of that text starts in FTampon.
+    qsizetype FDebut_Corps = 0;
     // FLigne up to this place was already cleared of the echo of FCommande_Verifiee.
     qsizetype FEcho_Verifie = 0;
     QString FCommande_Verifiee;

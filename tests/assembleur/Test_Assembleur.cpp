@@ -254,6 +254,18 @@ TEST(Assembleur_Reponse, Signal_Et_Son_OK)
     }
 }
 
+// A +CUSD text that never closed is dropped when a new reply starts, and only it:
+// the lines before it lead the new reply.
+TEST(Assembleur_Reponse, Texte_Jamais_Ferme_Perdu_Seul)
+{
+    Assembleur_Reponse A(5);
+    EXPECT_TRUE(A.Recevoir("\r\nOK\r\n\r\n+CUSD: 1,\"Menu cou", Commande_Solde, 1).Reponses.isEmpty());
+    const Resultat_Reception R = A.Recevoir("\r\n+CSQ: 9,99\r\n", "AT+CSQ", 1);
+    ASSERT_EQ(R.Reponses.size(), 1);
+    EXPECT_EQ(R.Reponses[0].Texte, "\r\nOK\r\n+CSQ: 9,99\r\n");
+    EXPECT_EQ(R.Caracteres_Perdus, QStringLiteral("+CUSD: 1,\"MENU COU\r\n\r\n").size());
+}
+
 // ----- Raw re-sends after modem errors -------------------------------------------------------
 
 TEST(Assembleur_Reponse, Onze_ERROR_Dix_Renvois_Puis_Le_Parseur)

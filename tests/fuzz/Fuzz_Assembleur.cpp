@@ -65,6 +65,15 @@ Bilan Alimenter(Assembleur_Reponse A, int Codage, const QString &Commande, const
 
 } // namespace
 
+// The sanitizer's quick unwinding of allocation stacks runs into Qt's frames (built
+// without frame pointers) and stores a new garbage stack nearly every time, so a long
+// run outgrows the memory limit. Errors still show where they happen; to see where the
+// memory was allocated, run a crash file again with ASAN_OPTIONS=malloc_context_size=30.
+extern "C" const char *__asan_default_options()
+{
+    return "malloc_context_size=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Donnees, size_t Taille)
 {
     if (Taille < 2)
