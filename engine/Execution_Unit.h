@@ -15,6 +15,8 @@
 //   Execution_Unit_Reception.cpp    receive handlers of the ports, dispatch on the line
 //                                   state, exchange text of a transaction
 //   Execution_Unit_Analyseurs.cpp   default reply parsers, until the operators' own
+//   Execution_Unit_Djezzy.cpp       Djezzy replies (decisions in Analyse_Djezzy)
+//   Execution_Unit_Soldes.cpp       balance follow-up (computations in Suivi_Soldes)
 
 #include "data/Jeu_Donnees.h"
 #include "engine/Assembleur_Reponse.h"
@@ -412,6 +414,8 @@ private:
     // A page link answered: not a confirmation, the row is left as it is.
     void Demander_Page_Suivante_Djezzy(const QString &Option);
     void Abandonner_Consultation_Djezzy();
+    // The transaction whose offer pages Update_List_Djezzy_Memo gathers.
+    int Transfert_Memo_Djezzy = 0;
 
 public:
 

@@ -65,9 +65,15 @@ void TExecution_Form::Traiter_Offre_Djezzy(const QString &Reponse, bool Annulati
     Ajouter_ValeurChamp(Op, Reponse);
 
     TOperation_Courante &O = Operation_Courante[Op];
+    const int Id = Transfert_Courant(Op);
+    // Pages left by a dialogue that never reached its last page belong to another offer:
+    // their options must not be offered again.
+    if (Id != Transfert_Memo_Djezzy) {
+        Update_List_Djezzy_Memo.clear();
+        Transfert_Memo_Djezzy = Id;
+    }
     // The window is spoken to only while it shows this very transaction.
-    TFenetre_Offres_Djezzy *Fenetre =
-        Fenetre_Offres_Ouverte.contains(Transfert_Courant(Op)) ? Fenetre_Offres_Djezzy : nullptr;
+    TFenetre_Offres_Djezzy *Fenetre = Fenetre_Offres_Ouverte.contains(Id) ? Fenetre_Offres_Djezzy : nullptr;
 
     Contexte_Offre_Djezzy C;
     C.Memo = Update_List_Djezzy_Memo;

@@ -280,3 +280,27 @@ TEST_F(Djezzy, Erreurs_De_Solde_Liberent_La_Ligne)
     EXPECT_EQ(Fenetre->Credit_Djezzy_Label->text(), QStringLiteral("Problème de réseau"));
     EXPECT_TRUE(Sons.contains(QStringLiteral("Echec")));
 }
+
+// An offer dialogue cut off after its first page leaves pages behind: the next offer's
+// list holds only its own offers.
+TEST_F(Djezzy, Pages_D_Une_Offre_Interrompue_Oubliees)
+{
+    Fenetre_Offres_Test W(*M);
+    M->Fenetre_Offres_Djezzy = &W;
+    auto Offre_En_Cours = [&](int Id) {
+        TOperation_Courante &O = M->Operation_Courante[Op];
+        O = TOperation_Courante();
+        O.Transfert_ID = QString::number(Id);
+        O.Mode_ID = Mode_Offre;
+        M->Etat_Ligne[Op] = Etat_Menu_Offres;
+        M->Ligne_Occupee[Op] = true;
+        M->Fenetre_Offres_Ouverte.insert(Id);
+    };
+    Offre_En_Cours(4101);
+    M->Effectuer_Thematique_Traitement_Djezzy(QStringLiteral("CHOISIR VOTRE OFFRE:\r\n1: PASS 100DA 1J\r\n9: SUITE"));
+    EXPECT_EQ(M->Update_List_Djezzy_Memo.size(), 2);
+    // That dialogue ends without its last page; another offer begins.
+    Offre_En_Cours(4102);
+    M->Effectuer_Thematique_Traitement_Djezzy(QStringLiteral("CHOISIR VOTRE OFFRE:\r\n1: MIX 300DA\r\n0: RETOUR"));
+    EXPECT_EQ(W.Offres, QStringList({"CHOISIR VOTRE OFFRE:", "1: MIX 300DA", "0: RETOUR"}));
+}

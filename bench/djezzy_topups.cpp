@@ -1,0 +1,356 @@
+// Djezzy top-ups end to end: the engine queues N top-ups (500 by default) on the Djezzy
+// line, whose phone is the simulator on a real pseudo-terminal, in a thread of its own,
+// answering at once (balance, bonus detail, confirmation menu, success). Every row goes
+// to the real database.
+//
+// Prints operations per second, the engine's time per operation against the time the
+// very SQL statements it sent take alone (captured from the server's general log and
+// replayed on a fresh database over the same protocol), and the peak memory.
+//
+// Needs the private server that scripts/test starts: its socket in TELVANE_TEST_DB_SOCKET.
+// Usage: bench_djezzy_topups [--operations N]
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
+#include "data/Creation_BDD_Unit.h"
+#include "data/Installation_BDD.h"
+#include "data/Jeu_Donnees.h"
+#include "engine/Execution_Unit.h"
+#include "platform/Port_Serie.h"
+#include "platform/Programme.h"
+#include "tools/modemsim/Scenario_Modem.h"
+#include "tools/modemsim/Simulateur_Modem.h"
+#include "ui/Main_Unit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Op = Operateur_Djezzy;
+const QString Numero = QStringLiteral("0770123456");
+constexpr int Montant = 100;
+
+// The operator's side: every request answered at once, as often as it comes.
+const char *const Scenario_Djezzy =
+    "sur AT+CUSD=1,\"*710#\",15\nrepondre OK\ncusd 0 15 Votre solde est 500000 DA, bonus 0 DA. Detail bonus *700#\n"
+    "sur AT+CUSD=1,\"*700#\",15\nrepondre OK\ncusd 0 15 Bonus 0 DA. Max number of bonus transfers: 5\n"
+    "sur AT+CUSD=1,\"*760*0770123456*100*38162#\",15\nrepondre OK\n"
+    "cusd 1 15 Vous allez transferer 100DA au numero 0770123456\\n1 pour confirmer\\n2 pour annuler\n"
+    "sur AT+CUSD=1,\"1\",15\nrepondre OK\ncusd 0 15 Vous avez transfere de votre compte 100DA au 0770123456\n";
+
+[[noreturn]] void Arreter(const QString &Message)
+{
+    std::fprintf(stderr, "%s\n", Message.toLocal8Bit().constData());
+    std::exit(2);
+}
+
+QSqlDatabase Connecter(const QString &Nom, const QString &Socket, const QString &Base)
+{
+    QSqlDatabase Db = QSqlDatabase::contains(Nom) ? QSqlDatabase::database(Nom, false)
+                                                  : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), Nom);
+    Db.setHostName(QStringLiteral("localhost"));
+    const passwd *Compte = ::getpwuid(::geteuid());
+    Db.setUserName(Compte ? QString::fromLocal8Bit(Compte->pw_name) : QStringLiteral("root"));
+    Db.setDatabaseName(Base);
+    Db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + Socket);
+    if (!Db.isOpen() && !Db.open())
+        Arreter(QStringLiteral("Serveur injoignable : ") + Db.lastError().text());
+    return Db;
+}
+
+void Executer(QSqlDatabase Db, const QString &Sql)
+{
+    QSqlQuery Q(Db);
+    if (!Q.exec(Sql))
+        Arreter(Sql + QStringLiteral(" : ") + Q.lastError().text());
+}
+
+// A database with the installed schema and every migration, for the system's connections.
+void Creer_Base(QSqlDatabase Admin, const QString &Socket, const QString &Nom)
+{
+    Executer(Admin, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Nom));
+    Executer(Admin, QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(Nom));
+    for (const QString &C : {Nom_Connection, Nom_ZConnection}) {
+        if (QSqlDatabase::contains(C))
+            QSqlDatabase::database(C, false).close();
+        Connecter(C, Socket, Nom);
+    }
+    Creer_Schema_Base(ZConnection());
+    // The migrations record themselves in Parametre.ini: each new database gets them all.
+    QFile::remove(Chemin_Fichier_Ini(Fichier_Parametre));
+    Le_Poste_Est_Serveur = true;
+    Executer_Les_MAJ();
+}
+
+int Identifiant_Connexion(QSqlDatabase Db)
+{
+    QSqlQuery Q(Db);
+    if (!Q.exec(QStringLiteral("SELECT CONNECTION_ID()")) || !Q.next())
+        Arreter(QStringLiteral("CONNECTION_ID : ") + Q.lastError().text());
+    return Q.value(0).toInt();
+}
+
+// The phone in a thread of its own, so that its work is not counted as the engine's.
+class Telephone {
+public:
+    Telephone()
+    {
+        FFil.start();
+        Dans_Le_Fil([this] {
+            Scenario_Modem S;
+            QString Erreur;
+            if (!Lire_Scenario(QString::fromUtf8(Scenario_Djezzy), S, &Erreur))
+                Arreter(QStringLiteral("Scénario : ") + Erreur);
+            FModem = new Simulateur_Modem(S);
+            if (!FModem->Brancher(Op))
+                Arreter(QStringLiteral("Simulateur : ") + FModem->Message_Erreur());
+        });
+    }
+    ~Telephone()
+    {
+        Dans_Le_Fil([this] { delete FModem; });
+        FFil.quit();
+        FFil.wait();
+    }
+    QStringList Commandes()
+    {
+        QStringList C;
+        Dans_Le_Fil([&] { C = FModem->Commandes_Recues(); });
+        return C;
+    }
+    void Effacer_Commandes()
+    {
+        Dans_Le_Fil([&] { FModem->Effacer_Commandes(); });
+    }
+
+private:
+    void Dans_Le_Fil(const std::function<void()> &F)
+    {
+        QObject Contexte;
+        Contexte.moveToThread(&FFil);
+        QMetaObject::invokeMethod(&Contexte, F, Qt::BlockingQueuedConnection);
+    }
+    QThread FFil;
+    Simulateur_Modem *FModem = nullptr;
+};
+
+long Memoire_Pointe_Ko()
+{
+    rusage U{};
+    ::getrusage(RUSAGE_SELF, &U);
+    return U.ru_maxrss;
+}
+
+void Attendre(const std::function<bool()> &Condition, qint64 Limite_Ms)
+{
+    QTimer Reveil; // the loop wakes up even when nothing comes
+    Reveil.start(100);
+    QElapsedTimer Chrono;
+    Chrono.start();
+    while (!Condition() && Chrono.elapsed() < Limite_Ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+struct Tour_Moteur {
+    double Secondes = 0;
+    bool Termine = false;
+    int Reussies = 0;
+};
+
+// N top-ups queued at once on the Djezzy line, on the database the connections point at.
+Tour_Moteur Faire_Tourner_Moteur(int Nombre)
+{
+    TJeu_Donnees Liste;
+    Liste.Charger_Requete(Connection(), TMain_Form::TransfertSQL);
+    TExecution_Form Moteur;
+    Moteur.Port_Ligne(Op)->Set_ComNumber(Op);
+    Moteur.Definir_Liste_Transferts(&Liste);
+
+    Tour_Moteur T;
+    QElapsedTimer Chrono;
+    Chrono.start();
+    for (int N = 0; N < Nombre; ++N)
+        Moteur.Ajouter_Operation(Op, Mode_Transfert, 1, QString(), Numero, Montant, 0, 0, QString());
+    const auto Fini = [&] {
+        return Moteur.Djezzy_list.IsEmpty() && Moteur.Etat_Ligne[Op] == Etat_Repos && !Moteur.Ligne_Occupee[Op];
+    };
+    Attendre(Fini, 20000 + qint64(Nombre) * 200);
+    T.Secondes = Chrono.nsecsElapsed() / 1e9;
+    T.Termine = Fini();
+
+    QSqlQuery Q(ZConnection());
+    if (Q.exec(QStringLiteral("SELECT COUNT(*) FROM Transfert_Table WHERE Mode_ID=1 AND Status=2 "
+                              "AND Nouveau_Credit IS NOT NULL AND Ancien_Credit IS NOT NULL")) && Q.next())
+        T.Reussies = Q.value(0).toInt();
+    return T;
+}
+
+// The statements the system's connections sent, from the server's general log.
+QStringList Capturer_Instructions(QSqlDatabase Admin, int Nombre)
+{
+    const QList<int> Fils{Identifiant_Connexion(Connection()), Identifiant_Connexion(ZConnection())};
+    QString Journal = QStringLiteral("0"), Sortie = QStringLiteral("FILE");
+    {
+        QSqlQuery Q(Admin);
+        if (Q.exec(QStringLiteral("SELECT @@GLOBAL.general_log, @@GLOBAL.log_output")) && Q.next()) {
+            Journal = Q.value(0).toString();
+            Sortie = Q.value(1).toString();
+        }
+    }
+    Executer(Admin, QStringLiteral("SET GLOBAL log_output='TABLE'"));
+    Executer(Admin, QStringLiteral("TRUNCATE TABLE mysql.general_log"));
+    Executer(Admin, QStringLiteral("SET GLOBAL general_log=1"));
+    Faire_Tourner_Moteur(Nombre);
+    Executer(Admin, QStringLiteral("SET GLOBAL general_log=%1").arg(Journal));
+    Executer(Admin, QStringLiteral("SET GLOBAL log_output='%1'").arg(Sortie));
+
+    QStringList Instructions;
+    QSqlQuery Q(Admin);
+    if (!Q.exec(QStringLiteral("SELECT thread_id, command_type, argument FROM mysql.general_log")))
+        Arreter(QStringLiteral("Journal général : ") + Q.lastError().text());
+    while (Q.next()) {
+        const QString Genre = Q.value(1).toString();
+        if (Fils.contains(Q.value(0).toInt()) && (Genre == QLatin1String("Query") || Genre == QLatin1String("Execute")))
+            Instructions << QString::fromUtf8(Q.value(2).toByteArray());
+    }
+    Executer(Admin, QStringLiteral("TRUNCATE TABLE mysql.general_log"));
+    return Instructions;
+}
+
+// The statements again, alone, prepared and executed as the engine's are.
+double Rejouer_Instructions(QSqlDatabase Db, const QStringList &Instructions, int &Erreurs, QString &Premiere_Erreur)
+{
+    // The log writes values with backslash escapes.
+    Executer(Db, QStringLiteral("SET SESSION sql_mode=''"));
+    Erreurs = 0;
+    QElapsedTimer Chrono;
+    Chrono.start();
+    for (const QString &Sql : Instructions) {
+        QSqlQuery Q(Db);
+        if (!Q.prepare(Sql) || !Q.exec()) {
+            if (Erreurs++ == 0)
+                Premiere_Erreur = Sql.left(120) + QStringLiteral(" : ") + Q.lastError().text();
+        }
+        while (Q.next()) {
+        }
+    }
+    return Chrono.nsecsElapsed() / 1e9;
+}
+
+// The phone's side of the dialogue alone: the same commands written on a bare port, each
+// answer awaited whole before the next command.
+double Rejouer_Ligne_Serie(const QStringList &Commandes)
+{
+    Port_Serie Port;
+    Port.Set_ComNumber(Op);
+    QByteArray Recu;
+    Port.Set_Gestionnaire_Reception([&](const QByteArray &O) { Recu += O; });
+    if (!Port.Open())
+        Arreter(QStringLiteral("Port : ") + Port.Message_Erreur());
+    QElapsedTimer Chrono;
+    Chrono.start();
+    for (const QString &C : Commandes) {
+        Recu.clear();
+        const bool Ussd = C.startsWith(QLatin1String("AT+CUSD"));
+        Port.Ecrire(C + QStringLiteral("\r\n"));
+        Attendre([&] {
+            if (!Ussd)
+                return Recu.contains("\r\nOK\r\n");
+            const qsizetype P = Recu.indexOf("+CUSD:");
+            return P >= 0 && Recu.indexOf(",15\r\n", P) > P;
+        }, 5000);
+    }
+    return Chrono.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+
+    int Nombre = 500;
+    const QStringList Arguments = App.arguments();
+    const qsizetype I = Arguments.indexOf(QStringLiteral("--operations"));
+    if (I >= 0 && I + 1 < Arguments.size())
+        Nombre = std::max(1, Arguments.at(I + 1).toInt());
+
+    const QString Socket = qEnvironmentVariable("TELVANE_TEST_DB_SOCKET");
+    if (Socket.isEmpty())
+        Arreter(QStringLiteral("TELVANE_TEST_DB_SOCKET n'est pas défini : lancer le banc avec le serveur de scripts/test "
+                               "(voir bench/README.md)."));
+
+    QTemporaryDir Dossier;
+    Definir_Repertoire_Programme(Dossier.path());
+    qputenv("TELVANE_PORTS_DIR", (Dossier.path() + QStringLiteral("/ports")).toLocal8Bit());
+    Jouer_Sons = false;
+    Prefixe_Flexy_Djezzy = QStringLiteral("*760*");
+    Pin_Djezzy = QStringLiteral("38162");
+    Code_Credit_Djezzy = QStringLiteral("*710#");
+    EnvBonusDjezzy = false;
+
+    QSqlDatabase Admin = Connecter(QStringLiteral("banc_admin"), Socket, QString());
+    const QString Suffixe = QString::number(::getpid());
+    const QString Base_Moteur = QStringLiteral("banc_djezzy_") + Suffixe;
+    const QString Base_Capture = QStringLiteral("banc_djezzy_capture_") + Suffixe;
+    const QString Base_Rejeu = QStringLiteral("banc_djezzy_rejeu_") + Suffixe;
+    Telephone Djezzy;
+
+    // 1. The engine at work, timed.
+    Creer_Base(Admin, Socket, Base_Moteur);
+    const long Memoire_Depart = Memoire_Pointe_Ko();
+    const Tour_Moteur Tour = Faire_Tourner_Moteur(Nombre);
+    const long Memoire_Pointe = Memoire_Pointe_Ko();
+    const QStringList Commandes = Djezzy.Commandes();
+    Djezzy.Effacer_Commandes();
+
+    // 2. The same run again on a fresh database, its statements logged by the server.
+    Creer_Base(Admin, Socket, Base_Capture);
+    const QStringList Instructions = Capturer_Instructions(Admin, Nombre);
+
+    // 3. Those statements alone, on a fresh database.
+    Creer_Base(Admin, Socket, Base_Rejeu);
+    int Erreurs_Rejeu = 0;
+    QString Premiere_Erreur;
+    const double Temps_SQL = Rejouer_Instructions(ZConnection(), Instructions, Erreurs_Rejeu, Premiere_Erreur);
+
+    // 4. The serial line alone.
+    const double Temps_Serie = Rejouer_Ligne_Serie(Commandes);
+
+    for (const QString &C : {Nom_Connection, Nom_ZConnection})
+        QSqlDatabase::database(C, false).close();
+    for (const QString &B : {Base_Moteur, Base_Capture, Base_Rejeu})
+        Executer(Admin, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(B));
+
+    const double Moteur_Ms = Tour.Secondes * 1000 / Nombre;
+    const double SQL_Ms = Temps_SQL * 1000 / Nombre;
+    const double Serie_Ms = Temps_Serie * 1000 / Nombre;
+    std::printf("Recharges Djezzy : %d demandées, %d réussies avec leurs soldes%s\n", Nombre, Tour.Reussies,
+                Tour.Termine ? "" : " (temps limite atteint)");
+    std::printf("Débit : %.1f recharges par seconde (%.3f s au total)\n", Nombre / Tour.Secondes, Tour.Secondes);
+    std::printf("Temps par recharge : moteur %.3f ms ; instructions SQL seules %.3f ms (%.1f instructions, %d en erreur "
+                "au rejeu) ; ligne série seule %.3f ms (%.1f commandes AT)\n",
+                Moteur_Ms, SQL_Ms, double(Instructions.size()) / Nombre, Erreurs_Rejeu, Serie_Ms,
+                double(Commandes.size()) / Nombre);
+    if (Erreurs_Rejeu > 0)
+        std::printf("Première erreur au rejeu : %s\n", Premiere_Erreur.toUtf8().constData());
+    std::printf("Rapport moteur / SQL seul : %.2f\n", SQL_Ms > 0 ? Moteur_Ms / SQL_Ms : 0.0);
+    std::printf("Rapport moteur / (SQL seul + ligne série seule) : %.2f\n",
+                SQL_Ms + Serie_Ms > 0 ? Moteur_Ms / (SQL_Ms + Serie_Ms) : 0.0);
+    std::printf("Mémoire de pointe : %.1f Mo (%.1f Mo avant le moteur)\n", Memoire_Pointe / 1024.0, Memoire_Depart / 1024.0);
+    return Tour.Termine && Tour.Reussies == Nombre ? 0 : 1;
+}
