@@ -163,6 +163,9 @@ private:
     QString FChemin;
     QStringList FLignes;
     QStringList FEn_Attente; // lines the file did not take yet
+    // Kept open between lines: opening the file for each line cost more than the rest of
+    // an operation's logging.
+    std::unique_ptr<QFile> FFichier;
 };
 
 // The text with every PIN of the lines (Pin_Djezzy, Pin_Ooredoo, Pin_Mobilis,

@@ -141,13 +141,20 @@ bool TJournal_Trafic::Enregistrer()
 {
     if (FEn_Attente.isEmpty() || FChemin.isEmpty())
         return true;
-    QDir().mkpath(QFileInfo(FChemin).absolutePath());
-    QFile F(FChemin);
-    if (!F.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
+    if (!FFichier || FFichier->fileName() != FChemin || !FFichier->isOpen()) {
+        QDir().mkpath(QFileInfo(FChemin).absolutePath());
+        FFichier = std::make_unique<QFile>(FChemin);
+        if (!FFichier->open(QIODevice::WriteOnly | QIODevice::Append)) {
+            FFichier.reset();
+            return false;
+        }
+    }
     const QByteArray Octets = (FEn_Attente.join(u'\n') + u'\n').toUtf8();
-    if (F.write(Octets) != Octets.size() || !F.flush())
+    // Flushed at once: a crash of the program loses nothing already logged.
+    if (FFichier->write(Octets) != Octets.size() || !FFichier->flush()) {
+        FFichier.reset(); // opened again at the next line
         return false;
+    }
     FEn_Attente.clear();
     return true;
 }
