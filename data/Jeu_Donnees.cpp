@@ -487,26 +487,15 @@ void TJeu_Donnees::Charger_Depuis(const TJeu_Donnees &Source)
     emit Curseur_Deplace(FPosition);
 }
 
-void TJeu_Donnees::Fermer()
-{
-    {
-        Garde_Vue Garde(this);
-        FEtat = Etat_Jeu::Inactif;
-        FTampon.clear();
-        FLigne_Editee = -1;
-        FLignes.clear();
-        FVue.clear();
-        FPosition = -1;
-        FBof = FEof = true;
-    }
-    emit Curseur_Deplace(-1);
-}
+void TJeu_Donnees::Fermer() { Retirer_Lignes(Etat_Jeu::Inactif); }
 
-void TJeu_Donnees::Vider()
+void TJeu_Donnees::Vider() { Retirer_Lignes(Etat_Jeu::Consultation); }
+
+void TJeu_Donnees::Retirer_Lignes(Etat_Jeu Etat_Apres)
 {
     {
         Garde_Vue Garde(this);
-        FEtat = Etat_Jeu::Consultation;
+        FEtat = Etat_Apres;
         FTampon.clear();
         FLigne_Editee = -1;
         FLignes.clear();

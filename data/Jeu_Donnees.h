@@ -218,6 +218,8 @@ private:
     };
 
     void Indexer_Noms();
+    // Drops every row; the data set is left in Etat_Apres (closed or open and empty).
+    void Retirer_Lignes(Etat_Jeu Etat_Apres);
     void Remplacer(QList<Definition_Champ> Champs, QList<QVariantList> Lignes);
     void Calculer_Ligne(int Ligne);
     bool Passe_Le_Filtre(int Ligne) const;

@@ -38,6 +38,12 @@ QStringList Cle_Primaire(const QString &Table)
                           "AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY ORDINAL_POSITION", Table);
 }
 
+// The columns of the transfer table and its archive, in order.
+const QStringList Transferts{"Transfert_ID", "Mode_ID", "Correspondant_Num", "Nom", "Montant_Transfert",
+                             "Message_Transfert", "User_ID", "Status", "Date", "Heure", "Ancien_Credit",
+                             "Supplement", "Reponse", "Nouveau_Credit", "Choix", "Operation_Payee", "EchangeOp",
+                             "DateHeure", "Offre_Changed", "Ancien_Bonus", "Nouveau_Bonus", "Operateur_ID"};
+
 bool Table_Existe(const QString &Table) { return !Colonnes(Table).isEmpty(); }
 
 void Vider_Schema()
@@ -55,10 +61,6 @@ class Migrations_BDD : public Base_Test_BDD {};
 
 TEST_F(Migrations_BDD, Schema_Final)
 {
-    const QStringList Transferts{"Transfert_ID", "Mode_ID", "Correspondant_Num", "Nom", "Montant_Transfert",
-                                 "Message_Transfert", "User_ID", "Status", "Date", "Heure", "Ancien_Credit",
-                                 "Supplement", "Reponse", "Nouveau_Credit", "Choix", "Operation_Payee", "EchangeOp",
-                                 "DateHeure", "Offre_Changed", "Ancien_Bonus", "Nouveau_Bonus", "Operateur_ID"};
     EXPECT_EQ(Colonnes("transfert_table"), Transferts);
     EXPECT_EQ(Colonnes("transfert_archive_table"), Transferts);
     EXPECT_TRUE(Cle_Primaire("transfert_archive_table").isEmpty());
@@ -104,10 +106,6 @@ TEST_F(Migrations_BDD, Depuis_Une_Base_Ancienne)
     Le_Poste_Est_Serveur = true;
     Executer_Les_MAJ();
 
-    const QStringList Transferts{"Transfert_ID", "Mode_ID", "Correspondant_Num", "Nom", "Montant_Transfert",
-                                 "Message_Transfert", "User_ID", "Status", "Date", "Heure", "Ancien_Credit",
-                                 "Supplement", "Reponse", "Nouveau_Credit", "Choix", "Operation_Payee", "EchangeOp",
-                                 "DateHeure", "Offre_Changed", "Ancien_Bonus", "Nouveau_Bonus", "Operateur_ID"};
     EXPECT_EQ(Colonnes("transfert_table"), Transferts);
     EXPECT_EQ(Colonnes("transfert_archive_table"), Transferts);
     EXPECT_TRUE(Cle_Primaire("transfert_archive_table").isEmpty());
