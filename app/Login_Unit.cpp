@@ -220,6 +220,7 @@ void TLogin_Form::Lancer_Form_Adequate()
         return;
     Main_Form->Commencer();
     Main_Form->show();
+    Main_Form->activateWindow();
     Definir_Form_Principale(Main_Form);
     if (Le_Poste_Est_Serveur && Execution_Form) {
         Execution_Form->Inserer_Requette_WAIT(6, 25000);

@@ -53,6 +53,13 @@ Reponse_Dialogue Boite_Standard(const Demande_Dialogue &D)
     for (Reponse_Dialogue R : D.Boutons)
         Boutons |= Bouton_Standard(R);
     Boite.setStandardButtons(Boutons);
+    // The interface speaks French whatever translations the machine has.
+    static const std::pair<QMessageBox::StandardButton, const char *> Textes[] = {
+        {QMessageBox::Ok, "OK"}, {QMessageBox::Yes, "Oui"}, {QMessageBox::No, "Non"},
+        {QMessageBox::Cancel, "Annuler"}, {QMessageBox::Close, "Fermer"}};
+    for (const auto &[Bouton, Texte] : Textes)
+        if (QAbstractButton *B = Boite.button(Bouton))
+            B->setText(QString::fromUtf8(Texte));
     Boite.setDefaultButton(Bouton_Standard(D.Defaut));
     return Depuis_Standard(Boite.exec(), D.Defaut);
 }

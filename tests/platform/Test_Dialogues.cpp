@@ -3,6 +3,11 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 TEST(Seam_Dialogues, Repondeur_Scripte)
 {
     Repondeur_Scripte R({Reponse_Dialogue::Non});
@@ -14,4 +19,21 @@ TEST(Seam_Dialogues, Repondeur_Scripte)
     EXPECT_EQ(R.Demandes()[0].Genre, Genre_Dialogue::Question);
     EXPECT_EQ(R.Demandes()[3].Genre, Genre_Dialogue::Information);
     EXPECT_EQ(R.Textes().last(), "Montant nul!");
+}
+
+TEST(Seam_Dialogues, Boite_Reelle_En_Francais)
+{
+    Definir_Repondeur_Dialogue({}); // the real box, once
+    QStringList Boutons;
+    QTimer::singleShot(0, [&] {
+        auto *Boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(Boite, nullptr);
+        for (QAbstractButton *B : Boite->buttons())
+            Boutons << B->text().remove(u'&');
+        Boite->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(Demander_Oui_Non("Voulez vous vraiment quitter le logiciel ?"));
+    Installer_Repondeur_Par_Defaut();
+    Boutons.sort();
+    EXPECT_EQ(Boutons, (QStringList{"Non", "Oui"}));
 }
