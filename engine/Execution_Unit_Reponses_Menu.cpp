@@ -7,9 +7,13 @@
 void TExecution_Form::Envoyer_Reponse(int Operateur_ID, const QString &Reponse)
 {
     Ajouter_ValeurChamp(Operateur_ID, Reponse);
+    const QString Commande = Commande_USSD(Operateur_ID, Reponse);
+    // An answer that never reached the phone confirms nothing: the reply wait ends the
+    // operation.
+    if (!Envoyer_Commande_AT(Commande, Operateur_ID))
+        return;
     // Kept as the last command: a re-send after "ERROR" repeats the answer.
-    Derniere_Commande[Operateur_ID] = Commande_USSD(Operateur_ID, Reponse);
-    Envoyer_Commande_AT(Derniere_Commande[Operateur_ID], Operateur_ID);
+    Derniere_Commande[Operateur_ID] = Commande;
     // Answering a menu with its cancel option confirms nothing.
     if (!Annulation_Active(Operateur_ID))
         procedure_Confirmation(Operateur_ID);

@@ -304,3 +304,16 @@ TEST_F(Djezzy, Pages_D_Une_Offre_Interrompue_Oubliees)
     M->Effectuer_Thematique_Traitement_Djezzy(QStringLiteral("CHOISIR VOTRE OFFRE:\r\n1: MIX 300DA\r\n0: RETOUR"));
     EXPECT_EQ(W.Offres, QStringList({"CHOISIR VOTRE OFFRE:", "1: MIX 300DA", "0: RETOUR"}));
 }
+
+TEST_F(Djezzy, Reponse_Non_Ecrite_Ne_Confirme_Rien)
+{
+    Inserer_Ligne(QStringLiteral("transfert_table"), 4321);
+    M->Operation_Courante[Op].Transfert_ID = QStringLiteral("4321");
+    M->Operation_Courante[Op].Mode_ID = Mode_Transfert;
+    M->Etat_Ligne[Op] = 1;
+    M->Retenir_Ligne(Op); // the answer cannot be written
+    M->Envoyer_Reponse(Op, QStringLiteral("1"));
+    EXPECT_NE(Colonne(4321, "Message_Transfert").toString(), QStringLiteral("CONFIRMATION ENVOYÉE"));
+    EXPECT_EQ(Colonne(4321, "Status").toInt(), 3);
+    EXPECT_EQ(Sons.count(QStringLiteral("Succes")), 0);
+}
