@@ -26,6 +26,11 @@ public:
 QSqlDatabase Connexion_Zeos();
 void Definir_Connexion_Zeos(const QString &Nom_Connexion);
 
+// Runs one statement on Db (opened when needed) with Valeurs bound in order to its "?",
+// reading forward only. Raises Erreur_Connexion_BDD when the server can't be reached,
+// Erreur_Telvane with the server's message for any other error.
+QSqlQuery Executer_Requete_SQL(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs = {});
+
 // Runs one or several statements separated by ";". Errors raise Erreur_Telvane with the
 // server's message; the statements before the failing one stay executed.
 void Executer_SQL(const QString &SQL);

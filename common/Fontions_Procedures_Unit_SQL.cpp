@@ -42,7 +42,9 @@ QSqlDatabase Ouverte(QSqlDatabase Db)
     return Db;
 }
 
-QSqlQuery Executer_Requete(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs)
+} // namespace
+
+QSqlQuery Executer_Requete_SQL(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs)
 {
     QSqlQuery Q(Ouverte(Db));
     Q.setForwardOnly(true);
@@ -60,9 +62,11 @@ QSqlQuery Executer_Requete(QSqlDatabase Db, const QString &SQL, const QVariantLi
     return Q;
 }
 
+namespace {
+
 bool A_Une_Ligne(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs)
 {
-    QSqlQuery Q = Executer_Requete(Db, SQL, Valeurs);
+    QSqlQuery Q = Executer_Requete_SQL(Db, SQL, Valeurs);
     return Q.next();
 }
 } // namespace
@@ -124,14 +128,14 @@ void Executer_SQL(const QString &SQL)
     if (SQL.trimmed().isEmpty())
         return;
     for (const QString &Instruction : Decouper_Script_SQL(SQL))
-        Executer_Requete(Connexion_Zeos(), Instruction, {});
+        Executer_Requete_SQL(Connexion_Zeos(), Instruction, {});
 }
 
 void Executer_SQL(const QString &SQL, const QVariantList &Valeurs)
 {
     if (SQL.trimmed().isEmpty())
         return;
-    Executer_Requete(Connexion_Zeos(), SQL, Valeurs);
+    Executer_Requete_SQL(Connexion_Zeos(), SQL, Valeurs);
 }
 
 void Executer_Script_SQL(const QStringList &Lignes)
@@ -148,7 +152,7 @@ void Executer_Fichier_SQL(const QString &Chemin)
         throw Erreur_Telvane(Chemin);
     for (const QString &Instruction : Decouper_Script_SQL(QString::fromUtf8(Fichier.readAll()))) {
         try {
-            Executer_Requete(Connexion_Zeos(), Instruction, {});
+            Executer_Requete_SQL(Connexion_Zeos(), Instruction, {});
         } catch (const Erreur_Telvane &) {
         }
     }
@@ -159,14 +163,14 @@ int Compter_Enregistrements(const QString &Table, const QString &Condition, cons
     QString SQL = QStringLiteral("SELECT count(*) AS RecordCount FROM ") + Table;
     if (!Condition.isEmpty())
         SQL += QStringLiteral(" WHERE ") + Condition;
-    QSqlQuery Q = Executer_Requete(Connexion_Zeos(), SQL, Valeurs);
+    QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(), SQL, Valeurs);
     return Q.next() ? Q.value(0).toInt() : 0;
 }
 
 int Get_Max_Cle(const QString &Table, const QString &Champ)
 {
     try {
-        QSqlQuery Q = Executer_Requete(Connexion_Zeos(), QStringLiteral("Select max(") + Champ + QStringLiteral(") as MaxKey FROM ") + Table, {});
+        QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(), QStringLiteral("Select max(") + Champ + QStringLiteral(") as MaxKey FROM ") + Table, {});
         return Q.next() ? Q.value(0).toInt() : 0;
     } catch (const Erreur_Telvane &) {
         return 0;
@@ -175,7 +179,7 @@ int Get_Max_Cle(const QString &Table, const QString &Champ)
 
 QString Get_Valeur_Champ(const QString &Champ, const QString &Table, const QString &Condition, const QVariantList &Valeurs)
 {
-    QSqlQuery Q = Executer_Requete(Connexion_Zeos(),
+    QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
                                    QStringLiteral("Select ") + Champ + QStringLiteral(" FROM ") + Table + QStringLiteral(" WHERE ") + Condition,
                                    Valeurs);
     return Q.next() ? Q.value(0).toString() : QString();
@@ -216,7 +220,7 @@ bool Existe_Transfert_Reussi_Date(const QString &Numero, const QDate &Jour)
 void Verifier_Table(const QString &Table)
 {
     try {
-        Executer_Requete(Connection(), QStringLiteral("Select * FROM ") + Table + QStringLiteral(" LIMIT 0"), {});
+        Executer_Requete_SQL(Connection(), QStringLiteral("Select * FROM ") + Table + QStringLiteral(" LIMIT 0"), {});
     } catch (const Erreur_Connexion_BDD &) {
         throw;
     } catch (const Erreur_Telvane &) {

@@ -1,4 +1,6 @@
 #include "data/Jeu_Donnees.h"
+
+#include "common/Fontions_Procedures_Unit.h"
 #include "data/Jeu_Donnees_Filtre.h"
 
 #include "common/Dialogues_Unit.h"
@@ -428,28 +430,12 @@ void TJeu_Donnees::Ajouter_Champ_Calcule(const QString &Nom, QMetaType::Type Typ
 
 void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs)
 {
-    QSqlDatabase Base = Db;
-    if (!Base.isOpen() && !Base.open())
-        throw Erreur_Telvane(Base.lastError().text());
-    QSqlQuery Q(Base);
-    Q.setForwardOnly(true);
-    bool Ok;
-    if (Valeurs.isEmpty()) {
-        Ok = Q.exec(Sql);
-    } else {
-        Ok = Q.prepare(Sql);
-        for (const QVariant &V : Valeurs)
-            Q.addBindValue(V);
-        Ok = Ok && Q.exec();
-    }
-    if (!Ok)
-        throw Erreur_Telvane(Q.lastError().text());
-
+    QSqlQuery Q = Executer_Requete_SQL(Db, Sql, Valeurs);
     const QSqlRecord R = Q.record();
     QList<Definition_Champ> Champs;
     // The MySQL driver gives TIME columns as text (they may pass 24 hours); ours hold
     // times of day.
-    const bool MySQL = Base.driverName() == QLatin1String("QMYSQL");
+    const bool MySQL = Db.driverName() == QLatin1String("QMYSQL");
     constexpr int Type_Time_MySQL = 11;
     for (int I = 0; I < R.count(); ++I) {
         const QSqlField F = R.field(I);
@@ -465,7 +451,7 @@ void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, c
             L << Convertir_Valeur_Champ(Q.value(I), Champs[I].Type);
         Lignes << std::move(L);
     }
-    FNom_Connexion = Base.connectionName();
+    FNom_Connexion = Db.connectionName();
     FSql = Sql;
     FValeurs_Sql = Valeurs;
     Remplacer(std::move(Champs), std::move(Lignes));
@@ -1015,22 +1001,7 @@ void TJeu_Donnees::Definir_Format_Affichage(const QString &Champ, Format_Afficha
 
 int Executer_Instruction(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs)
 {
-    QSqlDatabase Base = Db;
-    if (!Base.isOpen() && !Base.open())
-        throw Erreur_Telvane(Base.lastError().text());
-    QSqlQuery Q(Base);
-    bool Ok;
-    if (Valeurs.isEmpty()) {
-        Ok = Q.exec(Sql);
-    } else {
-        Ok = Q.prepare(Sql);
-        for (const QVariant &V : Valeurs)
-            Q.addBindValue(V);
-        Ok = Ok && Q.exec();
-    }
-    if (!Ok)
-        throw Erreur_Telvane(Q.lastError().text());
-    return Q.numRowsAffected();
+    return Executer_Requete_SQL(Db, Sql, Valeurs).numRowsAffected();
 }
 
 // ===== Grid face ============================================================================
