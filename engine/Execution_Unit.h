@@ -311,6 +311,8 @@ public:
     void procedure_Succes(int Operateur_ID, const QString &Texte);
     void procedure_Attente_SMS(int Operateur_ID, const QString &Texte);
     void procedure_Echec(int Operateur_ID, const QString &Texte);
+    // Every doubtful outcome goes through here: the row is stored "À vérifier"
+    // (Status_A_Verifier) with the text, for the balance that follows to settle.
     void procedure_Doute(int Operateur_ID, const QString &Texte);
     void Procedure_Reponse_Inattendu_Consultation(int Operateur_ID, const QString &Texte);
     void Procedure_Wait(int Operateur_ID, int Duree, const QString &Texte);
@@ -400,8 +402,9 @@ public:
     void Traitement_Diff_Credit(int Operateur_ID);
     void Ajouter_Ligne_Reception(int Operateur_ID, int Mode_ID, int Difference, int Ancien_Credit, int Nouveau_Credit);
     // The balance of the answered request goes into the transactions it links: the new
-    // balance of the one before (settled as failed when it was doubtful and the balance did
-    // not move), the old balance of the one after. Written by Transfert_ID.
+    // balance of the one before (when it is doubtful, "À vérifier": settled as failed when
+    // the balance did not move, as done when it moved), the old balance of the one after.
+    // Written by Transfert_ID.
     void Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Credit, int Bonus);
     // The low-balance alert of the line's panel (Djezzy and Ooredoo: the credit; Mobilis:
     // the total).

@@ -181,10 +181,11 @@ void TExecution_Form::procedure_Doute(int Op, const QString &Texte)
 {
     Ecrire_Label(Label_Attente(Op), QString());
     Arreter_Timer(Timer_Attente(Op));
-    // Only an operation's doubt is for the next balance to settle.
+    // Only an operation's doubt is for the next balance to settle. Until then the row says
+    // so, never "Succès": nothing else may settle it.
     if (Transfert_Courant(Op) != 0)
         Operation_Douteuse[Op] = true;
-    Ecrire_Issue(Op, Status_Succes, Texte);
+    Ecrire_Issue(Op, Status_A_Verifier, Texte);
     Terminer_Transaction(Op);
 }
 

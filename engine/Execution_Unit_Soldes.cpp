@@ -77,9 +77,16 @@ void TExecution_Form::Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Cre
             throw Erreur_Telvane(Q.lastError().text());
         if (Q.next()) {
             const Soldes_Transfert S{Q.value(0), Q.value(1), Q.value(2), Q.value(3), Q.value(4).toInt()};
-            if (Doute_Devient_Echec(Operation_Douteuse[Operateur_ID], S)) {
-                Modifier_Ligne_Liste(Precedent, {{QStringLiteral("Status"), Status_Echec}});
-                Executer_SQL(QStringLiteral("UpDate Transfert_Table Set Status=3 WHERE Transfert_ID=? AND Status=2"), {Precedent});
+            if (const std::optional<int> Regle = Regler_Doute(Operation_Douteuse[Operateur_ID], S)) {
+                // Only a row still doubtful is settled: an outcome written meanwhile stays.
+                Executer_SQL(QStringLiteral("UpDate Transfert_Table Set Status=? WHERE Transfert_ID=? AND Status=?"),
+                             {*Regle, Precedent, int(Status_A_Verifier)});
+                Modifier_Ligne_Liste(Precedent, {{QStringLiteral("Status"), *Regle}});
+                Enregistrer_Trafic(QStringLiteral("Transaction %1 à vérifier réglée : %2 (solde %3)")
+                                       .arg(Precedent)
+                                       .arg(*Regle == Status_Succes ? QStringLiteral("succès") : QStringLiteral("échec"))
+                                       .arg(*Regle == Status_Succes ? QStringLiteral("changé") : QStringLiteral("inchangé")),
+                                   Operateur_ID);
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "engine/Suivi_Soldes.h"
 
 #include "common/Fontions_Procedures_Unit.h"
+#include "engine/Constantes_Lignes.h"
 
 #include <cstdlib>
 #include <limits>
@@ -43,11 +44,11 @@ int Difference_Credit(const Soldes_Transfert &S)
     return int(std::llabs(D));
 }
 
-bool Doute_Devient_Echec(bool Operation_Douteuse, const Soldes_Transfert &S)
+std::optional<int> Regler_Doute(bool Operation_Douteuse, const Soldes_Transfert &S)
 {
-    if (!Operation_Douteuse || S.Status != 2)
-        return false;
+    if (!Operation_Douteuse || S.Status != Status_A_Verifier)
+        return std::nullopt;
     if (S.Ancien_Credit.isNull() || S.Nouveau_Credit.isNull())
-        return false;
-    return Difference_Credit(S) == 0;
+        return std::nullopt;
+    return Difference_Credit(S) == 0 ? Status_Echec : Status_Succes;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Panel texts: "Crédit: 1 234 DA", "Bonus: 200 DA", "Bonus: 200 - Fidélité: 50 DA" and a
 // Mobilis balance " 1 234 DA".
@@ -40,8 +41,8 @@ struct Soldes_Transfert {
 // |Ancien_Credit - Nouveau_Credit + Ancien_Bonus - Nouveau_Bonus| (a null value reads 0).
 int Difference_Credit(const Soldes_Transfert &S);
 
-// A doubtful row (Status 2 after an unexpected reply) is settled as failed when the
-// line's balance, credit and bonus together, did not move at all across it. Only rows
-// whose balances before and after are both known are settled: an unknown balance proves
-// nothing.
-bool Doute_Devient_Echec(bool Operation_Douteuse, const Soldes_Transfert &S);
+// What the balance that follows makes of a doubtful row (Status 23, "À vérifier", after an
+// unexpected reply): failed (3) when the line's balance, credit and bonus together, did not
+// move at all across it; done (2) when it moved. Nothing for a row that is not doubtful, or
+// whose balances before and after are not both known: an unknown balance proves nothing.
+std::optional<int> Regler_Doute(bool Operation_Douteuse, const Soldes_Transfert &S);

@@ -49,6 +49,7 @@ QString Texte_Status(const QVariant &Status)
     case 7: return QStringLiteral("Wait..");
     case 21: return QStringLiteral("Succès");
     case 22: return QStringLiteral("Attente SMS");
+    case Status_A_Verifier: return QStringLiteral("À vérifier");
     default: return QString();
     }
 }
@@ -79,6 +80,9 @@ Couleurs_Cellule Couleurs_Status(const QVariant &Status)
     case 5: return {Couleur_Windows(0x0046FC), Blanc};
     case 6: return {Couleur_Windows(0x3001E7), Blanc};
     case 22: return {Couleur_Windows(0x0080FF), Blanc};
+    // Teal, apart from every other status and from the window's yellows: the clerk checks
+    // it before selling again.
+    case Status_A_Verifier: return {Couleur_Windows(0xA0A000), Blanc};
     default: return {};
     }
 }

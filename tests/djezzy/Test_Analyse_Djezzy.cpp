@@ -4,6 +4,7 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "engine/Analyse_Djezzy.h"
+#include "engine/Constantes_Lignes.h"
 #include "engine/Suivi_Soldes.h"
 
 #include <gtest/gtest.h>
@@ -340,26 +341,29 @@ TEST(Suivi_Soldes, Credit_Recu_A_Partir_De_5000)
 
 TEST(Suivi_Soldes, Doute_Regle_Par_Le_Solde_Suivant)
 {
-    struct Cas { const char *Nom; bool Douteuse; QVariant AC, AB, NC, NB; int Status; bool Echec; };
+    constexpr int V = Status_A_Verifier;
+    const std::optional<int> Rien;
+    struct Cas { const char *Nom; bool Douteuse; QVariant AC, AB, NC, NB; int Status; std::optional<int> Regle; };
     const QVariant Nul;
     const Cas Table[] = {
-        {"Solde_Inchange", true, 12000, 300, 12000, 300, 2, true},
-        {"Solde_Inchange_Operation_Sure", false, 12000, 300, 12000, 300, 2, false},
-        {"Credit_Debite", true, 12000, 300, 11000, 300, 2, false},
-        {"Seul_Le_Bonus_Change", true, 12000, 300, 12000, 200, 2, false},
-        {"Credit_Et_Bonus_Se_Compensent", true, 12000, 300, 11900, 400, 2, true},
-        {"Credit_En_Hausse", true, 12000, 0, 13000, 0, 2, false},
-        {"Ancien_Solde_Inconnu", true, Nul, Nul, 0, 0, 2, false},
-        {"Nouveau_Solde_Inconnu", true, 0, 0, Nul, Nul, 2, false},
-        {"Bonus_Inconnu_Lu_Zero", true, 5000, Nul, 5000, 0, 2, true},
-        {"Ligne_Deja_Reglee", true, 12000, 300, 12000, 300, 3, false},
+        {"Solde_Inchange", true, 12000, 300, 12000, 300, V, Status_Echec},
+        {"Solde_Inchange_Operation_Sure", false, 12000, 300, 12000, 300, V, Rien},
+        {"Credit_Debite", true, 12000, 300, 11000, 300, V, Status_Succes},
+        {"Seul_Le_Bonus_Change", true, 12000, 300, 12000, 200, V, Status_Succes},
+        {"Credit_Et_Bonus_Se_Compensent", true, 12000, 300, 11900, 400, V, Status_Echec},
+        {"Credit_En_Hausse", true, 12000, 0, 13000, 0, V, Status_Succes},
+        {"Ancien_Solde_Inconnu", true, Nul, Nul, 0, 0, V, Rien},
+        {"Nouveau_Solde_Inconnu", true, 0, 0, Nul, Nul, V, Rien},
+        {"Bonus_Inconnu_Lu_Zero", true, 5000, Nul, 5000, 0, V, Status_Echec},
+        {"Ligne_Deja_Reglee_Echec", true, 12000, 300, 12000, 300, Status_Echec, Rien},
+        {"Ligne_Deja_Reglee_Succes", true, 12000, 300, 12000, 300, Status_Succes, Rien},
     };
     for (const Cas &C : Table) {
         SCOPED_TRACE(C.Nom);
         const Soldes_Transfert S{C.AC, C.AB, C.NC, C.NB, C.Status};
-        EXPECT_EQ(Doute_Devient_Echec(C.Douteuse, S), C.Echec);
+        EXPECT_EQ(Regler_Doute(C.Douteuse, S), C.Regle);
     }
-    EXPECT_EQ(Difference_Credit({12000, 300, 11000, 200, 2}), 1100);
+    EXPECT_EQ(Difference_Credit({12000, 300, 11000, 200, V}), 1100);
 }
 
 TEST(Suivi_Soldes, Textes_Du_Panneau_Et_Alerte)

@@ -8,6 +8,10 @@ const QString Menu = QStringLiteral("Vous allez transferer %1DA au numero %2\\n1
 const QString Menu_Lu = QStringLiteral("VOUS ALLEZ TRANSFERER %1DA AU NUMERO %2\r\n1 POUR CONFIRMER\r\n2 POUR ANNULER");
 const QString Reussi = QStringLiteral("Vous avez transfere de votre compte 1000DA au 0770123456. Merci");
 const QString Reussi_Lu = QStringLiteral("VOUS AVEZ TRANSFERE DE VOTRE COMPTE 1000DA AU 0770123456. MERCI");
+// The simulator's example menu: another wording, amount and number than the transfer's
+// (its "?" reads "Ê", as the reply decoding has it).
+const QString Menu_Inconnu = QStringLiteral("Transferer 500 DA vers 0661234567 ?\\n1: Confirmer\\n2: Annuler");
+const QString Menu_Inconnu_Lu = QStringLiteral("TRANSFERER 500 DA VERS 0661234567 Ê\r\n1: CONFIRMER\r\n2: ANNULER");
 
 // The request of a 1000 DA transfer to 0770123456, then what the operator says.
 QString Transfert(const QString &Suite)
@@ -96,10 +100,14 @@ TEST_F(Djezzy, Sans_Reponse_De_L_Operateur)
     Verifier_Ligne(Id, Status_Echec, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"), 12000, 200, 12000, 200);
 }
 
-// An answer that says neither yes nor no leaves the transfer doubtful; the balance that
-// follows settles it: unchanged, it failed; moved, it stays.
+// An answer that says neither yes nor no leaves the transfer doubtful: stored and shown
+// "À vérifier" (never "Succès") until the balance that follows settles it: unchanged, it
+// failed; moved, it went through. Two ways to doubt: a text after the confirmation that
+// names no outcome, and a menu that is not this transfer's (the simulator's example
+// wording), which is left unanswered.
 struct Cas_Doute {
     const char *Nom;
+    bool Menu_Inconnu;
     int Credit_Apres, Bonus_Apres;
     int Status;
 };
@@ -108,21 +116,83 @@ inline void PrintTo(const Cas_Doute &C, std::ostream *Os) { *Os << C.Nom; }
 
 class Doute_Djezzy : public Banc_Djezzy, public ::testing::WithParamInterface<Cas_Doute> {};
 
-TEST_P(Doute_Djezzy, Regle_Par_Le_Solde_Suivant)
+TEST_P(Doute_Djezzy, A_Verifier_Puis_Regle_Par_Le_Solde_Suivant)
 {
     const Cas_Doute &C = GetParam();
-    Scenario(Solde(12000, 200) + Menu_Puis(QStringLiteral("1"), QStringLiteral("Service momentanement indisponible"))
-             + Solde(C.Credit_Apres, C.Bonus_Apres));
+    const QString Dialogue = C.Menu_Inconnu ? Transfert(QStringLiteral("cusd 1 15 ") + Menu_Inconnu + u'\n')
+                                            : Menu_Puis(QStringLiteral("1"), QStringLiteral("Service momentanement indisponible"));
+    const QString Message = C.Menu_Inconnu ? Menu_Inconnu_Lu : QStringLiteral("SERVICE MOMENTANEMENT INDISPONIBLE");
+    // The balance after the transfer comes late enough to see the doubtful row first.
+    Scenario(Solde(12000, 200) + Dialogue + Solde(C.Credit_Apres, C.Bonus_Apres).replace(
+                                                QStringLiteral("repondre OK\n"), QStringLiteral("repondre OK\npause 500\n")));
     const int Id = Operation(1000);
+    ASSERT_TRUE(Attendre([&] { return Colonne(Id, "Status").toInt() == Status_A_Verifier; }))
+        << "stored " << Colonne(Id, "Status").toInt();
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_A_Verifier);
+    EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), Message);
+    EXPECT_TRUE(M->Operation_Douteuse[Op]);
+
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
-    Verifier_Ligne(Id, C.Status, QStringLiteral("SERVICE MOMENTANEMENT INDISPONIBLE"), 12000, 200, C.Credit_Apres, C.Bonus_Apres);
+    Verifier_Ligne(Id, C.Status, Message, 12000, 200, C.Credit_Apres, C.Bonus_Apres);
+    // An unknown menu is never confirmed.
+    EXPECT_EQ(Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"1\",15")), !C.Menu_Inconnu);
+    EXPECT_TRUE(M->Journal_Trafic[Op].Lignes().join(u'\n').contains(QStringLiteral("Transaction %1 à vérifier réglée").arg(Id)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Soldes, Doute_Djezzy,
-                         ::testing::Values(Cas_Doute{"Solde_Inchange", 12000, 200, Status_Echec},
-                                           Cas_Doute{"Credit_Debite", 11000, 200, Status_Succes},
-                                           Cas_Doute{"Seul_Le_Bonus_Change", 12000, 150, Status_Succes}),
+                         ::testing::Values(Cas_Doute{"Solde_Inchange", false, 12000, 200, Status_Echec},
+                                           Cas_Doute{"Credit_Debite", false, 11000, 200, Status_Succes},
+                                           Cas_Doute{"Seul_Le_Bonus_Change", false, 12000, 150, Status_Succes},
+                                           Cas_Doute{"Menu_Inconnu_Solde_Inchange", true, 12000, 200, Status_Echec},
+                                           Cas_Doute{"Menu_Inconnu_Credit_Debite", true, 11000, 200, Status_Succes}),
                          [](const ::testing::TestParamInfo<Cas_Doute> &I) { return std::string(I.param.Nom); });
+
+// The simulator's example as a new user meets it: the menu does not match, and the balance
+// reply that follows names no "MAX NUMBER", so nothing settles the transfer. It stays
+// "À vérifier", stored and in the grid (its own colour), after a reload too, beside a
+// transfer that went through.
+TEST_F(Djezzy, Doute_Que_Rien_Ne_Regle_Reste_A_Verifier)
+{
+    Scenario(Solde(12000, 200) + Menu_Puis(QStringLiteral("1"), Reussi) + Solde(11000, 200)
+             + QStringLiteral("sur AT+CUSD=1,\"*760*0770654321*500*38162#\",15\nune-fois\nrepondre OK\ncusd 1 15 ")
+             + Menu_Inconnu + QStringLiteral("\nsur AT+CUSD=1,\"*710#\",15\nune-fois\nrepondre OK\n"
+                                           "cusd 0 15 Votre solde est de 12500.00 DA, bonus 300.00 DA.\n"));
+    Fenetre->Commencer();
+    M->Definir_Liste_Transferts(Fenetre->Transfert);
+    const int A = Operation(1000);
+    const int B = Operation(500, Mode_Transfert, QStringLiteral("0770654321"));
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos()) << Modems[Op]->Commandes_Recues().join(" | ").toStdString();
+    // Only A's menu was confirmed.
+    EXPECT_EQ(Modems[Op]->Commandes_Recues().count(QStringLiteral("AT+CUSD=1,\"1\",15")), 1);
+    EXPECT_EQ(Colonne(A, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(B, "Status").toInt(), Status_A_Verifier);
+    EXPECT_EQ(Colonne(B, "Message_Transfert").toString(), Menu_Inconnu_Lu);
+    EXPECT_FALSE(Sons.contains(QStringLiteral("Echec")));
+
+    const auto Verifier_Grille = [&] {
+        TJeu_Donnees &T = *Fenetre->Transfert;
+        const auto Cellule = [&](int Id, int Role) {
+            const int Position = T.Position_De_La_Ligne(T.Chercher_Ligne("Transfert_ID", Id));
+            EXPECT_GE(Position, 0) << Id;
+            return Fenetre->Modele_Transfert->index(Position, 9).data(Role);
+        };
+        EXPECT_EQ(Cellule(A, Qt::DisplayRole).toString(), QStringLiteral("Succès"));
+        EXPECT_EQ(Cellule(B, Qt::DisplayRole).toString(), QStringLiteral("À vérifier"));
+        const QColor Fond_B = Cellule(B, Qt::BackgroundRole).value<QBrush>().color();
+        EXPECT_EQ(Fond_B, Couleurs_Status(Status_A_Verifier).Fond);
+        for (int S : {0, 1, 2, 3, 4, 5, 6, 22})
+            EXPECT_NE(Fond_B, Couleurs_Status(S).Fond) << S;
+    };
+    Verifier_Grille();
+    // The stored status, not the engine's memory, shows it.
+    Fenetre->Commencer();
+    Verifier_Grille();
+
+    Fenetre->resize(1366, 768);
+    Fenetre->show();
+    Fenetre->Transf_DBGrid->clearSelection(); // the row's own colour, not the selection's
+    EXPECT_TRUE(Fenetre->grab().save(QCoreApplication::applicationDirPath() + "/Main_Form_A_Verifier.png"));
+}
 
 TEST_F(Djezzy, Credit_Recu_Entre_Deux_Operations)
 {

@@ -112,7 +112,8 @@ TEST_F(Fenetres, Grille_Textes_Et_Couleurs_Des_Status)
     const Cas Table[] = {{0, "En attente", 0x97E2FF, false}, {1, "En cours..", 0xF48039, true}, {2, "Succès", 0x40FF00, false},
                          {3, "Échec", 0x3001E7, true},      {4, "Réception", 0xFC589D, true}, {5, "Manque", 0x0046FC, true},
                          {6, "Annulation", 0x3001E7, true}, {7, "Wait..", 0, false},           {9, "", 0, false},
-                         {21, "Succès", 0, false},          {22, "Attente SMS", 0x0080FF, true}};
+                         {21, "Succès", 0, false},          {22, "Attente SMS", 0x0080FF, true},
+                         {23, "À vérifier", 0xA0A000, true}};
     int Id = 5000;
     for (const Cas &C : Table)
         Inserer("INSERT INTO transfert_table (Transfert_ID, Status, Correspondant_Num, Mode_ID, Date, Heure, Operateur_ID) "

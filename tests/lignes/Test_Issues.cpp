@@ -45,7 +45,8 @@ TEST_F(Issues, Procedures_D_Issue)
          "TRANSFERT D'UN MONTANT EFFECTUE", "", false, false, ""},
         {"echec", [](TExecution_Form &F) { F.procedure_Echec(7, QStringLiteral("SOLDE INSUFFISANT")); }, 3, 3, "SOLDE INSUFFISANT",
          "Echec", true, false, ""},
-        {"doute", [](TExecution_Form &F) { F.procedure_Doute(7, QStringLiteral("TEXTE INCONNU")); }, 2, 2, "TEXTE INCONNU", "", false,
+        {"doute", [](TExecution_Form &F) { F.procedure_Doute(7, QStringLiteral("TEXTE INCONNU")); }, Status_A_Verifier,
+         Status_A_Verifier, "TEXTE INCONNU", "", false,
          true, ""},
         {"attente SMS", [](TExecution_Form &F) { F.procedure_Attente_SMS(7, QStringLiteral("UN SMS VOUS SERA ENVOYE")); }, 22, 22,
          "UN SMS VOUS SERA ENVOYE", "", false, false, ""},
@@ -93,7 +94,7 @@ TEST_F(Issues, Attente_De_Reponse_Expiree)
 {
     const Cas_Attente Cas[] = {
         {"demande sans reponse", [](TExecution_Form &) {}, Status_Echec, "AUCUNE RÉPONSE DE L'OPÉRATEUR", false},
-        {"confirmation sans suite", [](TExecution_Form &F) { F.Envoyer_Reponse(7, QStringLiteral("1")); }, Status_Succes,
+        {"confirmation sans suite", [](TExecution_Form &F) { F.Envoyer_Reponse(7, QStringLiteral("1")); }, Status_A_Verifier,
          "CONFIRMATION ENVOYÉE, AUCUNE RÉPONSE DE L'OPÉRATEUR", true},
         {"issue deja ecrite", [](TExecution_Form &F) { F.procedure_Attente_SMS(7, QStringLiteral("SMS")); }, 22, "SMS", false},
     };

@@ -146,9 +146,11 @@ TEST_F(Reception, Renvoi_Apres_ERROR)
         EXPECT_EQ(M->Recues.size(), C.Au_Parseur);
         // The re-sends are not logged: one write in the log.
         EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Lignes().mid(Deja).filter(QStringLiteral("(Ecriture)")).size(), 1);
-        // Never a success without the operator's word: at most doubtful.
-        if (Valeur_Liste(Id, "Status").toInt() == Status_Succes)
-            EXPECT_TRUE(M->Operation_Douteuse[Operateur_Djezzy]);
+        // Never a success without the operator's word: at most doubtful, and shown so.
+        EXPECT_NE(Valeur_Liste(Id, "Status").toInt(), Status_Succes);
+        EXPECT_NE(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Succes);
+        if (M->Operation_Douteuse[Operateur_Djezzy])
+            EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_A_Verifier);
     }
 }
 
@@ -205,10 +207,10 @@ TEST_F(Reception, Reponse_Illisible_Jamais_Un_Succes)
 {
     const Cas_Defaut Cas[] = {
         {"OK du modem", "\r\nOK\r\n", Status_Echec, false},
-        {"codage inconnu", "\r\n+CUSD: 0,\"0041004200430044\",99\r\n", Status_Succes, true},
-        {"texte inattendu", "\r\n+CUSD: 0,\"Service indisponible\",15\r\n", Status_Succes, true},
-        {"UCS2", "\r\n+CUSD: 0,\"0053006F006C00640065\",72\r\n", Status_Succes, true},
-        {"octets sans sens", QByteArray("\r\n+CUSD: 0,\"\x81\x00\xff\x1b\",15\r\n", 22), Status_Succes, true},
+        {"codage inconnu", "\r\n+CUSD: 0,\"0041004200430044\",99\r\n", Status_A_Verifier, true},
+        {"texte inattendu", "\r\n+CUSD: 0,\"Service indisponible\",15\r\n", Status_A_Verifier, true},
+        {"UCS2", "\r\n+CUSD: 0,\"0053006F006C00640065\",72\r\n", Status_A_Verifier, true},
+        {"octets sans sens", QByteArray("\r\n+CUSD: 0,\"\x81\x00\xff\x1b\",15\r\n", 22), Status_A_Verifier, true},
     };
     for (const Cas_Defaut &C : Cas) {
         SCOPED_TRACE(C.Nom);
@@ -225,7 +227,8 @@ TEST_F(Reception, Reponse_Illisible_Jamais_Un_Succes)
             EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
             continue;
         }
-        EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), Status_Succes);
+        EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), C.Status);
+        EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), C.Status);
         // Doubtful: the next balance settles it.
         EXPECT_TRUE(M->Operation_Douteuse[Operateur_Sellekni]);
         EXPECT_FALSE(M->Ligne_Occupee[Operateur_Sellekni]);
