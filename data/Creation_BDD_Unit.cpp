@@ -149,6 +149,13 @@ std::vector<Migration> Construire()
                  {"ALTER TABLE SMS_Table DROP PRIMARY KEY", "ALTER TABLE SMS_Table ADD PRIMARY KEY (P_ID, DateHeure)"}});
     M.push_back({"Drop_Operateur_ID_Memo", {"ALTER TABLE sms_table DROP Operateur_ID"}});
     M.push_back({"Modif_Keys_SMS_2_Memo", {"ALTER TABLE SMS_Table DROP PRIMARY KEY"}});
+
+    // The doubtful status 23 needs no change of the column: its values are written on it,
+    // for whoever reads the tables. Rows stored before keep their status.
+    M.push_back({"Status_A_Verifier_Memo",
+                 Deux_Tables("ALTER TABLE %1 MODIFY Status int(11) NULL COMMENT '0 en attente, 1 en cours, 2 succès, "
+                             "3 échec, 4 réception, 5 manque, 6 annulation, 7 wait, 21 succès (recharge), "
+                             "22 attente SMS, 23 à vérifier (douteux, réglé par le solde suivant)'")});
     return M;
 }
 } // namespace

@@ -46,6 +46,14 @@ const QStringList Transferts{"Transfert_ID", "Mode_ID", "Correspondant_Num", "No
 
 bool Table_Existe(const QString &Table) { return !Colonnes(Table).isEmpty(); }
 
+// The comment of a table's Status column: the values it may hold.
+QString Commentaire_Status(const QString &Table)
+{
+    const QStringList L = Noms_Du_Schema("SELECT COLUMN_COMMENT FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                         "AND TABLE_NAME = ? AND COLUMN_NAME = 'Status'", Table);
+    return L.value(0);
+}
+
 void Vider_Schema()
 {
     QSqlQuery Q(Base_Test_BDD::Base());
@@ -64,6 +72,13 @@ TEST_F(Migrations_BDD, Schema_Final)
     EXPECT_EQ(Colonnes("transfert_table"), Transferts);
     EXPECT_EQ(Colonnes("transfert_archive_table"), Transferts);
     EXPECT_TRUE(Cle_Primaire("transfert_archive_table").isEmpty());
+    // The doubtful status is documented on both tables; the column itself is unchanged.
+    for (const char *Table : {"transfert_table", "transfert_archive_table"}) {
+        EXPECT_TRUE(Commentaire_Status(Table).contains(QStringLiteral("23 à vérifier"))) << Commentaire_Status(Table).toStdString();
+        EXPECT_EQ(Noms_Du_Schema("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                 "AND TABLE_NAME = ? AND COLUMN_NAME = 'Status'", Table),
+                  QStringList{"int(11)"});
+    }
     EXPECT_EQ(Colonnes("offre_table"), (QStringList{"Reponse", "Offre", "Cote", "Date", "Nombre", "Montant",
                                                     "Supplement", "Puce_ID", "numero", "Operateur_ID"}));
     EXPECT_EQ(Cle_Primaire("offre_table"), (QStringList{"Offre", "numero"}));
@@ -123,6 +138,13 @@ TEST_F(Migrations_BDD, Depuis_Une_Base_Ancienne)
     EXPECT_EQ(Q.value(0).toInt(), 13);
     EXPECT_EQ(Q.value(1).toString(), "FACTURE");
     EXPECT_EQ(Q.value(3).toInt(), 5);
+    // Older rows keep their status: nothing tells an old doubt from a success.
+    ASSERT_TRUE(Q.exec("SELECT Status FROM transfert_table ORDER BY Transfert_ID"));
+    QList<int> Status;
+    while (Q.next())
+        Status << Q.value(0).toInt();
+    EXPECT_EQ(Status, (QList<int>{2, 3}));
+    EXPECT_TRUE(Commentaire_Status("transfert_archive_table").contains(QStringLiteral("23 à vérifier")));
 }
 
 TEST_F(Migrations_BDD, Premiere_Et_Seconde_Entree)
@@ -135,7 +157,7 @@ TEST_F(Migrations_BDD, Premiere_Et_Seconde_Entree)
     EXPECT_TRUE(Table_Existe("offre_table"));
     EXPECT_TRUE(Table_Existe("supplement_table"));
     EXPECT_TRUE(Table_Existe("sms_table"));
-    ASSERT_EQ(Migrations().size(), 18u);
+    ASSERT_EQ(Migrations().size(), 19u);
     for (const Migration &M : Migrations())
         EXPECT_TRUE(Migration_Appliquee(M.Nom)) << M.Nom.toStdString();
 
