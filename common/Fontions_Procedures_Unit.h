@@ -48,6 +48,7 @@ QString Get_Valeur_Champ(const QString &Champ, const QString &Table, const QStri
 QString Get_Nom_Client(const QString &Numero);
 bool Existe_ID_Liste_Numeros(const QString &ID);
 bool Existe_Numero_Dans_Transferts(const QString &Numero);
+// A top-up to Numero on Jour that succeeded or is still doubtful (Status 2 or 23).
 bool Existe_Transfert_Reussi_Date(const QString &Numero, const QDate &Jour);
 // Opens the table; on an error answers with "Repair Table" (whose own error raises).
 void Verifier_Table(const QString &Table);

@@ -212,8 +212,10 @@ bool Existe_Numero_Dans_Transferts(const QString &Numero)
 
 bool Existe_Transfert_Reussi_Date(const QString &Numero, const QDate &Jour)
 {
+    // A doubtful top-up (23, "À vérifier") may have gone through too: sending again is
+    // asked for the same way.
     return A_Une_Ligne(Connection(),
-                       QStringLiteral("Select 1 from Transfert_Table WHERE Status=2 AND Correspondant_Num=? AND Date=? LIMIT 1"),
+                       QStringLiteral("Select 1 from Transfert_Table WHERE Status IN (2, 23) AND Correspondant_Num=? AND Date=? LIMIT 1"),
                        {Numero, Jour});
 }
 

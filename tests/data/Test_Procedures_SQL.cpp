@@ -94,6 +94,12 @@ TEST_F(Procedures_SQL, Instructions_Et_Valeurs)
     EXPECT_FALSE(Existe_Numero_Dans_Transferts("' OR ''='"));
     EXPECT_TRUE(Existe_Transfert_Reussi_Date("0770000001", QDate::currentDate()));
     EXPECT_FALSE(Existe_Transfert_Reussi_Date("0770000001", QDate::currentDate().addDays(-1)));
+    // A doubtful top-up may have gone through: the clerk is warned before sending again;
+    // a failed one does not warn.
+    Executer_SQL("INSERT INTO transfert_table (Transfert_ID, Correspondant_Num, Status, Date) VALUES "
+                 "(4002, '0770000002', 23, CURDATE()), (4003, '0770000003', 3, CURDATE())");
+    EXPECT_TRUE(Existe_Transfert_Reussi_Date("0770000002", QDate::currentDate()));
+    EXPECT_FALSE(Existe_Transfert_Reussi_Date("0770000003", QDate::currentDate()));
 
     Executer_SQL("INSERT INTO ID_Table (ID) VALUES (12)");
     EXPECT_TRUE(Existe_ID_Liste_Numeros("12"));
