@@ -315,6 +315,12 @@ void Simulateur_Modem::Traiter_Commande(const QString &Ligne)
     const QString Commande = Ligne.mid(Debut).trimmed();
     FCommandes << Commande;
     bool Servie = false;
+    if (FRepondeur) {
+        if (const std::optional<QList<Etape_Scenario>> Etapes = FRepondeur(Commande)) {
+            Lancer(*Etapes);
+            Servie = true;
+        }
+    }
     for (qsizetype I = 0; I < FScenario.Regles.size() && !Servie; ++I) {
         const Regle_Scenario &R = FScenario.Regles[I];
         if (FRegles_Usees[I] || !R.Correspond(Commande))

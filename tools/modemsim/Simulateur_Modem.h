@@ -10,7 +10,9 @@
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
 class QTimer;
@@ -57,6 +59,12 @@ public:
     const QStringList &Commandes_Recues() const { return FCommandes; }
     void Effacer_Commandes() { FCommandes.clear(); }
     const QList<Sms_Simule> &Sms_Envoyes() const { return FSms; }
+
+    // A peer with state of its own (an operator that remembers what it did) answers a
+    // command before the scenario's rules: the steps it gives, or nothing to leave the
+    // command to the rules.
+    using Repondeur = std::function<std::optional<QList<Etape_Scenario>>(const QString &Commande)>;
+    void Definir_Repondeur(Repondeur R) { FRepondeur = std::move(R); }
 
     bool Echo() const { return FEcho; }
     // An unsolicited line, now: CR LF <Ligne> CR LF.
@@ -119,4 +127,5 @@ private:
 
     QStringList FCommandes;
     QList<Sms_Simule> FSms;
+    Repondeur FRepondeur;
 };

@@ -1,0 +1,104 @@
+// A shop post's engine in a process of its own, so that a test can kill it as a power cut
+// or a crash would: it queues top-ups on the Djezzy line (COM 7 in TELVANE_PORTS_DIR) over
+// the given database, runs them, and exits 0 once the line rests with nothing queued.
+//
+// Usage: poste_moteur --base <database> --socket <server socket> --premier <n> --nombre <k>
+//        [--montant <DA>]
+// The numbers are 0770000000 + premier ... + premier + k - 1, one top-up each.
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
+#include "data/Jeu_Donnees.h"
+#include "engine/Execution_Unit.h"
+#include "platform/Programme.h"
+#include "ui/Main_Unit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Op = Operateur_Djezzy;
+
+[[noreturn]] void Arreter(const QString &Message)
+{
+    std::fprintf(stderr, "%s\n", Message.toLocal8Bit().constData());
+    std::exit(2);
+}
+
+void Connecter(const QString &Nom, const QString &Socket, const QString &Base)
+{
+    QSqlDatabase Db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), Nom);
+    Db.setHostName(QStringLiteral("localhost"));
+    const passwd *Compte = ::getpwuid(::geteuid());
+    Db.setUserName(Compte ? QString::fromLocal8Bit(Compte->pw_name) : QStringLiteral("root"));
+    Db.setDatabaseName(Base);
+    Db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + Socket);
+    if (!Db.open())
+        Arreter(QStringLiteral("Serveur injoignable : ") + Db.lastError().text());
+}
+
+QString Argument(const QStringList &Arguments, const QString &Nom, const QString &Defaut = QString())
+{
+    const qsizetype I = Arguments.indexOf(Nom);
+    return I >= 0 && I + 1 < Arguments.size() ? Arguments.at(I + 1) : Defaut;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+    const QStringList A = App.arguments();
+    const QString Base = Argument(A, QStringLiteral("--base"));
+    const QString Socket = Argument(A, QStringLiteral("--socket"));
+    const int Premier = Argument(A, QStringLiteral("--premier"), QStringLiteral("0")).toInt();
+    const int Nombre = Argument(A, QStringLiteral("--nombre"), QStringLiteral("1")).toInt();
+    const int Montant = Argument(A, QStringLiteral("--montant"), QStringLiteral("100")).toInt();
+    if (Base.isEmpty() || Socket.isEmpty())
+        Arreter(QStringLiteral("--base et --socket sont nécessaires"));
+
+    QTemporaryDir Dossier;
+    Definir_Repertoire_Programme(Dossier.path());
+    Jouer_Sons = false;
+    Prefixe_Flexy_Djezzy = QStringLiteral("*760*");
+    Pin_Djezzy = QStringLiteral("38162");
+    Code_Credit_Djezzy = QStringLiteral("*710#");
+    EnvBonusDjezzy = false;
+    Confirmation_Automatique_Djezzy = true;
+    for (const QString &C : {Nom_Connection, Nom_ZConnection})
+        Connecter(C, Socket, Base);
+
+    TJeu_Donnees Liste;
+    Liste.Charger_Requete(Connection(), TMain_Form::TransfertSQL);
+    TExecution_Form Moteur;
+    Moteur.Port_Ligne(Op)->Set_ComNumber(Op);
+    Moteur.Definir_Liste_Transferts(&Liste);
+    for (int N = 0; N < Nombre; ++N) {
+        const QString Numero = QStringLiteral("0770%1").arg(Premier + N, 6, 10, QLatin1Char('0'));
+        Moteur.Ajouter_Operation(Op, Mode_Transfert, 1, QString(), Numero, Montant, 0, 0, QString());
+    }
+    std::printf("EN FILE %d\n", Nombre);
+    std::fflush(stdout);
+
+    QTimer Surveillance;
+    QElapsedTimer Chrono;
+    Chrono.start();
+    QObject::connect(&Surveillance, &QTimer::timeout, [&] {
+        if (Moteur.Djezzy_list.IsEmpty() && Moteur.Etat_Ligne[Op] == Etat_Repos && !Moteur.Ligne_Occupee[Op])
+            App.exit(0);
+        else if (Chrono.elapsed() > 120000)
+            App.exit(1);
+    });
+    Surveillance.start(50);
+    return App.exec();
+}
