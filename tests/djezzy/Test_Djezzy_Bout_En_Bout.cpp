@@ -120,9 +120,36 @@ TEST_P(Doute_Djezzy, Regle_Par_Le_Solde_Suivant)
 
 INSTANTIATE_TEST_SUITE_P(Soldes, Doute_Djezzy,
                          ::testing::Values(Cas_Doute{"Solde_Inchange", 12000, 200, Status_Echec},
-                                           Cas_Doute{"Credit_Debite", 11000, 200, Status_Succes},
-                                           Cas_Doute{"Seul_Le_Bonus_Change", 12000, 150, Status_Succes}),
+                                           Cas_Doute{"Credit_Debite", 11000, 200, Status_Douteux},
+                                           Cas_Doute{"Seul_Le_Bonus_Change", 12000, 150, Status_Douteux},
+                                           // As much taken from the bonus as from the credit: read with
+                                           // the bonus before and after swapped, it would seem unmoved.
+                                           Cas_Doute{"Credit_Et_Bonus_Debites_D_Autant", 11900, 100, Status_Douteux}),
                          [](const ::testing::TestParamInfo<Cas_Doute> &I) { return std::string(I.param.Nom); });
+
+// The balance chain meets a reply it cannot read, then the signal query it sends gets no
+// answer: the reply wait (its handler called, not waited for) brings the line back to
+// idle, and the top-up queued meanwhile goes out.
+TEST_F(Djezzy, Silence_Apres_Un_Solde_Inattendu_La_File_Repart)
+{
+    Scenario(QStringLiteral("sur AT+CUSD=1,\"*710#\",15\nune-fois\nrepondre OK\ncusd 0 15 Service indisponible\n"
+                            "sur AT+CSQ\nune-fois\nrepondre OK\n"));
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CSQ")); }));
+    EXPECT_FALSE(M->Ligne_Occupee[Op]);
+    // Still waiting for that signal answer, not for ever.
+    EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
+
+    // The line does not start while it waits: the top-up stays queued.
+    const int Id = Operation(1000);
+    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Consultation);
+    EXPECT_EQ(M->Djezzy_list.Chercher_Transfert(Id), 0);
+    M->Attente_Djezzy_TimerTimer();
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete_Transfert(Numero, 1000)); }))
+        << Modems[Op]->Commandes_Recues().join(" | ").toStdString();
+    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Operation_Envoyee);
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
+}
 
 TEST_F(Djezzy, Credit_Recu_Entre_Deux_Operations)
 {
