@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Filtre{"(UPPER(Choix) like '%FLEXY%')", {4001, 4002}},
         // What the filter window builds from a typed "FLEXY%", and from nothing typed: an
         // empty text matches, only a missing one does not.
-        Cas_Filtre{"(UPPER(Choix) like '%FLEXY%%')", {4001, 4002}},
+        Cas_Filtre{"(UPPER(Choix) LIKE '%FLEXY%%')", {4001, 4002}},
         Cas_Filtre{"(UPPER(Choix) like '%%')", {4001, 4002, 4004, 4005, 4006},
                    {{4006, QDate(2026, 12, 12), 3, "", "", 300}}},
         Cas_Filtre{"Choix like '%FLEXY%'", {4001}},
