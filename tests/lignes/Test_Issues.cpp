@@ -149,36 +149,37 @@ TEST_F(Issues, Attente_De_Reponse_Expiree)
 
 // The balance request before a queued top-up carries the top-up's number; its reply wait
 // ends without an answer: the top-up, not sent yet, is not failed but goes out next,
-// whether the main window's list holds its row or not.
-TEST_F(Issues, Attente_De_Solde_Expiree_La_Recharge_En_File_Part)
-{
-    for (const bool Hors_Liste : {false, true}) {
-        SCOPED_TRACE(Hors_Liste ? "hors de la liste" : "dans la liste");
-        Creer_Moteur();
-        Sons.clear();
-        Modems[Operateur_Djezzy]->Effacer_Commandes();
-        // The balance request gets its OK and nothing more.
-        Scenario(Operateur_Djezzy, QStringLiteral("sur AT+CUSD=1,\"*710#\",15\nune-fois\nrepondre OK\n"));
-        M->Ajouter_Operation(Operateur_Djezzy, Mode_Transfert, 1, QString(), QStringLiteral("0770123456"), 500, 0, 0, QString());
-        const int Id = M->Dernier_Transfert_ID;
-        if (Hors_Liste)
-            Liste.Supprimer_Ligne(Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id));
-        ASSERT_TRUE(Attendre([&] { return M->Operation_Courante[7].Mode_ID == Mode_Credit && M->Etat_Ligne[7] == Etat_Consultation; }))
-            << Modems[7]->Commandes_Recues().join(u' ').toStdString();
-        EXPECT_EQ(M->Operation_Courante[7].Transfert_ID, QString::number(Id));
-        EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
+// whether the main window's list holds its row or not (from the table, a row still
+// waiting and one in progress look alike: stored failed, no message).
+class Attente_De_Solde : public Banc_Lignes, public ::testing::WithParamInterface<bool> {};
 
-        M->Attente_Djezzy_TimerTimer();
-        ASSERT_TRUE(Attendre([&] { return Modems[7]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15")); }))
-            << M->Journal_Trafic[7].Lignes().join(u'\n').toStdString();
-        const QVariantMap L = Ligne_Stockee(Id);
-        EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), Status_Echec); // stored failed until its outcome
-        EXPECT_EQ(L.value(QStringLiteral("Message_Transfert")).toString(), QString());
-        if (!Hors_Liste)
-            EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
-        EXPECT_FALSE(Sons.contains(QStringLiteral("Echec")));
-    }
+TEST_P(Attente_De_Solde, Expiree_La_Recharge_En_File_Part)
+{
+    const bool Hors_Liste = GetParam();
+    // The balance request gets its OK and nothing more.
+    Scenario(Operateur_Djezzy, QStringLiteral("sur AT+CUSD=1,\"*710#\",15\nune-fois\nrepondre OK\n"));
+    M->Ajouter_Operation(Operateur_Djezzy, Mode_Transfert, 1, QString(), QStringLiteral("0770123456"), 500, 0, 0, QString());
+    const int Id = M->Dernier_Transfert_ID;
+    if (Hors_Liste)
+        Liste.Supprimer_Ligne(Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id));
+    ASSERT_TRUE(Attendre([&] { return M->Operation_Courante[7].Mode_ID == Mode_Credit && M->Etat_Ligne[7] == Etat_Consultation; }))
+        << Modems[7]->Commandes_Recues().join(u' ').toStdString();
+    EXPECT_EQ(M->Operation_Courante[7].Transfert_ID, QString::number(Id));
+    EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
+
+    M->Attente_Djezzy_TimerTimer();
+    ASSERT_TRUE(Attendre([&] { return Modems[7]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15")); }))
+        << M->Journal_Trafic[7].Lignes().join(u'\n').toStdString();
+    const QVariantMap L = Ligne_Stockee(Id);
+    EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), Status_Echec); // stored failed until its outcome
+    EXPECT_EQ(L.value(QStringLiteral("Message_Transfert")).toString(), QString());
+    if (!Hors_Liste)
+        EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
+    EXPECT_FALSE(Sons.contains(QStringLiteral("Echec")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Liste, Attente_De_Solde, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &I) { return I.param ? "Hors_De_La_Liste" : "Dans_La_Liste"; });
 
 // The modem is pulled out while the operator's reply is awaited, then plugged back: the
 // row fails (never a success), and the line runs its next entries on the modem back.
