@@ -44,7 +44,8 @@ bool Ecrire_Atomiquement(const QString &Chemin, const std::string &Contenu, bool
         return false;
     mode_t Mode = 0644;
     struct stat Etat {};
-    if (::stat(Cible.constData(), &Etat) == 0)
+    const bool Existe = ::stat(Cible.constData(), &Etat) == 0;
+    if (Existe)
         Mode = Etat.st_mode & 07777;
     if (Prive)
         Mode = 0600;
@@ -61,8 +62,9 @@ bool Ecrire_Atomiquement(const QString &Chemin, const std::string &Contenu, bool
     Ok = Ok && ::fsync(Fd) == 0;
     Ok = ::close(Fd) == 0 && Ok;
     if (Ok) {
-        // A read-only file stays unwritten, as the profile calls would leave it.
-        if (::access(Cible.constData(), F_OK) == 0 && ::access(Cible.constData(), W_OK) != 0)
+        // A read-only file stays unwritten, as the profile calls would leave it; a file
+        // that nobody may write is read-only for root too.
+        if (Existe && (::access(Cible.constData(), W_OK) != 0 || (Etat.st_mode & 0222) == 0))
             Ok = false;
     }
     Ok = Ok && ::rename(Modele.constData(), Cible.constData()) == 0;

@@ -22,6 +22,10 @@ void TMain_Form::Afficher_Operations_Du_Jour()
 
 void TMain_Form::Lancer_Fenetre_Operation(const QString &Texte_Numero)
 {
+    // Keys read by this window just before the operation window took the focus ask for it
+    // again: it is open already, and its loop must not be entered a second time.
+    if (Operation_Form && Operation_Form->isVisible())
+        return;
     Afficher_Operations_Du_Jour();
     if (!Operation_Form)
         Operation_Form = new TOperation_Form(this);

@@ -136,6 +136,11 @@ const Cas_Flux Flux[] = {
     {"CMGS_Sellekni", 9, 1, QStringLiteral("AT+CMGS=\"0661000000\""), "\r\n+CMGS: 7\r\n", {{"+CMGS: 7", false}}},
     {"CMGS_Djezzy_ne_termine_rien", 7, 1, Commande_Solde, "\r\n+CMGS: 12\r\n", {}},
     {"echo_sans_reponse", 7, 1, Commande_Solde, "AT+CUSD=1,\"*100#\",15\r", {}},
+    // The help line some modems send ("+CUSD:<2> [,<>,<15>]") goes with the echo, also
+    // when the last command is shorter than it or there is none, wherever the reads cut it.
+    {"aide_CUSD_apres_une_commande_courte", 7, 1, QStringLiteral("AT+CSQ"), "\r\n+CUSD:<2> [,<>,<15>]\r\n\r\nERROR\r\n",
+     {{"ERROR", true}}},
+    {"aide_CUSD_sans_commande", 5, 1, QString(), "\r\n+cusd:<1> [,<>,<15>]\r\n+CSQ: 9,99\r\n", {{"+CSQ: 9,99", false}}},
     {"fin_de_session_sans_texte", 7, 1, Commande_Solde, "\r\n+CUSD: 2\r\n", {}},
     // The quotes of a stale echo do not complete an open +CUSD text.
     {"guillemets_hors_reponse", 7, 1, Commande_Djezzy, "AT+CUSD=1,\"*100#\",15\r\r\n+CUSD: 1,\"Choix\r\n1 Oui", {}},

@@ -42,25 +42,25 @@ TEST_F(Caisse, Recharge_Djezzy_Du_Clavier_A_La_Grille)
     Operation_Form = &Operation;
     Repondeur_Scripte Reponses({Reponse_Dialogue::Oui}); // "Nouveau numéro!": yes
 
-    // The clerk's hands, once the operation window is up.
+    // The clerk's hands, once the operation window has the focus (its activation, not a
+    // delay, says when): keys typed before would reach the main window instead.
     bool Saisi = false;
-    QTimer Clavier;
-    Clavier.setInterval(20);
-    QObject::connect(&Clavier, &QTimer::timeout, [&] {
-        if (Saisi || QApplication::activeModalWidget() != &Operation || !QApplication::focusWidget())
+    QObject::connect(qApp, &QApplication::focusChanged, &Operation, [&](QWidget *, QWidget *Nouveau) {
+        if (Saisi || !Nouveau || Nouveau->window() != &Operation)
             return;
         Saisi = true;
-        Taper(QStringLiteral("0770123456"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // to the modes: the first is the transfer
-        Taper(QStringLiteral("1000"));
-        // A picture of the window as the clerk sends, for review.
-        Operation.grab().save(QCoreApplication::applicationDirPath() + "/Operation_Form.png");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // Typed once this focus change is over.
+        QMetaObject::invokeMethod(&Operation, [&] {
+            Taper(QStringLiteral("0770123456"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // to the modes: the first is the transfer
+            Taper(QStringLiteral("1000"));
+            // A picture of the window as the clerk sends, for review.
+            Operation.grab().save(QCoreApplication::applicationDirPath() + "/Operation_Form.png");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }, Qt::QueuedConnection);
     });
-    Clavier.start();
     QTest::keyClick(Fenetre->Transf_DBGrid, Qt::Key_Plus, Qt::NoModifier);
     ASSERT_TRUE(Attendre([&] { return Saisi && !Operation.isVisible(); }, 5000));
-    Clavier.stop();
     EXPECT_TRUE(Operation.Operation_Confirmee);
     ASSERT_TRUE(Attendre_Ligne_Au_Repos()) << Modems[Op]->Commandes_Recues().join(" | ").toStdString();
 

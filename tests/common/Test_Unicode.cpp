@@ -90,8 +90,24 @@ TEST(Tables_Unicode, Texte_Clair)
     EXPECT_FALSE(Est_Texte_Clair(QStringLiteral("ÉÀ"))); // ASCII letters only
 }
 
+// The unit's form carries no behaviour: the decoding never needs one (the program makes
+// none), a form made changes no result, and it holds and shows nothing of its own.
 TEST(Tables_Unicode, Forme_Sans_Comportement)
 {
-    TUnicode_Form Forme;
-    EXPECT_EQ(Forme.objectName(), "Unicode_Form");
+    ASSERT_EQ(Unicode_Form, nullptr);
+    const QString Corps = QStringLiteral("0053006F006C0064006500200031003000300020004400410020");
+    const QString Sans_Forme = Decoder_Texte_UCS2(Corps);
+    EXPECT_EQ(Sans_Forme, "Solde 100 DA ");
+    {
+        QWidget Parent;
+        auto *Forme = new TUnicode_Form(&Parent);
+        Unicode_Form = Forme;
+        EXPECT_EQ(Decoder_Texte_UCS2(Corps), Sans_Forme);
+        EXPECT_EQ(Decoder_Texte_Hexa(QStringLiteral("534F4C4445")), "SOLDE");
+        // Found by its component name, as the program's forms are; empty and hidden.
+        EXPECT_EQ(Parent.findChild<QWidget *>(QStringLiteral("Unicode_Form")), Forme);
+        EXPECT_TRUE(Forme->children().isEmpty());
+        EXPECT_FALSE(Forme->isVisible());
+        Unicode_Form = nullptr;
+    }
 }

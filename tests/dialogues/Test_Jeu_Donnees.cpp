@@ -162,6 +162,8 @@ TEST_F(Jeu_Donnees_BDD, Erreur_Du_Serveur_Levee_Lignes_Gardees)
 struct Cas_Filtre {
     const char *Expression;
     QList<int> Attendus;
+    // Rows added to the usual ones for this case.
+    QList<Ligne_Test> En_Plus = {};
 };
 
 // Test names from the expression, letters and digits only.
@@ -181,6 +183,13 @@ TEST_P(Filtre_Jeu, Lignes_Retenues)
 {
     TJeu_Donnees J;
     Remplir(J);
+    for (const Ligne_Test &L : GetParam().En_Plus)
+        J.Ajouter_Ligne({{"Transfert_ID", L.Id},
+                         {"Date", L.Date},
+                         {"Status", L.Status},
+                         {"Correspondant_Num", L.Numero},
+                         {"Choix", L.Choix},
+                         {"Montant_Transfert", L.Montant}});
     J.Definir_Filtre(GetParam().Expression);
     EXPECT_EQ(Ids(J), GetParam().Attendus);
     EXPECT_EQ(J.RecordCount(), GetParam().Attendus.size());
@@ -201,12 +210,22 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Filtre{"Choix is not null", {4001, 4002, 4004, 4005}},
         Cas_Filtre{"(Date>='01/12/2026' and Date<='31/12/2026')", {4001, 4002, 4003, 4005}},
         Cas_Filtre{"Date<'01/12/2026'", {4004}},
+        // Rows exactly on the bound.
+        Cas_Filtre{"Date<'11/12/2026'", {4004}},
+        Cas_Filtre{"Date<='11/12/2026'", {4003, 4004}},
+        Cas_Filtre{"Montant_Transfert<=100", {4001, 4004, 4005}},
+        Cas_Filtre{"Montant_Transfert<200", {4001, 4004, 4005}},
         // An empty number still excludes rows without a number.
         Cas_Filtre{"(Correspondant_Num like '%')", {4001, 4002, 4003, 4004}},
         Cas_Filtre{"(Correspondant_Num like '066%')", {4001, 4004}},
         Cas_Filtre{"Correspondant_Num like '07_0445566'", {4002}},
         Cas_Filtre{"Correspondant_Num not like '06%'", {4002, 4003}},
         Cas_Filtre{"(UPPER(Choix) like '%FLEXY%')", {4001, 4002}},
+        // What the filter window builds from a typed "FLEXY%", and from nothing typed: an
+        // empty text matches, only a missing one does not.
+        Cas_Filtre{"(UPPER(Choix) LIKE '%FLEXY%%')", {4001, 4002}},
+        Cas_Filtre{"(UPPER(Choix) like '%%')", {4001, 4002, 4004, 4005, 4006},
+                   {{4006, QDate(2026, 12, 12), 3, "", "", 300}}},
         Cas_Filtre{"Choix like '%FLEXY%'", {4001}},
         Cas_Filtre{"Choix='L''AMI'", {4004}},
         Cas_Filtre{"(1=1)", {4001, 4002, 4003, 4004, 4005}},

@@ -151,9 +151,17 @@ TEST(Offre_Djezzy, Annulation_Pendant_La_Liste_Choisit_L_Offre_La_Moins_Chere)
     EXPECT_EQ(D.Option, "1"); // 50 DA is below 100 DA
     EXPECT_TRUE(D.Memo.isEmpty());
 
-    EXPECT_EQ(Reponse_Min_Offre_Djezzy({"1: PASS 50DA", "0: RETOUR"}), "-1");
-    EXPECT_EQ(Reponse_Min_Offre_Djezzy({"1: PASS 500DA", "2: MIX 500DA", "3: PASS 200DA"}), "3");
-    EXPECT_EQ(Reponse_Min_Offre_Djezzy({"1: PASS 500DA", "2: MIX 500DA"}), "1"); // the earlier of equal amounts
+    struct Cas { const char *Nom; QStringList Lignes; const char *Option; };
+    const Cas Table[] = {
+        {"aucune_a_100_DA", {"1: PASS 50DA", "0: RETOUR"}, "-1"},
+        {"la_moins_chere", {"1: PASS 500DA", "2: MIX 500DA", "3: PASS 200DA"}, "3"},
+        {"la_premiere_a_montant_egal", {"1: PASS 500DA", "2: MIX 500DA"}, "1"},
+        {"100_DA_tout_juste", {"1: PASS 500DA", "2: PASS 100DA", "3: PASS 99DA"}, "2"},
+    };
+    for (const Cas &T : Table) {
+        SCOPED_TRACE(T.Nom);
+        EXPECT_EQ(Reponse_Min_Offre_Djezzy(T.Lignes), T.Option);
+    }
 }
 
 TEST(Offre_Djezzy, Page_De_Confirmation)
@@ -204,6 +212,11 @@ TEST(Offre_Djezzy, Fins_De_Dialogue)
         {"OK_Du_Modem", "OK", false, S::Ignorer, false, nullptr},
         {"Solde_Insuffisant", "SOLDE INSUFFISANT", false, S::Doute, true, ""},
         {"Sans_Texte", "", false, S::Doute, true, ""},
+        // "TRAITEMENT" alone is not the operator's word that the offer goes through.
+        {"Erreur_De_Traitement", "VOTRE DEMANDE: ERREUR DE TRAITEMENT", false, S::Doute, true, ""},
+        // A page without its cancel line is not the confirmation page: nothing is confirmed.
+        {"Activer_Sans_Ligne_D_Annulation", "VOUS VOULEZ ACTIVER PASS 500DA 7J SUR LE NUMERO 0770123456\r\n1 POUR CONFIRMER", false,
+         S::Doute, true, ""},
     };
     for (const Cas &C : Table) {
         SCOPED_TRACE(C.Nom);

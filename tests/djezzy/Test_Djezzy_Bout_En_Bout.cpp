@@ -144,7 +144,10 @@ INSTANTIATE_TEST_SUITE_P(Soldes, Doute_Djezzy,
                                            Cas_Doute{"Credit_Debite", false, 11000, 200, Status_Succes},
                                            Cas_Doute{"Seul_Le_Bonus_Change", false, 12000, 150, Status_Succes},
                                            Cas_Doute{"Menu_Inconnu_Solde_Inchange", true, 12000, 200, Status_Echec},
-                                           Cas_Doute{"Menu_Inconnu_Credit_Debite", true, 11000, 200, Status_Succes}),
+                                           Cas_Doute{"Menu_Inconnu_Credit_Debite", true, 11000, 200, Status_Succes},
+                                           // As much taken from the bonus as from the credit: read with
+                                           // the bonus before and after swapped, it would seem unmoved.
+                                           Cas_Doute{"Credit_Et_Bonus_Debites_D_Autant", false, 11900, 100, Status_Succes}),
                          [](const ::testing::TestParamInfo<Cas_Doute> &I) { return std::string(I.param.Nom); });
 
 // The simulator's example as a new user meets it: the menu does not match, and the balance
@@ -192,6 +195,30 @@ TEST_F(Djezzy, Doute_Que_Rien_Ne_Regle_Reste_A_Verifier)
     Fenetre->show();
     Fenetre->Transf_DBGrid->clearSelection(); // the row's own colour, not the selection's
     EXPECT_TRUE(Fenetre->grab().save(QCoreApplication::applicationDirPath() + "/Main_Form_A_Verifier.png"));
+}
+
+// The balance chain meets a reply it cannot read, then the signal query it sends gets no
+// answer: the reply wait (its handler called, not waited for) brings the line back to
+// idle, and the top-up queued meanwhile goes out.
+TEST_F(Djezzy, Silence_Apres_Un_Solde_Inattendu_La_File_Repart)
+{
+    Scenario(QStringLiteral("sur AT+CUSD=1,\"*710#\",15\nune-fois\nrepondre OK\ncusd 0 15 Service indisponible\n"
+                            "sur AT+CSQ\nune-fois\nrepondre OK\n"));
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CSQ")); }));
+    EXPECT_FALSE(M->Ligne_Occupee[Op]);
+    // Still waiting for that signal answer, not for ever.
+    EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
+
+    // The line does not start while it waits: the top-up stays queued.
+    const int Id = Operation(1000);
+    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Consultation);
+    EXPECT_EQ(M->Djezzy_list.Chercher_Transfert(Id), 0);
+    M->Attente_Djezzy_TimerTimer();
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete_Transfert(Numero, 1000)); }))
+        << Modems[Op]->Commandes_Recues().join(" | ").toStdString();
+    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Operation_Envoyee);
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
 }
 
 TEST_F(Djezzy, Credit_Recu_Entre_Deux_Operations)

@@ -239,5 +239,25 @@ TEST_F(Fenetres, Touches_Ouvrent_La_Fenetre_Operation)
     EXPECT_EQ(Numeros, (QStringList{"", "0_ __ __ __ __"}));
     QTest::keyClick(Principale.Transf_DBGrid, Qt::Key_Return);
     EXPECT_EQ(Principale.Compteur_Touche_Entree, 1);
+
+    // Two keys read before the window opens: it opens once, as the first asked, and its
+    // loop is never entered again from inside.
+    static QStringList Messages;
+    Messages.clear();
+    const QtMessageHandler Ancien =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &M) { Messages << M; });
+    Numeros.clear();
+    bool Fin = false;
+    QCoreApplication::processEvents(); // the Return above is over
+    QKeyEvent Plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+    QKeyEvent Zero(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+    QApplication::sendEvent(Principale.Transf_DBGrid, &Plus);
+    QApplication::sendEvent(Principale.Transf_DBGrid, &Zero);
+    QMetaObject::invokeMethod(&Principale, [&] { Fin = true; }, Qt::QueuedConnection);
+    const bool Fini = QTest::qWaitFor([&] { return Fin && !Operation.isVisible(); }, 3000);
+    qInstallMessageHandler(Ancien);
+    ASSERT_TRUE(Fini);
+    EXPECT_EQ(Numeros, QStringList{""});
+    EXPECT_TRUE(Messages.filter(QStringLiteral("Recursive")).isEmpty()) << Messages.join(u'\n').toStdString();
     Operation_Form = nullptr;
 }

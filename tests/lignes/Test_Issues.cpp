@@ -50,6 +50,13 @@ TEST_F(Issues, Procedures_D_Issue)
          true, ""},
         {"attente SMS", [](TExecution_Form &F) { F.procedure_Attente_SMS(7, QStringLiteral("UN SMS VOUS SERA ENVOYE")); }, 22, 22,
          "UN SMS VOUS SERA ENVOYE", "", false, false, ""},
+        // The operator's text echoes the request: its PIN never reaches the row.
+        {"echec qui reprend la requete",
+         [](TExecution_Form &F) { F.procedure_Echec(7, QStringLiteral("*760*0770123456*500*38162# : CODE REFUSE")); }, 3, 3,
+         "*760*0770123456*500*****# : CODE REFUSE", "Echec", true, false, ""},
+        {"doute qui reprend la requete",
+         [](TExecution_Form &F) { F.procedure_Doute(7, QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15 ???")); },
+         Status_Douteux, Status_Douteux, "AT+CUSD=1,\"*760*0770123456*500*****#\",15 ???", "", false, true, ""},
     };
     for (const Cas_Issue &C : Cas) {
         SCOPED_TRACE(C.Nom);
@@ -85,6 +92,9 @@ struct Cas_Attente {
     int Status;
     QString Message;
     bool Douteuse;
+    // The main window shows another day: the row is read from the table, where a row
+    // still waiting and one in progress look alike (stored failed, no message).
+    bool Hors_Liste = false;
 };
 
 // The operator never answered: the reply wait's handler (called, not waited for) fails a
@@ -97,6 +107,15 @@ TEST_F(Issues, Attente_De_Reponse_Expiree)
         {"confirmation sans suite", [](TExecution_Form &F) { F.Envoyer_Reponse(7, QStringLiteral("1")); }, Status_A_Verifier,
          "CONFIRMATION ENVOYÉE, AUCUNE RÉPONSE DE L'OPÉRATEUR", true},
         {"issue deja ecrite", [](TExecution_Form &F) { F.procedure_Attente_SMS(7, QStringLiteral("SMS")); }, 22, "SMS", false},
+        {"demande sans reponse, hors de la liste", [](TExecution_Form &) {}, Status_Echec, "AUCUNE RÉPONSE DE L'OPÉRATEUR",
+         false, true},
+        // Failed already, with the operator's reason: the wait that ends later keeps it.
+        {"echec deja ecrit, hors de la liste",
+         [](TExecution_Form &F) {
+             Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Message_Transfert=? WHERE Transfert_ID=?"),
+                          {QStringLiteral("SOLDE INSUFFISANT"), F.Operation_Courante[7].Transfert_ID.toInt()});
+         },
+         Status_Echec, "SOLDE INSUFFISANT", false, true},
     };
     for (const Cas_Attente &C : Cas) {
         SCOPED_TRACE(C.Nom);
@@ -105,13 +124,16 @@ TEST_F(Issues, Attente_De_Reponse_Expiree)
         Modems[Operateur_Djezzy]->Effacer_Commandes();
         const int Id = Operation_En_Cours();
         M->Inserer_Requette_PING(Operateur_Djezzy);
+        if (C.Hors_Liste)
+            Liste.Supprimer_Ligne(Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id));
         C.Avant(*M);
         M->Attente_Djezzy_TimerTimer();
         const QVariantMap L = Ligne_Stockee(Id);
         EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), C.Status);
         EXPECT_EQ(L.value(QStringLiteral("Message_Transfert")).toString(), C.Message);
         EXPECT_EQ(M->Operation_Douteuse[7], C.Douteuse);
-        EXPECT_EQ(Sons.contains(QStringLiteral("Echec")), C.Status == Status_Echec);
+        // Only a row failed by the wait itself sounds the failure.
+        EXPECT_EQ(Sons.contains(QStringLiteral("Echec")), C.Message == QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
         EXPECT_TRUE(M->Journal_Trafic[7].Lignes().join(u'\n').contains(QStringLiteral("Attente_Djezzy_TimerTimer")));
         // The next entry runs.
         EXPECT_EQ(M->Operation_Courante[7].Mode_ID, Mode_PING);
@@ -125,6 +147,40 @@ TEST_F(Issues, Attente_De_Reponse_Expiree)
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Echec);
     EXPECT_FALSE(M->Ligne_Occupee[Operateur_Sellekni]);
 }
+
+// The balance request before a queued top-up carries the top-up's number; its reply wait
+// ends without an answer: the top-up, not sent yet, is not failed but goes out next,
+// whether the main window's list holds its row or not (from the table, a row still
+// waiting and one in progress look alike: stored failed, no message).
+class Attente_De_Solde : public Banc_Lignes, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Attente_De_Solde, Expiree_La_Recharge_En_File_Part)
+{
+    const bool Hors_Liste = GetParam();
+    // The balance request gets its OK and nothing more.
+    Scenario(Operateur_Djezzy, QStringLiteral("sur AT+CUSD=1,\"*710#\",15\nune-fois\nrepondre OK\n"));
+    M->Ajouter_Operation(Operateur_Djezzy, Mode_Transfert, 1, QString(), QStringLiteral("0770123456"), 500, 0, 0, QString());
+    const int Id = M->Dernier_Transfert_ID;
+    if (Hors_Liste)
+        Liste.Supprimer_Ligne(Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id));
+    ASSERT_TRUE(Attendre([&] { return M->Operation_Courante[7].Mode_ID == Mode_Credit && M->Etat_Ligne[7] == Etat_Consultation; }))
+        << Modems[7]->Commandes_Recues().join(u' ').toStdString();
+    EXPECT_EQ(M->Operation_Courante[7].Transfert_ID, QString::number(Id));
+    EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
+
+    M->Attente_Djezzy_TimerTimer();
+    ASSERT_TRUE(Attendre([&] { return Modems[7]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15")); }))
+        << M->Journal_Trafic[7].Lignes().join(u'\n').toStdString();
+    const QVariantMap L = Ligne_Stockee(Id);
+    EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), Status_Echec); // stored failed until its outcome
+    EXPECT_EQ(L.value(QStringLiteral("Message_Transfert")).toString(), QString());
+    if (!Hors_Liste)
+        EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
+    EXPECT_FALSE(Sons.contains(QStringLiteral("Echec")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Liste, Attente_De_Solde, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &I) { return I.param ? "Hors_De_La_Liste" : "Dans_La_Liste"; });
 
 // The modem is pulled out while the operator's reply is awaited, then plugged back: the
 // row fails (never a success), and the line runs its next entries on the modem back.

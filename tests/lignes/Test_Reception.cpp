@@ -32,10 +32,15 @@ protected:
     }
 };
 
+// What the first whole reply makes of the transfer: its menu answered, a doubt, a text
+// for the parser alone (never written again as a modem error would be), or nothing yet.
+enum class Issue_Decoupe { Menu_Repondu, Douteuse, Au_Parseur, Rien };
+
 struct Cas_Decoupe {
     const char *Nom;
     QList<QByteArray> Morceaux;
     QStringList Attendus; // texts reaching the parser, in order
+    Issue_Decoupe Issue;
 };
 
 // The engine's handler fed chunk by chunk as a port would deliver them.
@@ -44,24 +49,28 @@ TEST_F(Reception, Assemblage_Par_Le_Gestionnaire)
     QList<QByteArray> Octet_Par_Octet;
     for (char C : Menu)
         Octet_Par_Octet << QByteArray(1, C);
+    using I = Issue_Decoupe;
     const Cas_Decoupe Cas[] = {
-        {"d'un seul morceau", {Menu}, {Menu_Texte}},
-        {"coupee a chaque octet", Octet_Par_Octet, {Menu_Texte}},
-        {"coupee dans les guillemets et apres un CR", {Menu.left(14), Menu.mid(14, 30), Menu.mid(44)}, {Menu_Texte}},
+        {"d'un seul morceau", {Menu}, {Menu_Texte}, I::Menu_Repondu},
+        {"coupee a chaque octet", Octet_Par_Octet, {Menu_Texte}, I::Menu_Repondu},
+        {"coupee dans les guillemets et apres un CR", {Menu.left(14), Menu.mid(14, 30), Menu.mid(44)}, {Menu_Texte},
+         I::Menu_Repondu},
         {"echo puis deux reponses dans une ecriture",
          {"AT+CUSD=1,\"*760*0770123456*500*38162#\",15\r\r\nOK\r\n",
           "\r\n+CUSD: 0,\"Erreur 1\",15\r\n\r\n+CUSD: 0,\"Erreur 2\",15\r\n"},
-         {"ERREUR 1", "ERREUR 2"}},
-        {"rapport de signal dans le meme morceau", {"\r\n^RSSI:18\r\n" + Menu.left(30), Menu.mid(30)}, {Menu_Texte}},
+         {"ERREUR 1", "ERREUR 2"}, I::Douteuse},
+        {"rapport de signal dans le meme morceau", {"\r\n^RSSI:18\r\n" + Menu.left(30), Menu.mid(30)}, {Menu_Texte},
+         I::Menu_Repondu},
         {"un ERROR dans le texte de l'operateur", {"\r\n+CUSD: 0,\"ERROR: solde\r\ninsuffisant\",15\r\n"},
-         {"+CUSD: 0,\"ERROR: SOLDE\r\nINSUFFISANT\",15"}},
-        {"echo sans reponse", {"AT+CUSD=1,\"*760*0770123456*500*38162#\",15\r\r\n"}, {}},
-        {"octets sans sens", {QByteArray("\x00\xff\x81\x1b[2J\x7f", 9), "zz\"q\"\r\n"}, {}},
+         {"+CUSD: 0,\"ERROR: SOLDE\r\nINSUFFISANT\",15"}, I::Au_Parseur},
+        {"echo sans reponse", {"AT+CUSD=1,\"*760*0770123456*500*38162#\",15\r\r\n"}, {}, I::Rien},
+        {"octets sans sens", {QByteArray("\x00\xff\x81\x1b[2J\x7f", 9), "zz\"q\"\r\n"}, {}, I::Rien},
     };
     for (const Cas_Decoupe &C : Cas) {
         SCOPED_TRACE(C.Nom);
         Creer_Moteur();
         const int Id = Transfert_En_Cours();
+        Modems[Operateur_Djezzy]->Effacer_Commandes();
         for (const QByteArray &O : C.Morceaux)
             M->Djezzy_EnvoiTriggerAvail(O);
         QStringList Textes;
@@ -74,12 +83,32 @@ TEST_F(Reception, Assemblage_Par_Le_Gestionnaire)
         ASSERT_FALSE(Textes.size() < C.Attendus.size()) << Textes.join(u'|').toStdString();
         if (!C.Attendus.isEmpty())
             EXPECT_TRUE(Textes.first().contains(C.Attendus.first())) << Textes.first().toStdString();
-        if (C.Attendus.isEmpty()) {
+        switch (C.Issue) {
+        case I::Menu_Repondu:
+            // Answered once, with its confirm option, whatever the reads.
+            ASSERT_TRUE(Attendre_Commandes(Operateur_Djezzy, 1));
+            EXPECT_EQ(Modems[Operateur_Djezzy]->Commandes_Recues(), QStringList{QStringLiteral("AT+CUSD=1,\"1\",15")});
+            EXPECT_EQ(Valeur_Liste(Id, "Message_Transfert").toString(), QStringLiteral("CONFIRMATION ENVOYÉE"));
+            EXPECT_FALSE(M->Operation_Douteuse[Operateur_Djezzy]);
+            break;
+        case I::Douteuse:
+            // The first reply is the operation's outcome: doubtful, recorded as read.
+            EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Douteux);
+            EXPECT_TRUE(M->Operation_Douteuse[Operateur_Djezzy]);
+            EXPECT_TRUE(Echange(Id).contains(Entree_Echange(Textes.first()))) << Echange(Id).toStdString();
+            EXPECT_TRUE(Modems[Operateur_Djezzy]->Commandes_Recues().isEmpty());
+            break;
+        case I::Au_Parseur:
+            EXPECT_FALSE(Attendre([&] { return !Modems[Operateur_Djezzy]->Commandes_Recues().isEmpty(); }, 200))
+                << Modems[Operateur_Djezzy]->Commandes_Recues().join(u'|').toStdString();
+            break;
+        case I::Rien:
             EXPECT_TRUE(Textes.isEmpty()) << Textes.join(u'|').toStdString();
             EXPECT_EQ(M->Etat_Ligne[Operateur_Djezzy], Etat_Operation_Envoyee);
             EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
+            EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QString());
+            break;
         }
-        EXPECT_NE(Valeur_Liste(Id, "Message_Transfert").toString(), QStringLiteral("SUCCÈS"));
     }
 }
 
@@ -113,14 +142,17 @@ TEST_F(Reception, Assemblage_Sur_Le_Port)
 
 struct Cas_Renvoi {
     const char *Nom;
-    QByteArray Reponse;     // written by the modem after each request
-    int Ecritures;          // the request and its raw re-sends
+    QByteArray Reponse;     // written by the modem after the command it answers
+    int Ecritures;          // that command and its raw re-sends
     int Au_Parseur;         // replies that reached the parser
+    int Mode = Mode_Transfert;
+    // The modem answers the "1" that confirms the offer, not the request.
+    bool Sur_La_Confirmation = false;
 };
 
 // "ERROR" from the modem: the last command again, raw, ten times at most; never for a
-// "+CME ERROR: 100", an operator's text holding the word, or a request the modem already
-// accepted with its OK.
+// "+CME ERROR: 100", an operator's text holding the word, or a request or menu answer the
+// modem already accepted with its OK (an operation confirmed twice).
 TEST_F(Reception, Renvoi_Apres_ERROR)
 {
     const Cas_Renvoi Cas[] = {
@@ -128,31 +160,47 @@ TEST_F(Reception, Renvoi_Apres_ERROR)
         {"+CME ERROR: 100", "\r\n+CME ERROR: 100\r\n", 1, 1},
         {"ERROR dans le texte", "\r\n+CUSD: 0,\"ERROR\",15\r\n", 1, 1},
         {"ERROR apres le OK de la demande", "\r\nOK\r\n\r\nERROR\r\n", 1, 1},
+        {"offre: ERROR apres le OK de la demande", "\r\nOK\r\n\r\nERROR\r\n", 1, 1, Mode_Offre},
+        {"offre: ERROR apres le OK de la confirmation", "\r\nOK\r\n\r\nERROR\r\n", 1, 2, Mode_Offre, true},
     };
+    const QString Confirmer = QStringLiteral("AT+CUSD=1,\"1\",15");
     for (const Cas_Renvoi &C : Cas) {
         SCOPED_TRACE(C.Nom);
         Creer_Moteur();
-        Scenario(Operateur_Djezzy, QStringLiteral("motif AT\\+CUSD=1,\"\\*760.*\nbrut ") + QString::fromLatin1(C.Reponse).replace(
-                                       QStringLiteral("\r\n"), QStringLiteral("\\r\\n")));
+        const QString Brut = QStringLiteral("brut ") + QString::fromLatin1(C.Reponse).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"));
+        const QString Requete = C.Mode == Mode_Offre ? QStringLiteral("AT+CUSD=1,\"*760*0770123456*38162#\",15")
+                                                     : QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15");
+        if (C.Sur_La_Confirmation)
+            Scenario(Operateur_Djezzy, QStringLiteral("motif AT\\+CUSD=1,\"\\*760.*\nrepondre OK\n"
+                                                      "cusd 1 15 Vous voulez activer Pass 500DA\\n1 pour confirmer\\n2 pour annuler\n"
+                                                      "sur AT+CUSD=1,\"1\",15\n")
+                                           + Brut);
+        else
+            Scenario(Operateur_Djezzy, QStringLiteral("motif AT\\+CUSD=1,\"\\*760.*\n") + Brut);
         Modems[Operateur_Djezzy]->Effacer_Commandes();
         const qsizetype Deja = M->Journal_Trafic[Operateur_Djezzy].Count();
-        const int Id = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456"), 500);
+        const int Id = Mettre_En_File(Operateur_Djezzy, C.Mode, QStringLiteral("0770123456"), C.Mode == Mode_Offre ? 0 : 500);
         M->Executer_Expediteur(Operateur_Djezzy);
         ASSERT_TRUE(Attendre([&] { return M->Recues.size() >= C.Au_Parseur; }));
         QTest::qWait(100);
-        EXPECT_EQ(Modems[Operateur_Djezzy]->Commandes_Recues().size(), C.Ecritures);
-        for (const QString &Commande : Modems[Operateur_Djezzy]->Commandes_Recues())
-            EXPECT_EQ(Commande, QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15"));
+        const QString Repetee = C.Sur_La_Confirmation ? Confirmer : Requete;
+        const QStringList Attendues = C.Sur_La_Confirmation ? QStringList{Requete} + QStringList(C.Ecritures, Repetee)
+                                                            : QStringList(C.Ecritures, Repetee);
+        EXPECT_EQ(Modems[Operateur_Djezzy]->Commandes_Recues(), Attendues);
         EXPECT_EQ(M->Recues.size(), C.Au_Parseur);
-        // The re-sends are not logged: one write in the log.
-        EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Lignes().mid(Deja).filter(QStringLiteral("(Ecriture)")).size(), 1);
+        // The re-sends are not logged: one write of each command in the log.
+        EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Lignes().mid(Deja).filter(QStringLiteral("(Ecriture)")).size(),
+                  C.Sur_La_Confirmation ? 2 : 1);
         // Never a success without the operator's word: at most doubtful, and shown so.
-        EXPECT_NE(Valeur_Liste(Id, "Status").toInt(), Status_Succes);
-        EXPECT_NE(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Succes);
+        if (!C.Sur_La_Confirmation) {
+            EXPECT_NE(Valeur_Liste(Id, "Status").toInt(), Status_Succes);
+            EXPECT_NE(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Succes);
+        }
         if (M->Operation_Douteuse[Operateur_Djezzy])
             EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_A_Verifier);
     }
 }
+
 
 struct Cas_Etat {
     int Operateur;
@@ -190,6 +238,30 @@ TEST_F(Reception, Aiguillage_Par_Etat)
         }
         // Every chunk is in the line's log.
         EXPECT_TRUE(M->Journal_Trafic[C.Operateur].Lignes().last().startsWith(QStringLiteral("+CUSD: 0,\"TEXTE OK\",15 (Lecture)")));
+    }
+}
+
+// A line with no last command (nothing of its own to repeat): a modem "ERROR" goes to the
+// parser of the line's state, and nothing is written to the modem.
+TEST_F(Reception, ERROR_Sans_Derniere_Commande_Au_Parseur)
+{
+    const Cas_Etat Cas[] = {
+        {7, Etat_Operation_Envoyee, "Effectuer_Flexy_Traitement_Djezzy"},
+        {7, Etat_Menu_Offres, "Effectuer_Thematique_Traitement_Djezzy"},
+        {9, Etat_Recharge_Sellekni, "Recharge_Traitement_Sellekni"},
+    };
+    for (const Cas_Etat &C : Cas) {
+        SCOPED_TRACE(C.Parseur);
+        Creer_Moteur();
+        M->Etat_Ligne[C.Operateur] = C.Etat;
+        M->Ligne_Occupee[C.Operateur] = true;
+        ASSERT_TRUE(M->Derniere_Commande[C.Operateur].isEmpty());
+        M->Gestionnaire_Reception_Ligne(C.Operateur)("\r\nERROR\r\n");
+        ASSERT_EQ(M->Recues.size(), 1);
+        EXPECT_EQ(M->Recues.first().Parseur, QLatin1String(C.Parseur));
+        EXPECT_EQ(M->Recues.first().Texte.trimmed(), QStringLiteral("ERROR"));
+        // Nothing written: the port, opened by the first write, is still closed.
+        EXPECT_FALSE(M->Port_Ligne(C.Operateur)->Est_Ouvert());
     }
 }
 

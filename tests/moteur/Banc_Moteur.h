@@ -20,6 +20,9 @@
 #include <map>
 #include <memory>
 
+// The stored status of a doubtful row, which the next balance settles.
+inline constexpr int Status_Douteux = Status_A_Verifier;
+
 class Moteur_Test : public TExecution_Form {
 public:
     QList<int> Expediteurs;

@@ -684,6 +684,9 @@ TEST_F(Operation, Fenetre_Numero_Par_La_Touche_Plus)
     EXPECT_EQ(Numero_Form->Numero_Edit_Timer->interval(), 1200);
 }
 
+// What the clerk sees just before sending a known client's top-up, kept as a picture for
+// review: the number in pairs, the client's name, the line, the mode, the amount with its
+// fee and total, the focus on the amount; nothing sent yet.
 TEST_F(Operation, Image_De_La_Fenetre)
 {
     Executer("INSERT INTO client_table (Nom, Numero_Tel) VALUES ('BENALI KARIM', '0770111111')");
@@ -691,9 +694,18 @@ TEST_F(Operation, Image_De_La_Fenetre)
     Taper("0770111111");
     Touche(Qt::Key_Return);
     Taper("1500");
+    EXPECT_EQ(F->Texte_Numero_Edit(), "07 70 11 11 11");
+    EXPECT_EQ(F->Client_Name_Edit->text(), "BENALI KARIM");
+    EXPECT_EQ(F->Label2->text(), "Djezzy");
+    EXPECT_EQ(F->Label1->text(), "Transfert");
+    EXPECT_EQ(F->Montant_Edit->text(), "1 500");
+    EXPECT_EQ(F->Supplement_Edit->text(), "20");
+    EXPECT_EQ(F->Total_Edit->text(), "1 520");
+    EXPECT_EQ(F->focusWidget(), F->Montant_Edit);
+    EXPECT_TRUE(Appels.isEmpty());
+    EXPECT_TRUE(F->isVisible());
     const QString Chemin = QDir(QCoreApplication::applicationDirPath()).filePath("Operation_Form.png");
     ASSERT_TRUE(F->grab().save(Chemin));
-    EXPECT_GT(QFileInfo(Chemin).size(), 0);
 }
 
 namespace {

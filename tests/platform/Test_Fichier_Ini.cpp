@@ -3,6 +3,7 @@
 
 #include "platform/Fichier_Ini.h"
 
+#include <QDir>
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,15 +107,23 @@ TEST_F(Fichier_Ini_Test, Fichiers_Absents_Vides_Ou_Malformes)
     EXPECT_EQ(Fichier_Ini(Dossier.Fichier("Casse.ini")).Lire_Entier("T", "K", 0), 2);
 }
 
+// A file that nobody may write is read-only for every user, root included (the way the
+// suite runs): the write is refused, the file and its folder are left as they were, and
+// the value is kept in memory only.
 TEST_F(Fichier_Ini_Test, Fichier_En_Lecture_Seule_Reste_Intact)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes through read-only permissions";
-    Dossier.Ecrire("Essai.ini", "[S]\nK=1\n");
-    QFile::setPermissions(Chemin(), QFile::ReadOwner);
-    Fichier_Ini Ini(Chemin());
-    EXPECT_FALSE(Ini.Ecrire_Entier("S", "K", 2));
-    EXPECT_EQ(Dossier.Lire("Essai.ini"), "[S]\nK=1\n");
+    for (const mode_t Mode : {mode_t(0400), mode_t(0444), mode_t(0555)}) {
+        SCOPED_TRACE(Mode);
+        Dossier.Ecrire("Essai.ini", "[S]\nK=1\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(Chemin()).constData(), Mode), 0);
+        Fichier_Ini Ini(Chemin());
+        EXPECT_FALSE(Ini.Ecrire_Entier("S", "K", 2));
+        EXPECT_FALSE(Ini.Ecrire_Texte("Nouvelle", "Cle", "v"));
+        EXPECT_EQ(Ini.Lire_Entier("S", "K", 0), 2);
+        EXPECT_EQ(Dossier.Lire("Essai.ini"), "[S]\nK=1\n");
+        EXPECT_TRUE(QDir(Dossier.Chemin()).entryList({"Essai.ini.*"}, QDir::Files).isEmpty()); // no temporary file left
+        ::chmod(QFile::encodeName(Chemin()).constData(), 0644);
+    }
 }
 
 TEST_F(Fichier_Ini_Test, Fichier_Prive_Et_Droits_Gardes)
