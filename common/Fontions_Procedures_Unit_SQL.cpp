@@ -36,10 +36,11 @@ bool Est_Erreur_Connexion(const QSqlError &E)
 }
 
 // A text bound is never NULL: a null QString is the empty text, as the system's texts
-// always were; NULL is bound with an empty QVariant.
+// always were. NULL is bound with an empty QVariant, or a NULL read from the database
+// (a null variant of its type) written back.
 QVariant Valeur_Liee(const QVariant &V)
 {
-    if (V.metaType().id() == QMetaType::QString && V.toString().isNull())
+    if (V.metaType().id() == QMetaType::QString && !V.isNull() && V.toString().isNull())
         return QString(QLatin1String(""));
     return V;
 }

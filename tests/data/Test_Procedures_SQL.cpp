@@ -150,10 +150,15 @@ TEST_F(Procedures_SQL, Texte_Nul_Lie_Comme_Texte_Vide)
     EXPECT_EQ(Q.value(0).toInt(), 0);
     EXPECT_EQ(Q.value(1).toString(), "");
     EXPECT_EQ(Q.value(2).toInt(), 1); // an empty QVariant still binds NULL
+    // A NULL text read from the database goes back as NULL.
+    ASSERT_TRUE(Q.exec("SELECT Nom FROM transfert_table WHERE Transfert_ID=4001") && Q.next());
+    Executer_SQL("INSERT INTO transfert_table (Transfert_ID, Date, Nom) VALUES (4002, CURDATE(), ?)", {Q.value(0)});
+    ASSERT_TRUE(Q.exec("SELECT Nom IS NULL FROM transfert_table WHERE Transfert_ID=4002") && Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), 1);
     // The filters' conditions on the mode keep the row, in SQL and in memory.
     EXPECT_EQ(Compter_Enregistrements("transfert_table", "Choix like '%'"), 1);
     TJeu_Donnees Liste;
-    Liste.Charger_Requete(Base(), "SELECT * FROM transfert_table");
+    Liste.Charger_Requete(Base(), "SELECT * FROM transfert_table WHERE Transfert_ID=4001");
     Liste.Definir_Filtre("Choix like '%'");
     EXPECT_EQ(Liste.RecordCount(), 1);
 }
