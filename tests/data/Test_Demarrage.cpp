@@ -128,3 +128,23 @@ TEST(Demarrage, Serveur_Qui_Refuse_De_Demarrer_Dit_Pourquoi)
     EXPECT_TRUE(Message.contains("[ERROR]")) << Message.toStdString();
     qunsetenv("TELVANE_DB_SOCKET");
 }
+
+TEST(Demarrage, Socket_Court_Et_Propre_A_Chaque_Dossier)
+{
+    const QString Ancien = Repertoire_Programme();
+    qunsetenv("TELVANE_DB_SOCKET");
+    qunsetenv("TELVANE_DB_DATADIR");
+    QStringList Sockets;
+    for (const QString &Dossier : {QStringLiteral("/opt/telvane"), QStringLiteral("/opt/telvane2"),
+                                   QStringLiteral("/home/caisse/") + QString(300, u'x')}) {
+        Definir_Repertoire_Programme(Dossier);
+        Sockets << Socket_Serveur();
+        EXPECT_LE(Sockets.last().toUtf8().size(), 107) << Sockets.last().toStdString();
+    }
+    Definir_Repertoire_Programme(Ancien);
+    EXPECT_EQ(Sockets.removeDuplicates(), 0) << Sockets.join(" ").toStdString();
+    // Set by the environment, it is taken as it is.
+    qputenv("TELVANE_DB_SOCKET", "/run/essai.sock");
+    EXPECT_EQ(Socket_Serveur(), "/run/essai.sock");
+    qunsetenv("TELVANE_DB_SOCKET");
+}
