@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,8 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <csignal>
 
 namespace {
 // The launcher reads the server's settings from its environment.
@@ -50,7 +53,63 @@ pid_t Pid_Serveur_Local()
             return Pid;
     return 0;
 }
+
+// The launcher started by this run, and where its error files stood before it: only
+// what it writes itself is quoted.
+struct Lancement_Serveur {
+    qint64 Pid = 0;
+    qint64 Taille_Erreurs = 0;
+    qint64 Taille_Lanceur = 0;
+};
+Lancement_Serveur &Lancement()
+{
+    static Lancement_Serveur L;
+    return L;
+}
+
+QString Fichier_Erreurs_Serveur() { return Dossier_Donnees_Serveur() + QStringLiteral("/mysqld.err"); }
+QString Fichier_Lanceur() { return Dossier_Donnees_Serveur() + QStringLiteral(".log"); }
+
+QStringList Lignes_Depuis(const QString &Chemin, qint64 Debut)
+{
+    QFile Fichier(Chemin);
+    if (!Fichier.open(QIODevice::ReadOnly))
+        return {};
+    if (Fichier.size() >= Debut)
+        Fichier.seek(Debut);
+    QStringList Lignes;
+    for (const QString &L : QString::fromLocal8Bit(Fichier.readAll()).split(u'\n'))
+        if (!L.trimmed().isEmpty())
+            Lignes << L.trimmed();
+    return Lignes;
+}
+
+bool Processus_Vivant(qint64 Pid) { return Pid > 0 && (::kill(pid_t(Pid), 0) == 0 || errno != ESRCH); }
 } // namespace
+
+QString Derniere_Erreur_Serveur()
+{
+    const Lancement_Serveur &L = Lancement();
+    const QStringList Serveur = Lignes_Depuis(Fichier_Erreurs_Serveur(), L.Taille_Erreurs);
+    // The server ends every refusal with "[ERROR] Aborting": the cause is the line before.
+    for (auto It = Serveur.crbegin(); It != Serveur.crend(); ++It)
+        if (It->contains(QLatin1String("[ERROR]")) && !It->endsWith(QLatin1String("[ERROR] Aborting")))
+            return *It;
+    const QStringList Lanceur = Lignes_Depuis(Fichier_Lanceur(), L.Taille_Lanceur);
+    if (!Lanceur.isEmpty())
+        return Lanceur.last();
+    return Serveur.isEmpty() ? QString() : Serveur.last();
+}
+
+QString Message_Serveur_Sans_Reponse()
+{
+    QString Message = QStringLiteral("Le serveur de base de données local ne répond pas. "
+                                     "Vérifiez l'installation de MariaDB puis relancez le logiciel.");
+    const QString Cause = Derniere_Erreur_Serveur();
+    if (!Cause.isEmpty())
+        Message += QStringLiteral("\n\nDernière erreur du serveur :\n") + Cause;
+    return Message;
+}
 
 bool Arreter_MySQL()
 {
@@ -83,8 +142,12 @@ bool Lancer_Serveur_Local()
     Serveur.setProgram(Programme_Serveur());
     Serveur.setProcessEnvironment(Environnement_Serveur());
     Serveur.setStandardOutputFile(QProcess::nullDevice());
-    Serveur.setStandardErrorFile(Dossier_Donnees_Serveur() + QStringLiteral(".log"), QIODevice::Append);
-    return Serveur.startDetached();
+    Serveur.setStandardErrorFile(Fichier_Lanceur(), QIODevice::Append);
+    Lancement_Serveur &L = Lancement();
+    L.Taille_Erreurs = QFileInfo(Fichier_Erreurs_Serveur()).size();
+    L.Taille_Lanceur = QFileInfo(Fichier_Lanceur()).size();
+    L.Pid = 0;
+    return Serveur.startDetached(&L.Pid);
 }
 
 bool Attendre_Serveur_Local(int Delai_S)
@@ -102,6 +165,9 @@ bool Attendre_Serveur_Local(int Delai_S)
     while (!Serveur_Local_Repond()) {
         if (Chrono.elapsed() > qint64(Delai_S) * 1000)
             return false;
+        // The launcher runs as the server itself: once it is gone, nothing will answer.
+        if (Lancement().Pid > 0 && !Processus_Vivant(Lancement().Pid))
+            return Serveur_Local_Repond();
         if (Attente && !Attente->isVisible() && Chrono.elapsed() > 500)
             Attente->show();
         QCoreApplication::processEvents();

@@ -16,8 +16,14 @@ bool Lancer_Serveur_Local();
 // True once the local server accepts connections on its port.
 bool Serveur_Local_Repond();
 // Waits until the local server accepts connections, at most Delai_S seconds, with a
-// visible wait when a graphical application runs. False on time-out.
+// visible wait when a graphical application runs. False on time-out, or as soon as the
+// server started by Lancer_Serveur_Local has ended without answering.
 bool Attendre_Serveur_Local(int Delai_S);
+// The last error line that the server (or its launcher) wrote since Lancer_Serveur_Local;
+// empty when it wrote none.
+QString Derniere_Erreur_Serveur();
+// What the clerk reads when the local server does not answer: the advice, then that line.
+QString Message_Serveur_Sans_Reponse();
 
 // On the server post, creates the database on first use: the first administrator's
 // password comes from Mot_De_Passe when given, else it is asked for. False when the

@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(Journal_Demarrage, "telvane.demarrage", QtWarningMsg)
 
 namespace {
 // Longest wait for the local server before the start gives up with a message.
@@ -55,8 +58,9 @@ int Demarrer_Telvane(int argc, char *argv[])
     // Every post starts its local server and waits for it.
     Lancer_Serveur_Local();
     if (!Attendre_Serveur_Local(Delai_Serveur_S)) {
-        Afficher_Erreur(QStringLiteral("Le serveur de base de données local ne répond pas. "
-                                       "Vérifiez l'installation de MariaDB puis relancez le logiciel."));
+        const QString Message = Message_Serveur_Sans_Reponse();
+        Ecrire_Journal_Programme(Message);
+        Afficher_Erreur(Message);
         return 1;
     }
     QString Mot_De_Passe = Option(QApplication::arguments(), QStringLiteral("admin-password"));
@@ -74,6 +78,7 @@ int Demarrer_Telvane(int argc, char *argv[])
     Main_Form = new TMain_Form;
     Operation_Form = new TOperation_Form;
     Login_Form->show();
+    qCInfo(Journal_Demarrage, "Fenêtre de connexion ouverte");
     const int Resultat = App.exec();
     // Every end passes here, as through the login window's destruction.
     Arreter_MySQL();

@@ -27,7 +27,8 @@ QSqlDatabase Connexion_Zeos();
 void Definir_Connexion_Zeos(const QString &Nom_Connexion);
 
 // Runs one statement on Db (opened when needed) with Valeurs bound in order to its "?",
-// reading forward only. Raises Erreur_Connexion_BDD when the server can't be reached,
+// reading forward only. A null QString is bound as the empty text, an empty QVariant as
+// NULL. Raises Erreur_Connexion_BDD when the server can't be reached,
 // Erreur_Telvane with the server's message for any other error.
 QSqlQuery Executer_Requete_SQL(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs = {});
 
@@ -43,6 +44,7 @@ QStringList Decouper_Script_SQL(const QString &Script);
 
 int Compter_Enregistrements(const QString &Table, const QString &Condition, const QVariantList &Valeurs = {});
 int Get_Max_Cle(const QString &Table, const QString &Champ);
+// A date value comes as dd/mm/yyyy text (a date-time as dd/mm/yyyy hh:nn:ss).
 QString Get_Valeur_Champ(const QString &Champ, const QString &Table, const QString &Condition,
                          const QVariantList &Valeurs = {});
 QString Get_Nom_Client(const QString &Numero);
@@ -112,6 +114,11 @@ bool Deplacer_Fichier(const QString &Source, const QString &Cible);
 void Deplacer_Fichiers_Dossier(const QString &Source, const QString &Cible, const QString &Exclus);
 
 bool Verifier_Connexion_Internet();
+
+// The program's own log, beside the traffic logs: what went wrong where nobody was asked.
+inline const QString Fichier_Journal_Programme = QStringLiteral("Log/Telvane.log");
+// Appends one line, dated to the millisecond; a log that cannot be written is skipped.
+void Ecrire_Journal_Programme(const QString &Texte);
 
 // Fills Liste with the COM names ("COM3") of the working modems.
 void Lister_Modems(QStringList &Liste);

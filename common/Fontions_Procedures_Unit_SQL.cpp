@@ -35,6 +35,16 @@ bool Est_Erreur_Connexion(const QSqlError &E)
     throw Erreur_Telvane(Message);
 }
 
+// A text bound is never NULL: a null QString is the empty text, as the system's texts
+// always were. NULL is bound with an empty QVariant, or a NULL read from the database
+// (a null variant of its type) written back.
+QVariant Valeur_Liee(const QVariant &V)
+{
+    if (V.metaType().id() == QMetaType::QString && !V.isNull() && V.toString().isNull())
+        return QString(QLatin1String(""));
+    return V;
+}
+
 QSqlDatabase Ouverte(QSqlDatabase Db)
 {
     if (!Db.isOpen() && !Db.open())
@@ -54,7 +64,7 @@ QSqlQuery Executer_Requete_SQL(QSqlDatabase Db, const QString &SQL, const QVaria
     } else {
         Ok = Q.prepare(SQL);
         for (const QVariant &V : Valeurs)
-            Q.addBindValue(V);
+            Q.addBindValue(Valeur_Liee(V));
         Ok = Ok && Q.exec();
     }
     if (!Ok)
@@ -182,7 +192,15 @@ QString Get_Valeur_Champ(const QString &Champ, const QString &Table, const QStri
     QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
                                    QStringLiteral("Select ") + Champ + QStringLiteral(" FROM ") + Table + QStringLiteral(" WHERE ") + Condition,
                                    Valeurs);
-    return Q.next() ? Q.value(0).toString() : QString();
+    if (!Q.next())
+        return QString();
+    // Dates travel as text in the short date format, as everywhere else.
+    const QVariant V = Q.value(0);
+    if (V.metaType().id() == QMetaType::QDate)
+        return V.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (V.metaType().id() == QMetaType::QDateTime)
+        return V.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return V.toString();
 }
 
 QString Get_Nom_Client(const QString &Numero)

@@ -220,3 +220,12 @@ void Lister_Modems(QStringList &Liste)
     Liste.clear();
     Liste = Attribuer_Ports(Peripheriques_Serie());
 }
+
+void Ecrire_Journal_Programme(const QString &Texte)
+{
+    QDir().mkpath(Repertoire_Programme() + QStringLiteral("Log"));
+    QFile Fichier(Repertoire_Programme() + Fichier_Journal_Programme);
+    if (!Fichier.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    Fichier.write((Get_Date_Heure_Ms() + u' ' + Texte + u'\n').toUtf8());
+}

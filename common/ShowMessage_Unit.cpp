@@ -7,18 +7,19 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TShowMessage_Form::TShowMessage_Form(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("ShowMessage_Form"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(634, 134);
+    setFixedSize(Largeur_Minimale, Hauteur_Minimale);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     QFont Police_Titre(QStringLiteral("Tahoma"));
-    Police_Titre.setPixelSize(53);
+    Police_Titre.setPixelSize(Taille_Titre);
     Police_Titre.setBold(true);
     Label1->setFont(Police_Titre);
     QPalette Rouge = Label1->palette();
@@ -28,6 +29,8 @@ TShowMessage_Form::TShowMessage_Form(QWidget *Parent) : QDialog(Parent)
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignCenter);
+    for (QLabel *L : {Label1, Label2})
+        L->setContentsMargins(Marge_Texte, 0, Marge_Texte, 0);
     QFont Police_Texte(QStringLiteral("Tahoma"));
     Police_Texte.setPixelSize(21);
     Label2->setFont(Police_Texte);
@@ -67,8 +70,33 @@ bool TShowMessage_Form::Demander(const QString &Titre, const QString &Texte)
     return FReponse;
 }
 
+void TShowMessage_Form::Ajuster_A_Son_Texte()
+{
+    const QScreen *Ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    // Room for the window's frame on the screen.
+    const int Largeur_Ecran = Ecran ? Ecran->availableGeometry().width() - 2 * Marge_Ecran : 100000;
+    const int Hauteur_Ecran = Ecran ? Ecran->availableGeometry().height() - 2 * Marge_Ecran : 100000;
+    QFont Police = Label1->font();
+    Police.setPixelSize(Taille_Titre);
+    Label1->setFont(Police);
+    Label2->setWordWrap(false);
+    // A headline wider than the screen gets smaller; a text wider than it wraps.
+    while (Label1->sizeHint().width() > Largeur_Ecran && Police.pixelSize() > 12) {
+        Police.setPixelSize(Police.pixelSize() - 2);
+        Label1->setFont(Police);
+    }
+    int Largeur = std::max({Largeur_Minimale, Label1->sizeHint().width(), Label2->sizeHint().width()});
+    if (Largeur > Largeur_Ecran) {
+        Largeur = Largeur_Ecran;
+        Label2->setWordWrap(true);
+    }
+    const int Hauteur = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(Largeur) : layout()->totalSizeHint().height();
+    setFixedSize(Largeur, std::min(std::max(Hauteur_Minimale, Hauteur), Hauteur_Ecran));
+}
+
 void TShowMessage_Form::showEvent(QShowEvent *Evenement)
 {
+    Ajuster_A_Son_Texte();
     QDialog::showEvent(Evenement);
     FormActivate();
 }
@@ -76,18 +104,29 @@ void TShowMessage_Form::showEvent(QShowEvent *Evenement)
 void TShowMessage_Form::FormActivate()
 {
     Oui_Button->setFocus();
-    if (FDeja_Active)
+    QScreen *Ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!Ecran) {
+        if (!FDeja_Active)
+            move(x(), y() + 80);
+        FDeja_Active = true;
         return;
-    FDeja_Active = true;
-    // Centred on the desktop, then 80 pixels lower, once per run; the place is kept after.
-    if (QScreen *Ecran = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect Bureau = Ecran->availableGeometry();
-        QRect Cadre = frameGeometry();
-        Cadre.moveCenter(Bureau.center());
-        move(Cadre.left(), Cadre.top() + 80);
-    } else {
-        move(x(), y() + 80);
     }
+    // Centred on the desktop, then 80 pixels lower, once per run; the place (its centre,
+    // as the size follows the text) is kept after. The whole window stays on the screen.
+    const QRect Bureau = Ecran->availableGeometry();
+    QRect Cadre = frameGeometry();
+    if (!FDeja_Active) {
+        Cadre.moveCenter(Bureau.center() + QPoint(0, 80));
+        FDeja_Active = true;
+        FCentre = Cadre.center();
+    } else {
+        Cadre.moveCenter(FCentre);
+    }
+    Cadre.moveLeft(std::min(Cadre.left(), Bureau.right() + 1 - Cadre.width()));
+    Cadre.moveTop(std::min(Cadre.top(), Bureau.bottom() + 1 - Cadre.height()));
+    Cadre.moveLeft(std::max(Cadre.left(), Bureau.left()));
+    Cadre.moveTop(std::max(Cadre.top(), Bureau.top()));
+    move(Cadre.topLeft());
 }
 
 void TShowMessage_Form::Oui_ButtonClick()

@@ -3,6 +3,7 @@
 // and "Non". Created once and reused.
 
 #include <QDialog>
+#include <QPoint>
 
 class QLabel;
 class QPushButton;
@@ -25,6 +26,11 @@ public:
     // Shows Titre and Texte modally; true when "Oui" was chosen.
     bool Demander(const QString &Titre, const QString &Texte);
 
+    // 634 x 134 at least, wider and taller as the texts need, never beyond the screen
+    // (the text then wraps, the headline gets smaller).
+    void Ajuster_A_Son_Texte();
+    static constexpr int Largeur_Minimale = 634, Hauteur_Minimale = 134;
+
 public slots:
     void FormActivate();
     void Oui_ButtonClick();
@@ -36,8 +42,10 @@ protected:
     void showEvent(QShowEvent *Evenement) override;
 
 private:
+    static constexpr int Taille_Titre = 53, Marge_Texte = 12, Marge_Ecran = 16;
     bool FReponse = false;
     bool FDeja_Active = false; // the first activation of the run has happened
+    QPoint FCentre;            // where the first showing put the window's centre
 };
 
 inline TShowMessage_Form *ShowMessage_Form = nullptr;

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 // A ring of dots turning while the splash is shown.
@@ -89,6 +90,12 @@ void TWait_Form::Afficher(int Secondes)
 
 void TWait_Form::showEvent(QShowEvent *Evenement)
 {
+    // As wide as its texts need, the animation in the middle.
+    const int Largeur = std::max({100, Label1->sizeHint().width() + 4, Label2->sizeHint().width() + 4});
+    setFixedSize(Largeur, 100);
+    Image1->setGeometry((Largeur - 100) / 2, 0, 100, 100);
+    Label1->setGeometry(0, 38, Largeur, 14);
+    Label2->setGeometry(0, 52, Largeur, 14);
     QDialog::showEvent(Evenement);
     if (QScreen *Ecran = screen() ? screen() : QGuiApplication::primaryScreen()) {
         QRect Cadre = frameGeometry();

@@ -3,7 +3,9 @@
 #include "common/Parametres_Unit.h"
 #include "platform/Programme.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace {
 const QString S_Connexion = QStringLiteral("Connexion");
@@ -81,7 +83,14 @@ QString Dossier_Donnees_Serveur()
 QString Socket_Serveur()
 {
     const QString Env = qEnvironmentVariable("TELVANE_DB_SOCKET");
-    return Env.isEmpty() ? QFileInfo(Dossier_Donnees_Serveur()).path() + QStringLiteral("/mysqld.sock") : Env;
+    if (!Env.isEmpty())
+        return Env;
+    // The server refuses a socket path over 107 bytes, which a deep program folder
+    // passes: the socket lives in a short folder of the user's, named after the data
+    // folder so that two installations never meet. The launcher names it the same way.
+    const QByteArray Donnees = QFileInfo(Dossier_Donnees_Serveur()).absoluteFilePath().toUtf8();
+    const QString Empreinte = QString::fromLatin1(QCryptographicHash::hash(Donnees, QCryptographicHash::Sha1).toHex().left(16));
+    return QStringLiteral("/tmp/telvane-%1/%2.sock").arg(::getuid()).arg(Empreinte);
 }
 
 QString Programme_Serveur() { return Repertoire_Programme() + QStringLiteral("mysql/bin/mysqld"); }

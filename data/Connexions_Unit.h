@@ -33,7 +33,8 @@ QSqlDatabase Connection();
 QSqlDatabase ZConnection();
 
 // The local server's files, from the program folder and the environment the
-// launcher reads.
+// launcher reads. The socket, unless set, is /tmp/telvane-<uid>/<16 hex digits of the
+// SHA-1 of the data folder's path>.sock: short whatever the folder's depth.
 QString Dossier_Donnees_Serveur();
 QString Socket_Serveur();
 QString Programme_Serveur(); // program folder + "mysql/bin/mysqld"

@@ -1103,6 +1103,7 @@ QVariant TModele_Grille::data(const QModelIndex &Index, int Role) const
     const Colonne_Grille &C = Colonne(Index.column());
     switch (Role) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole: // the whole text of a cell too narrow for it
         try {
             return FJeu->Texte_Affiche(Ligne, C.FieldName);
         } catch (...) {

@@ -682,7 +682,16 @@ int TOperation_Form::Valeur_Supplement() const
 
 bool TOperation_Form::Montant_Visible() const { return Montant_Edit->isVisibleTo(this); }
 
-void TOperation_Form::Definir_Montant(int Valeur) { Montant_Edit->setText(Formater_Milliers(Valeur)); }
+void TOperation_Form::Definir_Montant(int Valeur)
+{
+    const QString Texte = Formater_Milliers(Valeur);
+    // The same text changes nothing, yet the fee scale may have changed since it was
+    // written: the fee and total follow the scale just read.
+    if (Texte == Montant_Edit->text())
+        Montant_EditChange();
+    else
+        Montant_Edit->setText(Texte);
+}
 
 void TOperation_Form::Montant_EditChange()
 {

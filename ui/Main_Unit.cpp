@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
@@ -127,8 +129,9 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     Operation_Button = Bouton("Operation_Button", QStringLiteral("Opération"));
     Activation_Button = Bouton("Activation_Button", QStringLiteral("Activation"));
     Rechercher_Button = Bouton("Rechercher_Button", QStringLiteral("Rechercher"));
-    Activation_Button->setFixedWidth(70);
-    Rechercher_Button->setFixedWidth(70);
+    // 70 pixels, or what their texts need.
+    for (QPushButton *B : {Activation_Button, Rechercher_Button})
+        B->setFixedWidth(std::max(70, B->sizeHint().width()));
     Afficher_Credits_Button = Bouton("Afficher_Credits_Button", QStringLiteral("Crédits"));
     Menu_Button = Bouton("Menu_Button", QStringLiteral("Menu"));
     Parametres_Button = Bouton("Parametres_Button", QStringLiteral("Paramètres"));
@@ -179,7 +182,10 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     Transf_DBGrid->setObjectName(QStringLiteral("Transf_DBGrid"));
     Transf_DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Transf_DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Transf_DBGrid->verticalHeader()->setDefaultSectionSize(28);
+    // 28 pixels, or two lines of the grid's font when it is taller: an operator's message
+    // wider than its column goes on to a second line.
+    Transf_DBGrid->verticalHeader()->setDefaultSectionSize(std::max(28, 2 * QFontMetrics(Transf_DBGrid->font()).lineSpacing() + 4));
+    Transf_DBGrid->setWordWrap(true);
     Transf_DBGrid->verticalHeader()->hide();
     Transf_DBGrid->horizontalHeader()->setSectionsMovable(true);
     Transf_DBGrid->horizontalHeader()->setStretchLastSection(true);
@@ -281,7 +287,10 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     });
     Modele_Transfert->Attacher_Vue(Transf_DBGrid);
     Charger_Colonnes_Grille(Transf_DBGrid);
-    connect(Transf_DBGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { Enregistrer_Colonnes_Grille(Transf_DBGrid); });
+    connect(Transf_DBGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!FAjustement_Colonnes)
+            Enregistrer_Colonnes_Grille(Transf_DBGrid);
+    });
     connect(Transf_DBGrid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { Enregistrer_Colonnes_Grille(Transf_DBGrid); });
 
     try {
@@ -313,6 +322,7 @@ void TMain_Form::Relier_Moteur()
     connect(Execution_Form, &TExecution_Form::Ligne_Transfert_Ajoutee, this, [this] {
         Compteur_Touche_Entree = 0;
         Transf_DBGrid->doItemsLayout();
+        Ajuster_Colonnes();
     });
 }
 
@@ -415,6 +425,56 @@ void TMain_Form::Ouvrir_Transfert(const QString &Sql)
             Transfert->Modifier_Valeur(Ligne, QStringLiteral("Status"), It.value());
     }
     Ajouter_Les_Indexs();
+    Ajuster_Colonnes();
+}
+
+void TMain_Form::Ajuster_Colonnes()
+{
+    // Every title and every text of the rows shown is whole: each column takes the width
+    // its texts need, the operator's message what is left before the last column, which
+    // takes up the slack (a longer message goes on to a second line; its tip shows it whole).
+    const QAbstractItemModel *Modele = Transf_DBGrid->model();
+    QHeaderView *Entete = Transf_DBGrid->horizontalHeader();
+    const int Colonnes = Modele ? Modele->columnCount() : 0;
+    if (Colonnes == 0)
+        return;
+    const int Lignes = std::min(Modele->rowCount(), 500);
+    const int Derniere = Entete->logicalIndex(Colonnes - 1);
+    int Message = -1;
+    QList<int> Besoin(Colonnes, 0);
+    const QList<Colonne_Grille> Definies = Modele_Transfert->Colonnes();
+    for (int C = 0; C < Colonnes; ++C) {
+        if (C < Definies.size() && Definies[C].FieldName.compare(QLatin1String("Message_Transfert"), Qt::CaseInsensitive) == 0)
+            Message = C;
+        QFont Police_Titre = Entete->font();
+        if (const QVariant F = Modele->headerData(C, Qt::Horizontal, Qt::FontRole); F.isValid())
+            Police_Titre = F.value<QFont>();
+        // Room for the sort arrow beside the title.
+        int Largeur = QFontMetrics(Police_Titre).horizontalAdvance(Modele->headerData(C, Qt::Horizontal).toString()) + 24;
+        for (int L = 0; L < Lignes; ++L) {
+            const QModelIndex I = Modele->index(L, C);
+            QFont Police = Transf_DBGrid->font();
+            if (const QVariant F = Modele->data(I, Qt::FontRole); F.isValid())
+                Police = F.value<QFont>();
+            Largeur = std::max(Largeur, QFontMetrics(Police).horizontalAdvance(Modele->data(I).toString()) + 12);
+        }
+        Besoin[C] = Largeur;
+    }
+    FAjustement_Colonnes = true;
+    // The last column stretches from the width it is given here.
+    Entete->resizeSection(Derniere, Besoin[Derniere]);
+    int Occupe = 0;
+    for (int C = 0; C < Colonnes; ++C)
+        if (C != Message && C != Derniere && !Entete->isSectionHidden(C)) {
+            Entete->resizeSection(C, Besoin[C]);
+            Occupe += Besoin[C];
+        }
+    if (Message >= 0 && Message != Derniere) {
+        const int Reste = Transf_DBGrid->viewport()->width() - Occupe - Besoin[Derniere];
+        const int Titre = QFontMetrics(Entete->font()).horizontalAdvance(Modele->headerData(Message, Qt::Horizontal).toString()) + 24;
+        Entete->resizeSection(Message, std::max(Titre, std::min(Besoin[Message], Reste)));
+    }
+    FAjustement_Colonnes = false;
 }
 
 void TMain_Form::Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL)
@@ -426,6 +486,7 @@ void TMain_Form::Filtrer_Transfert(const QString &Filtre, const QString &Conditi
             Transfert->Definir_Index_Actif(QStringLiteral("TRANSFERT_ID_DESC"));
     } catch (const std::exception &) {
     }
+    Ajuster_Colonnes();
 }
 
 void TMain_Form::Commencer()
@@ -452,29 +513,55 @@ void TMain_Form::Regler_Paneau_Publicitaire()
 
 void TMain_Form::Archiver_Operations_Anciennes()
 {
-    // Rows dated before the day three days ago move to the archive. Only rows the
-    // archive lacks are copied and only rows it holds are deleted, in one transaction,
-    // so that a failure loses nothing and a second run duplicates nothing.
+    // Rows dated before the day three days ago move to the archive, in one transaction.
+    // A row is copied unless an identical row stands in the archive, and deleted only
+    // when one does: an archive taken over from an older installation may hold the same
+    // number with other content, and that row must not be lost.
     const QString Limite = Convertir_Date_SQL(QDate::currentDate().addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
     QSqlDatabase Db = Connexion_Zeos();
-    if (!Db.isOpen() && !Db.open())
+    QString Erreur;
+    int Deplacees = 0;
+    if (!Db.isOpen() && !Db.open()) {
+        Erreur = Db.lastError().text();
+    } else {
+        QStringList Identique{QStringLiteral("a.Transfert_ID=t.Transfert_ID")};
+        const QSqlRecord Colonnes = Db.record(QStringLiteral("transfert_table"));
+        for (int I = 0; I < Colonnes.count(); ++I)
+            Identique << QStringLiteral("a.`%1`<=>t.`%1`").arg(Colonnes.fieldName(I));
+        const QString Existe = QStringLiteral("exists (select 1 from transfert_archive_table a where %1)")
+                                   .arg(Identique.join(QStringLiteral(" and ")));
+        QSqlQuery Q(Db);
+        bool Copie = false;
+        if (!Db.transaction()) {
+            Erreur = Db.lastError().text();
+        } else if (!(Copie = Q.exec(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t "
+                                                   "where t.date<%1 and not %2").arg(Limite, Existe)))
+                   || !Q.exec(QStringLiteral("delete t from transfert_table t where t.date<%1 and %2").arg(Limite, Existe))) {
+            Erreur = Q.lastError().text();
+        } else {
+            Deplacees = Q.numRowsAffected();
+            if (!Db.commit())
+                Erreur = Db.lastError().text();
+        }
+        if (!Erreur.isEmpty()) {
+            Db.rollback();
+            try {
+                Executer_SQL(Copie ? QStringLiteral("Repair Table transfert_table")
+                                   : QStringLiteral("Repair Table transfert_archive_table"));
+            } catch (const std::exception &) {
+            }
+        }
+    }
+    if (!Erreur.isEmpty()) {
+        // Nothing moved; the next activation tries again.
+        Ecrire_Journal_Programme(QStringLiteral("Archivage des opérations anciennes échoué : ") + Erreur.trimmed());
         return;
-    if (!Db.transaction())
-        return;
-    QSqlQuery Q(Db);
-    const bool Copie = Q.exec(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t where t.date<%1 "
-                                             "and not exists (select 1 from transfert_archive_table a where a.Transfert_ID=t.Transfert_ID)")
-                                  .arg(Limite));
-    const bool Suppression = Copie
-                             && Q.exec(QStringLiteral("delete t from transfert_table t where t.date<%1 and exists "
-                                                      "(select 1 from transfert_archive_table a where a.Transfert_ID=t.Transfert_ID)")
-                                           .arg(Limite));
-    if (Suppression && Db.commit())
-        return;
-    Db.rollback();
-    try {
-        Executer_SQL(Copie ? QStringLiteral("Repair Table transfert_table") : QStringLiteral("Repair Table transfert_archive_table"));
-    } catch (const std::exception &) {
+    }
+    // The list loaded before the move would still show the moved rows.
+    if (Deplacees > 0 && Transfert->Actif() && !FSql_Courant_Tout) {
+        const QString Filtre = Transfert->Filtre();
+        Ouvrir_Transfert(TransfertSQL);
+        Filtrer_Transfert(Filtre, FCondition_SQL);
     }
 }
 

@@ -124,6 +124,8 @@ public:
     void Archiver_Operations_Anciennes();
     void Regler_Paneau_Publicitaire();
     void Ajouter_Les_Indexs();
+    // The grid's columns as wide as their titles and the rows' texts need.
+    void Ajuster_Colonnes();
     void Quitter_Si_Fermeture_Demandee();
     // Back to today's rows of the current table.
     void Afficher_Operations_Du_Jour();
@@ -148,6 +150,7 @@ private:
     QString FTexte_LED;
     const QEvent *FTouche_Traitee = nullptr;
     bool FSql_Courant_Tout = false; // the list holds the table and its archive
+    bool FAjustement_Colonnes = false; // widths set by Ajuster_Colonnes are not saved
 };
 
 inline TMain_Form *Main_Form = nullptr;

@@ -39,6 +39,9 @@ bool TMain_Form::eventFilter(QObject *Objet, QEvent *E)
     // A key climbs from the focused control to the window: it is seen at each step,
     // and handled once.
     auto *Widget = qobject_cast<QWidget *>(Objet);
+    // The grid's room known at last: the columns share it.
+    if (E->type() == QEvent::Resize && Objet == Transf_DBGrid->viewport())
+        Ajuster_Colonnes();
     if (E->type() == QEvent::KeyPress && Widget && Widget->window() == this && E != FTouche_Traitee) {
         FTouche_Traitee = E;
         QTimer::singleShot(0, this, [this] { FTouche_Traitee = nullptr; });

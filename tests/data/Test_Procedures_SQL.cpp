@@ -123,3 +123,48 @@ TEST_F(Procedures_SQL, Listes_Detachees)
     EXPECT_EQ(Recherche.RecordCount(), 3);
     EXPECT_EQ(Edit.text(), "");
 }
+
+TEST_F(Procedures_SQL, Dates_Lues_En_Texte_Court)
+{
+    Executer_SQL("DELETE FROM transfert_table");
+    Executer_SQL("INSERT INTO transfert_table (Transfert_ID, Date, Heure, DateHeure) VALUES "
+                 "(4001, '2025-04-25', '07:04:09', '2025-03-05 07:04:09'), (4002, NULL, NULL, NULL)");
+    struct Cas { const char *Champ; int Id; const char *Texte; };
+    const Cas Table[] = {{"Date", 4001, "25/04/2025"},
+                         {"DateHeure", 4001, "05/03/2025 07:04:09"},
+                         {"Heure", 4001, "07:04:09"},
+                         {"Date", 4002, ""},
+                         {"Date", 4999, ""}}; // no row
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(std::string(C.Champ) + " " + std::to_string(C.Id));
+        EXPECT_EQ(Get_Valeur_Champ(C.Champ, "transfert_table", "Transfert_ID=?", {C.Id}), C.Texte);
+    }
+    // Such a text goes back into a statement through the date literal.
+    const QString Date = Get_Valeur_Champ("Date", "transfert_table", "Transfert_ID=4001");
+    EXPECT_EQ(Convertir_Date_SQL(Date), "'2025-04-25'");
+    EXPECT_EQ(Compter_Enregistrements("transfert_table", "Date=" + Convertir_Date_SQL(Date)), 1);
+}
+
+TEST_F(Procedures_SQL, Texte_Nul_Lie_Comme_Texte_Vide)
+{
+    Executer_SQL("DELETE FROM transfert_table");
+    // The engine's insert, with the offer text not given.
+    Executer_SQL("INSERT INTO transfert_table (Transfert_ID, Date, Status, Choix, Nom) VALUES (?, CURDATE(), 2, ?, ?)",
+                 {4001, QString(), QVariant()});
+    QSqlQuery Q(Base());
+    ASSERT_TRUE(Q.exec("SELECT Choix IS NULL, Choix, Nom IS NULL FROM transfert_table WHERE Transfert_ID=4001") && Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), 0);
+    EXPECT_EQ(Q.value(1).toString(), "");
+    EXPECT_EQ(Q.value(2).toInt(), 1); // an empty QVariant still binds NULL
+    // A NULL text read from the database goes back as NULL.
+    ASSERT_TRUE(Q.exec("SELECT Nom FROM transfert_table WHERE Transfert_ID=4001") && Q.next());
+    Executer_SQL("INSERT INTO transfert_table (Transfert_ID, Date, Nom) VALUES (4002, CURDATE(), ?)", {Q.value(0)});
+    ASSERT_TRUE(Q.exec("SELECT Nom IS NULL FROM transfert_table WHERE Transfert_ID=4002") && Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), 1);
+    // The filters' conditions on the mode keep the row, in SQL and in memory.
+    EXPECT_EQ(Compter_Enregistrements("transfert_table", "Choix like '%'"), 1);
+    TJeu_Donnees Liste;
+    Liste.Charger_Requete(Base(), "SELECT * FROM transfert_table WHERE Transfert_ID=4001");
+    Liste.Definir_Filtre("Choix like '%'");
+    EXPECT_EQ(Liste.RecordCount(), 1);
+}

@@ -118,7 +118,7 @@ TEST(Scenario, Exemple_Livre_Lisible)
     Scenario_Modem S;
     QString Erreur;
     ASSERT_TRUE(Charger_Scenario(Fichier, S, &Erreur)) << Erreur.toStdString();
-    EXPECT_EQ(S.Regles.size(), 4);
+    EXPECT_EQ(S.Regles.size(), 7);
 }
 
 TEST(Scenario, Fichier_Absent)

@@ -1,0 +1,150 @@
+// The program started as a new user would: from a program folder deep in the file
+// system, and with a local server that refuses to start.
+#include "Environnement_Test.h"
+
+#include "app/Demarrage_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
+#include "platform/Processus.h"
+#include "platform/Programme.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+int Port_Libre()
+{
+    QTcpServer S;
+    S.listen(QHostAddress::LocalHost, 0);
+    return S.serverPort();
+}
+
+// The launcher and its option file, as the build lays them out beside the program.
+void Copier_Serveur(const QString &Dossier)
+{
+    ASSERT_TRUE(QDir().mkpath(Dossier + "/mysql/bin"));
+    ASSERT_TRUE(QFile::copy(TELVANE_PROGRAM_DIR "/mysql/bin/mysqld", Dossier + "/mysql/bin/mysqld"));
+    ASSERT_TRUE(QFile::copy(TELVANE_PROGRAM_DIR "/mysql/telvane.cnf", Dossier + "/mysql/telvane.cnf"));
+}
+
+// Stops the server of a program folder by its pid file, whatever the test did.
+struct Arret_Serveur {
+    QString Dossier_Donnees;
+    ~Arret_Serveur()
+    {
+        QFile Pid(Dossier_Donnees + "/mysqld.pid");
+        if (Pid.open(QIODevice::ReadOnly))
+            Terminer_Pid(pid_t(Pid.readAll().trimmed().toInt()), 30000);
+    }
+};
+} // namespace
+
+TEST(Demarrage, Dossier_Programme_Profond_Jusqu_A_La_Connexion)
+{
+    // A program folder whose path is 100 characters long, as a clone in a deep folder gives.
+    QTemporaryDir Racine;
+    ASSERT_TRUE(Racine.isValid());
+    QString Dossier = Racine.path();
+    while (Dossier.size() < 80)
+        Dossier += QStringLiteral("/dossier_du_depot");
+    Dossier += u'/' + QString(99 - Dossier.size(), u'b');
+    ASSERT_EQ(Dossier.size(), 100);
+    ASSERT_TRUE(QDir().mkpath(Dossier));
+    Copier_Serveur(Dossier);
+    ASSERT_TRUE(QFile::copy(TELVANE_EXECUTABLE, Dossier + "/Telvane"));
+    QFile::setPermissions(Dossier + "/Telvane", QFile::permissions(TELVANE_EXECUTABLE));
+    const int Port = Port_Libre();
+    {
+        QFile Ini(Dossier + "/Parametre.ini");
+        ASSERT_TRUE(Ini.open(QIODevice::WriteOnly));
+        Ini.write(QStringLiteral("[Connexion]\nPort=%1\n").arg(Port).toLatin1());
+    }
+    // With the old socket beside the data folder, the server refused this folder.
+    EXPECT_GT((Dossier + "/mysql/mysqld.sock").toUtf8().size(), 107);
+    Arret_Serveur Garde{Dossier + "/mysql/data"};
+
+    QProcess Programme;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    for (const char *Nom : {"TELVANE_DB_SOCKET", "TELVANE_DB_DATADIR", "TELVANE_DB_PORT", "TELVANE_PORTS_DIR"})
+        Env.remove(QString::fromLatin1(Nom));
+    Env.insert("TMPDIR", Racine.path()); // its own single-instance lock
+    Env.insert("QT_QPA_PLATFORM", "offscreen");
+    Env.insert("QT_LOGGING_RULES", "telvane.demarrage.info=true");
+    Env.insert("TELVANE_ADMIN_PASSWORD", "premier");
+    Programme.setProcessEnvironment(Env);
+    Programme.setWorkingDirectory(Dossier);
+    Programme.setProcessChannelMode(QProcess::MergedChannels);
+    // As ./run starts it: from its folder.
+    Programme.start("./Telvane");
+    ASSERT_TRUE(Programme.waitForStarted(5000));
+    QByteArray Sortie;
+    const bool Connexion = QTest::qWaitFor(
+        [&] {
+            Sortie += Programme.readAll();
+            return Sortie.contains("Fenêtre de connexion ouverte") || Programme.state() == QProcess::NotRunning;
+        },
+        90000);
+    const QString Journal = QString::fromUtf8(Sortie);
+    QFile Erreurs(Dossier + "/mysql/data/mysqld.err");
+    EXPECT_TRUE(Connexion && Sortie.contains("Fenêtre de connexion ouverte"))
+        << Journal.toStdString() << (Erreurs.open(QIODevice::ReadOnly) ? Erreurs.readAll().toStdString() : "");
+    // Its socket is short, and its own: named after this folder.
+    const QString Ancien = Repertoire_Programme();
+    Definir_Repertoire_Programme(Dossier);
+    const QString Socket = Socket_Serveur();
+    Definir_Repertoire_Programme(Ancien);
+    EXPECT_LE(Socket.toUtf8().size(), 107);
+    EXPECT_TRUE(QFileInfo::exists(Socket)) << Socket.toStdString();
+    Programme.kill();
+    Programme.waitForFinished(5000);
+}
+
+TEST(Demarrage, Serveur_Qui_Refuse_De_Demarrer_Dit_Pourquoi)
+{
+    Dossier_Programme_Temporaire Dossier;
+    Copier_Serveur(QDir(Dossier.Chemin()).absolutePath());
+    Reglages_Connexion R;
+    R.Port = Port_Libre();
+    ASSERT_TRUE(Ecrire_Reglages_Connexion(R));
+    // A socket path that the server refuses, as a deep folder's gave.
+    const QString Trop_Long = Dossier.Chemin() + QString(120, u's') + ".sock";
+    qputenv("TELVANE_DB_SOCKET", Trop_Long.toLocal8Bit());
+    Arret_Serveur Garde{Dossier_Donnees_Serveur()};
+
+    ASSERT_TRUE(Lancer_Serveur_Local());
+    QElapsedTimer Chrono;
+    Chrono.start();
+    EXPECT_FALSE(Attendre_Serveur_Local(90));
+    // The wait ends with the server, not at its limit.
+    EXPECT_LT(Chrono.elapsed(), 60000);
+    const QString Message = Message_Serveur_Sans_Reponse();
+    EXPECT_TRUE(Message.startsWith("Le serveur de base de données local ne répond pas.")) << Message.toStdString();
+    EXPECT_TRUE(Message.contains("The socket file path is too long")) << Message.toStdString();
+    EXPECT_TRUE(Message.contains("[ERROR]")) << Message.toStdString();
+    qunsetenv("TELVANE_DB_SOCKET");
+}
+
+TEST(Demarrage, Socket_Court_Et_Propre_A_Chaque_Dossier)
+{
+    const QString Ancien = Repertoire_Programme();
+    qunsetenv("TELVANE_DB_SOCKET");
+    qunsetenv("TELVANE_DB_DATADIR");
+    QStringList Sockets;
+    for (const QString &Dossier : {QStringLiteral("/opt/telvane"), QStringLiteral("/opt/telvane2"),
+                                   QStringLiteral("/home/caisse/") + QString(300, u'x')}) {
+        Definir_Repertoire_Programme(Dossier);
+        Sockets << Socket_Serveur();
+        EXPECT_LE(Sockets.last().toUtf8().size(), 107) << Sockets.last().toStdString();
+    }
+    Definir_Repertoire_Programme(Ancien);
+    EXPECT_EQ(Sockets.removeDuplicates(), 0) << Sockets.join(" ").toStdString();
+    // Set by the environment, it is taken as it is.
+    qputenv("TELVANE_DB_SOCKET", "/run/essai.sock");
+    EXPECT_EQ(Socket_Serveur(), "/run/essai.sock");
+    qunsetenv("TELVANE_DB_SOCKET");
+}
