@@ -451,23 +451,27 @@ void TMain_Form::Archiver_Operations_Anciennes()
     // Rows dated before the day three days ago move to the archive. Only rows the
     // archive lacks are copied and only rows it holds are deleted, in one transaction,
     // so that a failure loses nothing and a second run duplicates nothing.
+    // A connection that a drop cut fails the rest of the unit and nothing of it stays (no
+    // reconnection inside it): the next activation runs it again.
     const QString Limite = Convertir_Date_SQL(QDate::currentDate().addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
-    QSqlDatabase Db = Connexion_Zeos();
-    if (!Db.isOpen() && !Db.open())
+    bool Copie = false;
+    try {
+        TUnite_Travail Unite(Connexion_Zeos());
+        QSqlQuery Q(Unite.Base());
+        Copie = Q.exec(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t where t.date<%1 "
+                                      "and not exists (select 1 from transfert_archive_table a where a.Transfert_ID=t.Transfert_ID)")
+                           .arg(Limite));
+        const bool Suppression = Copie
+                                 && Q.exec(QStringLiteral("delete t from transfert_table t where t.date<%1 and exists "
+                                                          "(select 1 from transfert_archive_table a where a.Transfert_ID=t.Transfert_ID)")
+                                               .arg(Limite));
+        if (Suppression) {
+            Unite.Valider();
+            return;
+        }
+    } catch (const Erreur_Connexion_BDD &) {
         return;
-    if (!Db.transaction())
-        return;
-    QSqlQuery Q(Db);
-    const bool Copie = Q.exec(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t where t.date<%1 "
-                                             "and not exists (select 1 from transfert_archive_table a where a.Transfert_ID=t.Transfert_ID)")
-                                  .arg(Limite));
-    const bool Suppression = Copie
-                             && Q.exec(QStringLiteral("delete t from transfert_table t where t.date<%1 and exists "
-                                                      "(select 1 from transfert_archive_table a where a.Transfert_ID=t.Transfert_ID)")
-                                           .arg(Limite));
-    if (Suppression && Db.commit())
-        return;
-    Db.rollback();
+    }
     try {
         Executer_SQL(Copie ? QStringLiteral("Repair Table transfert_table") : QStringLiteral("Repair Table transfert_archive_table"));
     } catch (const std::exception &) {
