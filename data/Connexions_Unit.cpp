@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <mysql.h>
@@ -40,6 +41,13 @@ QHash<QString, int> &Unites_En_Cours()
     return U;
 }
 
+// Connections closed after a drop that could not be opened again yet.
+QSet<QString> &Fermees_Apres_Coupure()
+{
+    static QSet<QString> F;
+    return F;
+}
+
 MYSQL *Poignee(const QSqlDatabase &Db)
 {
     if (!Db.driver())
@@ -69,13 +77,20 @@ bool Connexion_Coupee(const QSqlDatabase &Db)
 
 void Rouvrir_Si_Perdue(QSqlDatabase Db)
 {
-    if (!Db.isValid() || !Db.isOpen() || Unites_En_Cours().value(Db.connectionName()) > 0)
+    if (!Db.isValid() || Unites_En_Cours().value(Db.connectionName()) > 0)
         return;
+    // Closed here after a drop while the server was still away: opened again as soon as it
+    // answers, as the reconnection it replaces did.
+    if (!Db.isOpen()) {
+        if (Fermees_Apres_Coupure().contains(Db.connectionName()) && Db.open())
+            Fermees_Apres_Coupure().remove(Db.connectionName());
+        return;
+    }
     if (!Connexion_Coupee(Db))
         return;
     Db.close();
-    // A server still away leaves it closed: the next statement says so.
-    Db.open();
+    if (!Db.open())
+        Fermees_Apres_Coupure().insert(Db.connectionName());
 }
 
 TUnite_Travail::TUnite_Travail(QSqlDatabase Db) : FDb(Db)

@@ -88,8 +88,13 @@ TEST_F(Base_Injoignable, Les_Issues_Attendent_La_Base_Et_Rien_De_Neuf_N_Est_Envo
     EXPECT_TRUE(Journal.contains(QStringLiteral("Base de données injoignable, écriture gardée : Transaction %1 : Status=2")
                                      .arg(Ids[Arret_Apres])));
 
+    // The main window's list can't be read meanwhile.
+    EXPECT_FALSE(QSqlQuery(Connection()).exec(QStringLiteral("SELECT 1")));
+
     QString Erreur;
     ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
+    // It can as soon as the server is back: its connection is opened anew.
+    EXPECT_TRUE(QSqlQuery(Connection()).exec(QStringLiteral("SELECT 1")));
     ASSERT_TRUE(Attendre_Ligne_Au_Repos(40000));
     EXPECT_TRUE(M->Ecritures_En_Attente[Op].IsEmpty());
     EXPECT_FALSE(M->Reprise_Base_Timer->isActive());
