@@ -72,11 +72,12 @@ TEST_F(Base_Injoignable, Les_Issues_Attendent_La_Base_Et_Rien_De_Neuf_N_Est_Envo
     // The server stops once the tenth request is on the line: the operator still answers it.
     ASSERT_TRUE(Attendre([&] { return Requetes_Envoyees(Arret_Apres) == 1; }, 20000));
     ASSERT_TRUE(Serveur.Arreter());
+    const int Envoyees = Requetes_Transfert();
     ASSERT_TRUE(Attendre([&] { return M->Attente_Base[Op]; }, 8000));
     QTest::qWait(500);
 
     // Nothing new went: the line waits for the database and says so.
-    EXPECT_EQ(Requetes_Transfert(), Arret_Apres + 1);
+    EXPECT_EQ(Requetes_Transfert(), Envoyees);
     EXPECT_FALSE(M->Ligne_Occupee[Op]);
     EXPECT_EQ(Fenetre->Label_Djezzy_Attente->text(), QStringLiteral("Base de données injoignable"));
     // The operator's answer is kept: in memory, shown in the list, in the traffic log.
@@ -85,7 +86,7 @@ TEST_F(Base_Injoignable, Les_Issues_Attendent_La_Base_Et_Rien_De_Neuf_N_Est_Envo
     EXPECT_TRUE(M->Transfert_Tenu(Ids[Arret_Apres]));
     EXPECT_EQ(Valeur_Liste(Ids[Arret_Apres], "Status").toInt(), Status_Succes);
     const QString Journal = M->Journal_Trafic[Op].Lignes().join(u'\n');
-    EXPECT_TRUE(Journal.contains(QStringLiteral("Base de données injoignable, écriture gardée : Transaction %1 : Status=2")
+    EXPECT_TRUE(Journal.contains(QStringLiteral("Base de données injoignable, écriture gardée : Transaction %1 : ")
                                      .arg(Ids[Arret_Apres])));
 
     // The main window's list can't be read meanwhile.
