@@ -22,6 +22,12 @@ public:
     using Erreur_Telvane::Erreur_Telvane;
 };
 
+// The row's key is taken already ("Duplicate entry").
+class Erreur_Cle_Prise : public Erreur_Telvane {
+public:
+    using Erreur_Telvane::Erreur_Telvane;
+};
+
 // The connection of the statement procedures (`ZConnection` once the login window set it).
 QSqlDatabase Connexion_Zeos();
 void Definir_Connexion_Zeos(const QString &Nom_Connexion);

@@ -32,6 +32,8 @@ bool Est_Erreur_Connexion(const QSqlError &E)
     const QString Message = E.databaseText().isEmpty() ? E.text() : E.databaseText();
     if (Est_Erreur_Connexion(E))
         throw Erreur_Connexion_BDD(Message);
+    if (E.nativeErrorCode() == QLatin1String("1062"))
+        throw Erreur_Cle_Prise(Message);
     throw Erreur_Telvane(Message);
 }
 
@@ -81,7 +83,14 @@ bool A_Une_Ligne(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeur
 }
 } // namespace
 
-QSqlDatabase Connexion_Zeos() { return Nom_Zeos() == Nom_ZConnection ? ZConnection() : QSqlDatabase::database(Nom_Zeos(), false); }
+QSqlDatabase Connexion_Zeos()
+{
+    if (Nom_Zeos() == Nom_ZConnection)
+        return ZConnection();
+    QSqlDatabase Db = QSqlDatabase::database(Nom_Zeos(), false);
+    Rouvrir_Si_Perdue(Db);
+    return Db;
+}
 
 void Definir_Connexion_Zeos(const QString &Nom_Connexion) { Nom_Zeos() = Nom_Connexion; }
 

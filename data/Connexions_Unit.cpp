@@ -3,8 +3,16 @@
 #include "common/Parametres_Unit.h"
 #include "platform/Programme.h"
 
+#include "common/Fontions_Procedures_Unit.h"
+
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <mysql.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -23,10 +31,102 @@ void Configurer(const QString &Nom, const QString &Hote)
     Db.setDatabaseName(R.Base);
     Db.setUserName(R.Utilisateur);
     Db.setPassword(R.Mot_De_Passe);
-    // A restarted server is reached again on the next statement.
-    Db.setConnectOptions(QStringLiteral("MYSQL_OPT_RECONNECT=1;MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    // No automatic reconnection: it would run the rest of a cut transaction as
+    // autocommitted statements. A dropped connection is opened anew between units of work.
+    Db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+}
+
+// Units of work running, by connection name.
+QHash<QString, int> &Unites_En_Cours()
+{
+    static QHash<QString, int> U;
+    return U;
+}
+
+// Connections closed after a drop that could not be opened again yet.
+QSet<QString> &Fermees_Apres_Coupure()
+{
+    static QSet<QString> F;
+    return F;
+}
+
+MYSQL *Poignee(const QSqlDatabase &Db)
+{
+    if (!Db.driver())
+        return nullptr;
+    const QVariant H = Db.driver()->handle();
+    if (!H.isValid() || (qstrcmp(H.typeName(), "MYSQL*") != 0 && qstrcmp(H.typeName(), "st_mysql*") != 0))
+        return nullptr;
+    return *static_cast<MYSQL *const *>(H.constData());
+}
+
+// The server dropped the connection: an idle connection has nothing to read unless the
+// server closed it (or said why before closing).
+bool Connexion_Coupee(const QSqlDatabase &Db)
+{
+    MYSQL *M = Poignee(Db);
+    if (!M)
+        return false;
+    const my_socket S = mysql_get_socket(M);
+    if (S != MARIADB_INVALID_SOCKET) {
+        pollfd P{int(S), POLLIN, 0};
+        if (::poll(&P, 1, 0) == 0)
+            return false;
+    }
+    return mysql_ping(M) != 0;
 }
 } // namespace
+
+void Rouvrir_Si_Perdue(QSqlDatabase Db)
+{
+    if (!Db.isValid() || Unites_En_Cours().value(Db.connectionName()) > 0)
+        return;
+    // Closed here after a drop while the server was still away: opened again as soon as it
+    // answers, as the reconnection it replaces did.
+    if (!Db.isOpen()) {
+        if (Fermees_Apres_Coupure().contains(Db.connectionName()) && Db.open())
+            Fermees_Apres_Coupure().remove(Db.connectionName());
+        return;
+    }
+    if (!Connexion_Coupee(Db))
+        return;
+    Db.close();
+    if (!Db.open())
+        Fermees_Apres_Coupure().insert(Db.connectionName());
+}
+
+TUnite_Travail::TUnite_Travail(QSqlDatabase Db) : FDb(Db)
+{
+    Rouvrir_Si_Perdue(FDb);
+    if (!FDb.isOpen() && !FDb.open())
+        throw Erreur_Connexion_BDD(FDb.lastError().text());
+    if (!FDb.transaction()) {
+        const QString Message = FDb.lastError().text();
+        // The connection went between the check and the start: the next unit opens it anew.
+        throw Erreur_Connexion_BDD(Message);
+    }
+    ++Unites_En_Cours()[FDb.connectionName()];
+}
+
+TUnite_Travail::~TUnite_Travail()
+{
+    if (!FFinie)
+        FDb.rollback();
+    if (--Unites_En_Cours()[FDb.connectionName()] <= 0)
+        Unites_En_Cours().remove(FDb.connectionName());
+}
+
+void TUnite_Travail::Valider()
+{
+    if (FFinie)
+        return;
+    FFinie = true;
+    if (FDb.commit())
+        return;
+    const QString Message = FDb.lastError().text();
+    FDb.rollback();
+    throw Erreur_Connexion_BDD(Message);
+}
 
 Reglages_Connexion Lire_Reglages_Connexion()
 {
@@ -64,14 +164,18 @@ QSqlDatabase Connection()
 {
     if (!QSqlDatabase::contains(Nom_Connection))
         Configurer_Connexions(Hote_Du_Poste());
-    return QSqlDatabase::database(Nom_Connection, false);
+    QSqlDatabase Db = QSqlDatabase::database(Nom_Connection, false);
+    Rouvrir_Si_Perdue(Db);
+    return Db;
 }
 
 QSqlDatabase ZConnection()
 {
     if (!QSqlDatabase::contains(Nom_ZConnection))
         Configurer_Connexions(Hote_Du_Poste());
-    return QSqlDatabase::database(Nom_ZConnection, false);
+    QSqlDatabase Db = QSqlDatabase::database(Nom_ZConnection, false);
+    Rouvrir_Si_Perdue(Db);
+    return Db;
 }
 
 QString Dossier_Donnees_Serveur()

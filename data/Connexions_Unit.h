@@ -29,8 +29,33 @@ void Configurer_Connexions(const QString &Hote);
 // Hote that the workstation's role gives: "localhost" on the server post, else Server_Adress.
 QString Hote_Du_Poste();
 
+// The connections, checked first: one that the server dropped (restarted, connection
+// killed) is opened anew here, between units of work, never inside one. Neither
+// reconnects by itself: a statement cut by a drop fails, and so does the rest of its unit.
 QSqlDatabase Connection();
 QSqlDatabase ZConnection();
+
+// Opens Db anew when the server dropped it, unless a unit of work runs on it. Costs no
+// round trip while the connection is sound.
+void Rouvrir_Si_Perdue(QSqlDatabase Db);
+
+// A unit of work on a connection: the connection is checked (opened anew when dropped)
+// before the unit starts, its statements run in one transaction, committed by Valider()
+// and rolled back otherwise. A unit that a drop cut raises Erreur_Connexion_BDD, with
+// nothing of it committed: the caller reports it or runs it again later.
+class TUnite_Travail {
+public:
+    explicit TUnite_Travail(QSqlDatabase Db);
+    ~TUnite_Travail();
+    TUnite_Travail(const TUnite_Travail &) = delete;
+    TUnite_Travail &operator=(const TUnite_Travail &) = delete;
+    QSqlDatabase Base() const { return FDb; }
+    void Valider();
+
+private:
+    QSqlDatabase FDb;
+    bool FFinie = false;
+};
 
 // The local server's files, from the program folder and the environment the
 // launcher reads. The socket, unless set, is /tmp/telvane-<uid>/<16 hex digits of the

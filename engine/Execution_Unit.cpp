@@ -83,6 +83,7 @@ TExecution_Form::TExecution_Form(QWidget *Parent) : QWidget(Parent)
     Wait_Djezzy_Timer = Creer_Timer("Wait_Djezzy_Timer", 3000, &F::Wait_Djezzy_TimerTimer);
     Wait_Sellekni_Timer = Creer_Timer("Wait_Sellekni_Timer", 3000, &F::Wait_Sellekni_TimerTimer);
     AttenteReponse_MobilisTimer = Creer_Timer("AttenteReponse_MobilisTimer", 35000, &F::AttenteReponse_MobilisTimerTimer);
+    Reprise_Base_Timer = Creer_Timer("Reprise_Base_Timer", 2000, &F::Reprise_Base_TimerTimer);
 
     FormCreate();
 }
@@ -151,6 +152,9 @@ void TExecution_Form::FormCreate()
 
 void TExecution_Form::FormDestroy()
 {
+    // A last try for the writes that wait; the traffic logs keep those that still can't go.
+    for (int Op : Operateurs_Lignes)
+        Vider_Ecritures_En_Attente(Op);
     for (int Op : Operateurs_Lignes)
         Journal_Trafic[Op].Enregistrer();
     if (Moteur_Lecteur == this) {
@@ -162,13 +166,9 @@ void TExecution_Form::FormDestroy()
 qint64 TExecution_Form::Lire_Max_Transfert_ID() const
 {
     // Numbers never repeat: the archive holds numbers that the table no longer does.
-    QSqlDatabase Db = Connexion_Zeos();
-    if (!Db.isOpen() && !Db.open())
-        throw Erreur_Telvane(Db.lastError().text());
-    QSqlQuery Q(Db);
-    if (!Q.exec(QStringLiteral("SELECT GREATEST(COALESCE((SELECT MAX(Transfert_ID) FROM transfert_table), 0), "
-                               "COALESCE((SELECT MAX(Transfert_ID) FROM transfert_archive_table), 0))")))
-        throw Erreur_Telvane(Q.lastError().databaseText().isEmpty() ? Q.lastError().text() : Q.lastError().databaseText());
+    QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
+                                       QStringLiteral("SELECT GREATEST(COALESCE((SELECT MAX(Transfert_ID) FROM transfert_table), 0), "
+                                                      "COALESCE((SELECT MAX(Transfert_ID) FROM transfert_archive_table), 0))"));
     return Q.next() ? Q.value(0).toLongLong() : 0;
 }
 
@@ -223,18 +223,12 @@ void TExecution_Form::Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int Us
     if (!Est_Operateur_Ligne(Operateur_ID))
         throw Erreur_Telvane(QStringLiteral("Opérateur inconnu (%1)!").arg(Operateur_ID));
     const QString Refus = QStringLiteral("L'opération n'a pas pu être enregistrée : ");
-
-    // Read again each time: rows may have been added or archived since the start.
-    qint64 Max = 0;
-    try {
-        Max = Lire_Max_Transfert_ID();
-    } catch (const Erreur_Telvane &E) {
+    // The kind of error is kept: a database away is not a refused row.
+    const auto Refuser = [&Refus](const Erreur_Telvane &E) {
+        if (dynamic_cast<const Erreur_Connexion_BDD *>(&E))
+            throw Erreur_Connexion_BDD(Refus + E.Message());
         throw Erreur_Telvane(Refus + E.Message());
-    }
-    Compteur_Transfert_ID = std::max({Compteur_Transfert_ID, Max, qint64(4000)}) + 1;
-    if (Compteur_Transfert_ID > std::numeric_limits<int>::max())
-        throw Erreur_Telvane(Refus + QStringLiteral("plus aucun numéro de transaction disponible."));
-    Transfert_ID = int(Compteur_Transfert_ID);
+    };
 
     const QDateTime Moment = QDateTime::currentDateTime();
     const QString Heure = Moment.toString(Format_Heure);
@@ -243,14 +237,34 @@ void TExecution_Form::Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int Us
                                                                : Status_Echec;
     const int Status_Affiche = Status_Stocke == Status_Echec ? Status_En_Attente : Status_Stocke;
 
-    try {
-        Executer_SQL(QStringLiteral("Insert Into Transfert_Table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
-                                    "Montant_Transfert, Supplement, Date, Heure, Status, Reponse, Choix, User_ID, DateHeure) "
-                                    "Values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     {Transfert_ID, Operateur_ID, Mode_ID, Numero, Montant, Supplement, Moment.date(), Heure, Status_Stocke,
-                      Reponse, Choix, User_ID, Moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-    } catch (const Erreur_Telvane &E) {
-        throw Erreur_Telvane(Refus + E.Message());
+    // Another post may take the number between the read and the insert: the insert that
+    // meets a number taken takes the next one.
+    constexpr int Essais_Numero = 100;
+    for (int Essai = 1;; ++Essai) {
+        // Read again each time: rows may have been added or archived since the start.
+        qint64 Max = 0;
+        try {
+            Max = Lire_Max_Transfert_ID();
+        } catch (const Erreur_Telvane &E) {
+            Refuser(E);
+        }
+        Compteur_Transfert_ID = std::max({Compteur_Transfert_ID, Max, qint64(4000)}) + 1;
+        if (Compteur_Transfert_ID > std::numeric_limits<int>::max())
+            throw Erreur_Telvane(Refus + QStringLiteral("plus aucun numéro de transaction disponible."));
+        Transfert_ID = int(Compteur_Transfert_ID);
+        try {
+            Executer_SQL(QStringLiteral("Insert Into Transfert_Table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
+                                        "Montant_Transfert, Supplement, Date, Heure, Status, Reponse, Choix, User_ID, DateHeure) "
+                                        "Values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                         {Transfert_ID, Operateur_ID, Mode_ID, Numero, Montant, Supplement, Moment.date(), Heure, Status_Stocke,
+                          Reponse, Choix, User_ID, Moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+            break;
+        } catch (const Erreur_Cle_Prise &E) {
+            if (Essai >= Essais_Numero)
+                Refuser(E);
+        } catch (const Erreur_Telvane &E) {
+            Refuser(E);
+        }
     }
     Dernier_Transfert_ID = Transfert_ID;
 
@@ -319,6 +333,9 @@ bool TExecution_Form::Transfert_Tenu(int Transfert_ID)
         if (Liste_Attente(Op).Chercher([Transfert_ID](const Requette_Liste_Attente &E) {
                 return E.Transfert_ID == Transfert_ID && Est_Mode_Operation(E.Mode_ID);
             }) >= 0)
+            return true;
+        // Its outcome is not stored yet: the list shows it, the table doesn't.
+        if (Ecritures_En_Attente[Op].Concerne(Transfert_ID))
             return true;
     }
     return false;
@@ -494,13 +511,13 @@ void TExecution_Form::Remplir_Credits_ID(int Operateur_ID)
     const int B = Credit_Et_Bonus ? Bonus_Actuel[Operateur_ID] : 0;
     const TOperation_Courante &O = Operation_Courante[Operateur_ID];
     if (O.Precedent_ID != 0)
-        Ecrire_Soldes_Lies(O.Precedent_ID, QStringLiteral("Nouveau_Credit"), QStringLiteral("Nouveau_Bonus"), C, B);
+        Ecrire_Soldes_Lies(Operateur_ID, O.Precedent_ID, QStringLiteral("Nouveau_Credit"), QStringLiteral("Nouveau_Bonus"), C, B);
     if (O.Suivant_ID != 0)
-        Ecrire_Soldes_Lies(O.Suivant_ID, QStringLiteral("Ancien_Credit"), QStringLiteral("Ancien_Bonus"), C, B);
+        Ecrire_Soldes_Lies(Operateur_ID, O.Suivant_ID, QStringLiteral("Ancien_Credit"), QStringLiteral("Ancien_Bonus"), C, B);
 }
 
-void TExecution_Form::Ecrire_Soldes_Lies(int Transfert_ID, const QString &Champ_Credit, const QString &Champ_Bonus,
-                                         int Credit, int Bonus)
+void TExecution_Form::Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, const QString &Champ_Credit,
+                                         const QString &Champ_Bonus, int Credit, int Bonus)
 {
     const int Ligne = Chercher_Ligne_Transfert(Transfert_ID);
     if (Ligne >= 0) {
@@ -508,9 +525,13 @@ void TExecution_Form::Ecrire_Soldes_Lies(int Transfert_ID, const QString &Champ_
         Transfert->Modifier_Valeur(Ligne, Champ_Bonus, Bonus);
     }
     // Written by number whatever the main window shows.
-    Executer_SQL(QStringLiteral("UpDate Transfert_Table Set ") + Champ_Credit + QStringLiteral("=?,") + Champ_Bonus
-                     + QStringLiteral("=? WHERE Transfert_ID=?"),
-                 {Credit, Bonus, Transfert_ID});
+    Ecrire_En_Base(Operateur_ID, Transfert_ID,
+                   QStringLiteral("Transaction %1 : %2=%3, %4=%5").arg(Transfert_ID).arg(Champ_Credit).arg(Credit).arg(Champ_Bonus).arg(Bonus),
+                   [=] {
+                       Executer_SQL(QStringLiteral("UpDate Transfert_Table Set ") + Champ_Credit + QStringLiteral("=?,")
+                                        + Champ_Bonus + QStringLiteral("=? WHERE Transfert_ID=?"),
+                                    {Credit, Bonus, Transfert_ID});
+                   });
 }
 
 // ----- Ports ----------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 //   Execution_Unit_Analyseurs.cpp   default reply parsers, until the operators' own
 //   Execution_Unit_Djezzy.cpp       Djezzy replies (decisions in Analyse_Djezzy)
 //   Execution_Unit_Soldes.cpp       balance follow-up (computations in Suivi_Soldes)
+//   Execution_Unit_Base.cpp         writes kept while the database is away
 
 #include "data/Jeu_Donnees.h"
 #include "engine/Assembleur_Reponse.h"
@@ -30,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -97,6 +99,7 @@ public:
 
     Requette_Liste_Attente &Append(const Requette_Liste_Attente &Entree = {});
     void Delete(int Index) { FEntrees.removeAt(Index); }
+    void Prepend(const Requette_Liste_Attente &Entree) { FEntrees.prepend(Entree); }
     void Clear() { FEntrees.clear(); }
     // Index of the first entry that satisfies Test, -1 when none does.
     int Chercher(const std::function<bool(const Requette_Liste_Attente &)> &Test) const;
@@ -135,6 +138,35 @@ public:
 
 private:
     QSet<int> FDemandes;
+};
+
+// ----- Writes kept while the database is away -------------------------------------------------
+
+// The database writes of a line that the server could not take (outcomes, balances, exchange
+// texts), kept in their order and replayed in that order once it answers again.
+class TEcritures_En_Attente {
+public:
+    struct Ecriture {
+        int Transfert_ID = 0;
+        QString Description; // what the traffic log keeps of it
+        // Runs the write; raises Erreur_Connexion_BDD while the server is away. Running it
+        // again after a drop leaves the row as running it once does.
+        std::function<void()> Corps;
+    };
+    bool IsEmpty() const { return FEcritures.isEmpty(); }
+    int Count() const { return int(FEcritures.size()); }
+    const Ecriture &operator[](int Index) const { return FEcritures.at(Index); }
+    void Ajouter(Ecriture E) { FEcritures.append(std::move(E)); }
+    // Forgets the writes from Index on.
+    void Retirer_Depuis(int Index) { FEcritures.resize(std::max(0, std::min(Index, Count()))); }
+    bool Concerne(int Transfert_ID) const;
+    // Runs the writes head first. The first one the server cannot take stops the replay and
+    // stays, with those after it; one the server refuses for another reason is given to
+    // Refusee and dropped. True when none is left.
+    bool Rejouer(const std::function<void(const Ecriture &, const QString &)> &Refusee);
+
+private:
+    QList<Ecriture> FEcritures;
 };
 
 // ----- Traffic logs --------------------------------------------------------------------------
@@ -444,6 +476,10 @@ public:
     Par_Ligne<Assembleur_Reponse> Assembleurs;
     // Work lists of the offer parsers (Djezzy, Ooredoo and Sellekni).
     Par_Ligne<QStringList> Liste_Lignes_Offre;
+    // Writes the database could not take yet. While a line holds some it takes no new entry.
+    Par_Ligne<TEcritures_En_Attente> Ecritures_En_Attente;
+    // The line stopped before its next entry until the database answers.
+    Par_Ligne<bool> Attente_Base;
 
     // ----- Waiting lists -----------------------------------------------------------------------
     TListe_Attente Ooredoo_List, Mobilis_List, Djezzy_list, Sellekni_List;
@@ -494,6 +530,9 @@ public:
     QTimer *CSCS_GSM_Ooredoo_Timer, *CSCS_GSM_Mobilis_Timer, *CSCS_GSM_Djezzy_Timer, *CSCS_GSM_Sellekni_Timer;
     QTimer *Wait_Ooredoo_Timer, *Wait_Mobilis_Timer, *Wait_Djezzy_Timer, *Wait_Sellekni_Timer;
     QTimer *AttenteReponse_MobilisTimer;
+    // While writes wait or a line waits for the database: the writes are tried again and
+    // the waiting lines go on once they are written.
+    QTimer *Reprise_Base_Timer;
     // The timers of a line by role.
     QTimer *Timer_Attente(int Operateur_ID) const;
     QTimer *Timer_Attente_Credit(int Operateur_ID) const;
@@ -523,6 +562,7 @@ public slots:
     void Wait_Djezzy_TimerTimer();
     void Wait_Sellekni_TimerTimer();
     void AttenteReponse_MobilisTimerTimer();
+    void Reprise_Base_TimerTimer();
 
 signals:
     // A transaction row was added to the main window's list: the window lays its grid
@@ -567,6 +607,17 @@ private:
     };
     Etat_Transfert Lire_Etat_Transfert(int Transfert_ID) const;
     void Ecrire_Issue(int Operateur_ID, int Status, const QString &Message);
+    // Runs Corps (a write of the line's rows) after the writes that wait, or keeps it when the
+    // server is away (logged, the line's label says so). Raises any other error of Corps.
+    void Ecrire_En_Base(int Operateur_ID, int Transfert_ID, const QString &Description,
+                        const std::function<void()> &Corps);
+    // Replays the line's kept writes; true when none is left.
+    bool Vider_Ecritures_En_Attente(int Operateur_ID);
+    void Attendre_La_Base(int Operateur_ID);
+    // The entry the line took waits at the head of its list until the database answers.
+    void Remettre_En_Tete(int Operateur_ID);
+    // A copy of the entry the line took last, as it was in the list.
+    Par_Ligne<Requette_Liste_Attente> Entree_Courante;
     void Modifier_Ligne_Liste(int Transfert_ID, const QVariantMap &Valeurs);
     // Logs the error on the line and shows it to the clerk after the current event.
     void Signaler_Erreur(int Operateur_ID, const QString &Message);
@@ -592,7 +643,7 @@ private:
     void Ajouter_Ligne_Liste(int Operateur_ID, int Mode_ID, int User_ID, int Transfert_ID, const QString &Nom,
                              const QString &Numero, int Montant, int Supplement, int Reponse, const QString &Choix,
                              const QDateTime &Moment, const QString &Heure, int Status_Affiche);
-    void Ecrire_Soldes_Lies(int Transfert_ID, const QString &Champ_Credit, const QString &Champ_Bonus, int Credit,
+    void Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, const QString &Champ_Credit, const QString &Champ_Bonus, int Credit,
                             int Bonus);
 
     TJeu_Donnees *Transfert = nullptr;

@@ -8,6 +8,7 @@
 #include "common/Windows1252.h"
 #include "ui/Main_Unit.h"
 
+#include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
 
@@ -66,10 +67,19 @@ void TExecution_Form::Executer_Entree(int Op)
         return;
     }
 
+    // What the database could not take yet is written before anything new is sent.
+    if (!Vider_Ecritures_En_Attente(Op)) {
+        Attente_Base[Op] = true;
+        Attendre_La_Base(Op);
+        return;
+    }
+    Attente_Base[Op] = false;
+
     // The entry before is over, whatever ended it.
     Terminer_Transaction(Op);
     Arreter_Timer(Timer_Attente(Op));
     Ligne_Occupee[Op] = true;
+    Entree_Courante[Op] = Liste.First();
     if (!Charger_Donnees_De_Liste_Attente(Op)) {
         Ligne_Occupee[Op] = false;
         return;
@@ -234,20 +244,32 @@ bool TExecution_Form::Requette_Autorisee(int Op)
     const int Id = Transfert_Courant(Op);
     if (Id == 0)
         return false;
-    Etat_Transfert E;
+    // Only a row known to be stored: the table is read whatever the list shows. A database
+    // away raises Erreur_Connexion_BDD: nobody knows yet.
+    int Status_Stocke = 0;
+    QString Message_Stocke;
     try {
-        E = Lire_Etat_Transfert(Id);
+        QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
+                                           QStringLiteral("SELECT Status, Message_Transfert FROM Transfert_Table WHERE Transfert_ID=?"),
+                                           {Id});
+        if (!Q.next())
+            return false;
+        Status_Stocke = Q.value(0).toInt();
+        Message_Stocke = Q.value(1).toString();
+    } catch (const Erreur_Connexion_BDD &) {
+        throw;
     } catch (const Erreur_Telvane &Erreur) {
         Enregistrer_Trafic(Erreur.Message(), Op);
         return false;
     }
-    if (!E.Trouve)
-        return false;
     // An international Mobilis transfer is written again whatever its row shows.
     if (Op == Operateur_Mobilis && Operation_Courante[Op].Mode_ID == Mode_International)
         return true;
     // Still waiting: shown 0 in the list; stored 3 with no outcome written in the table.
-    return E.Dans_Liste ? E.Status == Status_En_Attente : E.Status == Status_Echec && E.Message.isEmpty();
+    const int Ligne = Chercher_Ligne_Transfert(Id);
+    if (Ligne >= 0)
+        return Transfert->Valeur(Ligne, QStringLiteral("Status")).toInt() == Status_En_Attente;
+    return Status_Stocke == Status_Echec && Message_Stocke.isEmpty();
 }
 
 void TExecution_Form::Envoyer_Requette_Operation(int Op)
@@ -267,8 +289,16 @@ void TExecution_Form::Envoyer_Requette_Operation(int Op)
         return;
     }
     // Its row deleted, relaunched or already settled: the request is not written and the
-    // line goes on.
-    if (!Requette_Autorisee(Op)) {
+    // line goes on. Its row unknown while the database is away: the entry waits for it.
+    bool Autorisee = false;
+    try {
+        Autorisee = Requette_Autorisee(Op);
+    } catch (const Erreur_Connexion_BDD &E) {
+        Enregistrer_Trafic(QStringLiteral("Transaction %1 : requête non envoyée, %2").arg(O.Transfert_ID, E.Message()), Op);
+        Remettre_En_Tete(Op);
+        return;
+    }
+    if (!Autorisee) {
         Enregistrer_Trafic(QStringLiteral("Transaction %1 introuvable ou déjà traitée : requête non envoyée").arg(O.Transfert_ID),
                            Op);
         Lancer_Operation_Suivante(Op);
@@ -277,11 +307,19 @@ void TExecution_Form::Envoyer_Requette_Operation(int Op)
 
     const int Codage = Codages_Texte_USSD[Op];
     const QString Code = Coder_Texte_USSD(Texte, Codage);
+    const int Gardees = Ecritures_En_Attente[Op].Count();
     if (Op == Operateur_Djezzy || Op == Operateur_Ooredoo)
         Ajouter_ValeurChamp(Op, Texte);
     else
         // The coded form as sent, its PIN masked before coding.
         Ajouter_ValeurChamp(Op, Coder_Texte_USSD(Masquer_Pins(Texte), Codage));
+    if (Ecritures_En_Attente[Op].Count() > Gardees) {
+        // The database went away just now: the request is not sent, nor its text kept.
+        Ecritures_En_Attente[Op].Retirer_Depuis(Gardees);
+        Enregistrer_Trafic(QStringLiteral("Transaction %1 : requête non envoyée").arg(O.Transfert_ID), Op);
+        Remettre_En_Tete(Op);
+        return;
+    }
 
     switch (Op) {
     case Operateur_Djezzy:

@@ -114,10 +114,14 @@ void TExecution_Form::Ecrire_Issue(int Op, int Status, const QString &Message)
         return;
     const QString Texte = Masquer_Pins(Message).left(255);
     Modifier_Ligne_Liste(Id, {{QStringLiteral("Status"), Status}, {QStringLiteral("Message_Transfert"), Texte}});
-    // A database that refuses the outcome is told to the clerk; the line goes on.
+    // A database that refuses the outcome is told to the clerk; the line goes on. One that
+    // is away gets it once it answers again.
     try {
-        Executer_SQL(QStringLiteral("UpDate Transfert_Table set Status=?, Message_Transfert=? WHERE Transfert_ID=?"),
-                     {Status, Texte, Id});
+        Ecrire_En_Base(Op, Id, QStringLiteral("Transaction %1 : Status=%2, Message_Transfert=\"%3\"").arg(Id).arg(Status).arg(Texte),
+                       [Status, Texte, Id] {
+                           Executer_SQL(QStringLiteral("UpDate Transfert_Table set Status=?, Message_Transfert=? WHERE Transfert_ID=?"),
+                                        {Status, Texte, Id});
+                       });
     } catch (const Erreur_Telvane &E) {
         Signaler_Erreur(Op, QStringLiteral("Transaction %1 : %2").arg(Id).arg(E.Message()));
     }
@@ -231,7 +235,15 @@ void TExecution_Form::Clore_Operation_Sans_Reponse(int Op)
     const int Id = Transfert_Courant(Op);
     if (Id == 0)
         return;
-    const Etat_Transfert E = Lire_Etat_Transfert(Id);
+    Etat_Transfert E;
+    try {
+        E = Lire_Etat_Transfert(Id);
+    } catch (const Erreur_Connexion_BDD &Erreur) {
+        // Its row is not among those loaded and the table can't be read: the row keeps
+        // what it holds, and the line is not left waiting for ever.
+        Enregistrer_Trafic(QStringLiteral("Transaction %1 : %2").arg(Id).arg(Erreur.Message()), Op);
+        return;
+    }
     const bool En_Cours =
         E.Dans_Liste ? E.Status == Status_En_Cours : E.Trouve && E.Status == Status_Echec && E.Message.isEmpty();
     if (En_Cours)

@@ -160,12 +160,21 @@ void TExecution_Form::Ajouter_ValeurChamp(int Operateur_ID, const QString &Texte
         const QString Masque = Masquer_Pins(u'"' + Texte + u'"');
         const QString Entree = Normaliser_Retours_Ligne(Masque.mid(1, Masque.size() - 2)) + QStringLiteral("\r\n")
                                + Separateur_Echange;
-        // Written by number, whatever the main window shows.
-        const QString Ancien = Get_Valeur_Champ(QStringLiteral("EchangeOp"), QStringLiteral("Transfert_Table"),
-                                                QStringLiteral("Transfert_ID=?"), {Id});
-        const QString Nouveau = Ancien.isEmpty() ? Entree : Ancien + QStringLiteral("\r\n") + Entree;
-        Executer_SQL(QStringLiteral("UpDate Transfert_Table SET EchangeOp=? WHERE Transfert_ID=?"), {Nouveau, Id});
-        Modifier_Ligne_Liste(Id, {{QStringLiteral("EchangeOp"), Nouveau}});
+        // The list shows the text as the table will hold it.
+        const int Ligne = Chercher_Ligne_Transfert(Id);
+        if (Ligne >= 0 && Transfert->Index_Champ(QStringLiteral("EchangeOp")) >= 0) {
+            const QString Ancien = Transfert->Texte(Ligne, QStringLiteral("EchangeOp"));
+            Modifier_Ligne_Liste(Id, {{QStringLiteral("EchangeOp"),
+                                       Ancien.isEmpty() ? Entree : Ancien + QStringLiteral("\r\n") + Entree}});
+        }
+        // Appended by the server, by number whatever the main window shows: a write kept while
+        // the database is away adds to what the table holds when it is written.
+        Ecrire_En_Base(Operateur_ID, Id, QStringLiteral("Transaction %1 : EchangeOp += \"%2\"").arg(Id).arg(Entree),
+                       [Entree, Id] {
+                           Executer_SQL(QStringLiteral("UpDate Transfert_Table SET EchangeOp=CASE WHEN EchangeOp IS NULL "
+                                                       "OR EchangeOp='' THEN ? ELSE CONCAT(EchangeOp, ?) END WHERE Transfert_ID=?"),
+                                        {Entree, QStringLiteral("\r\n") + Entree, Id});
+                       });
     } catch (const std::exception &E) {
         // The parser that called goes on; the log keeps why the text is missing.
         Enregistrer_Trafic(QStringLiteral("EchangeOp non enregistré : ") + QString::fromLocal8Bit(E.what()), Operateur_ID);

@@ -67,31 +67,37 @@ void TExecution_Form::Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Cre
     const int Precedent = O.Precedent_ID;
     const int Suivant = O.Suivant_ID;
     if (Precedent != 0) {
-        Ecrire_Soldes_Lies(Precedent, QStringLiteral("Nouveau_Credit"), QStringLiteral("Nouveau_Bonus"), Credit, Bonus);
-        // The doubtful operation is judged on its row as stored, both balances included.
-        QSqlQuery Q(Connexion_Zeos());
-        Q.prepare(QStringLiteral("SELECT Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus, Status "
-                                 "FROM Transfert_Table WHERE Transfert_ID=?"));
-        Q.addBindValue(Precedent);
-        if (!Q.exec())
-            throw Erreur_Telvane(Q.lastError().text());
-        if (Q.next()) {
-            const Soldes_Transfert S{Q.value(0), Q.value(1), Q.value(2), Q.value(3), Q.value(4).toInt()};
-            if (const std::optional<int> Regle = Regler_Doute(Operation_Douteuse[Operateur_ID], S)) {
-                // Only a row still doubtful is settled: an outcome written meanwhile stays.
-                Executer_SQL(QStringLiteral("UpDate Transfert_Table Set Status=? WHERE Transfert_ID=? AND Status=?"),
-                             {*Regle, Precedent, int(Status_A_Verifier)});
-                Modifier_Ligne_Liste(Precedent, {{QStringLiteral("Status"), *Regle}});
-                Enregistrer_Trafic(QStringLiteral("Transaction %1 à vérifier réglée : %2 (solde %3)")
-                                       .arg(Precedent)
-                                       .arg(*Regle == Status_Succes ? QStringLiteral("succès") : QStringLiteral("échec"))
-                                       .arg(*Regle == Status_Succes ? QStringLiteral("changé") : QStringLiteral("inchangé")),
-                                   Operateur_ID);
-            }
-        }
+        Ecrire_Soldes_Lies(Operateur_ID, Precedent, QStringLiteral("Nouveau_Credit"), QStringLiteral("Nouveau_Bonus"), Credit,
+                           Bonus);
+        // The doubtful operation is judged on its row as stored, both balances included (kept
+        // with the writes before it while the database is away).
+        const bool Douteuse = Operation_Douteuse[Operateur_ID];
+        Ecrire_En_Base(Operateur_ID, Precedent, QStringLiteral("Transaction %1 : règlement par le solde").arg(Precedent),
+                       [this, Operateur_ID, Precedent, Douteuse] {
+                           QSqlQuery Q = Executer_Requete_SQL(
+                               Connexion_Zeos(),
+                               QStringLiteral("SELECT Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus, Status "
+                                              "FROM Transfert_Table WHERE Transfert_ID=?"),
+                               {Precedent});
+                           if (!Q.next())
+                               return;
+                           const Soldes_Transfert S{Q.value(0), Q.value(1), Q.value(2), Q.value(3), Q.value(4).toInt()};
+                           const std::optional<int> Regle = Regler_Doute(Douteuse, S);
+                           if (!Regle)
+                               return;
+                           // Only a row still doubtful is settled: an outcome written meanwhile stays.
+                           Executer_SQL(QStringLiteral("UpDate Transfert_Table Set Status=? WHERE Transfert_ID=? AND Status=?"),
+                                        {*Regle, Precedent, int(Status_A_Verifier)});
+                           Modifier_Ligne_Liste(Precedent, {{QStringLiteral("Status"), *Regle}});
+                           Enregistrer_Trafic(QStringLiteral("Transaction %1 à vérifier réglée : %2 (solde %3)")
+                                                  .arg(Precedent)
+                                                  .arg(*Regle == Status_Succes ? QStringLiteral("succès") : QStringLiteral("échec"))
+                                                  .arg(*Regle == Status_Succes ? QStringLiteral("changé") : QStringLiteral("inchangé")),
+                                              Operateur_ID);
+                       });
     }
     if (Suivant != 0)
-        Ecrire_Soldes_Lies(Suivant, QStringLiteral("Ancien_Credit"), QStringLiteral("Ancien_Bonus"), Credit, Bonus);
+        Ecrire_Soldes_Lies(Operateur_ID, Suivant, QStringLiteral("Ancien_Credit"), QStringLiteral("Ancien_Bonus"), Credit, Bonus);
 }
 
 void TExecution_Form::Regler_Alerte_Credit(int Operateur_ID, int Solde)

@@ -513,17 +513,18 @@ void TMain_Form::Regler_Paneau_Publicitaire()
 
 void TMain_Form::Archiver_Operations_Anciennes()
 {
-    // Rows dated before the day three days ago move to the archive, in one transaction.
+    // Rows dated before the day three days ago move to the archive, in one unit of work.
     // A row is copied unless an identical row stands in the archive, and deleted only
     // when one does: an archive taken over from an older installation may hold the same
-    // number with other content, and that row must not be lost.
+    // number with other content, and that row must not be lost. A connection that a drop
+    // cut fails the rest of the unit and nothing of it stays (no reconnection inside it).
     const QString Limite = Convertir_Date_SQL(QDate::currentDate().addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
-    QSqlDatabase Db = Connexion_Zeos();
     QString Erreur;
     int Deplacees = 0;
-    if (!Db.isOpen() && !Db.open()) {
-        Erreur = Db.lastError().text();
-    } else {
+    bool Copie = false, Coupee = false;
+    try {
+        TUnite_Travail Unite(Connexion_Zeos());
+        QSqlDatabase Db = Unite.Base();
         QStringList Identique{QStringLiteral("a.Transfert_ID=t.Transfert_ID")};
         const QSqlRecord Colonnes = Db.record(QStringLiteral("transfert_table"));
         for (int I = 0; I < Colonnes.count(); ++I)
@@ -531,28 +532,26 @@ void TMain_Form::Archiver_Operations_Anciennes()
         const QString Existe = QStringLiteral("exists (select 1 from transfert_archive_table a where %1)")
                                    .arg(Identique.join(QStringLiteral(" and ")));
         QSqlQuery Q(Db);
-        bool Copie = false;
-        if (!Db.transaction()) {
-            Erreur = Db.lastError().text();
-        } else if (!(Copie = Q.exec(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t "
-                                                   "where t.date<%1 and not %2").arg(Limite, Existe)))
-                   || !Q.exec(QStringLiteral("delete t from transfert_table t where t.date<%1 and %2").arg(Limite, Existe))) {
+        if (!(Copie = Q.exec(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t "
+                                            "where t.date<%1 and not %2").arg(Limite, Existe)))
+            || !Q.exec(QStringLiteral("delete t from transfert_table t where t.date<%1 and %2").arg(Limite, Existe))) {
             Erreur = Q.lastError().text();
         } else {
             Deplacees = Q.numRowsAffected();
-            if (!Db.commit())
-                Erreur = Db.lastError().text();
+            Unite.Valider();
         }
-        if (!Erreur.isEmpty()) {
-            Db.rollback();
+    } catch (const Erreur_Connexion_BDD &E) {
+        Erreur = E.Message();
+        Coupee = true;
+    }
+    if (!Erreur.isEmpty()) {
+        if (!Coupee) {
             try {
                 Executer_SQL(Copie ? QStringLiteral("Repair Table transfert_table")
                                    : QStringLiteral("Repair Table transfert_archive_table"));
             } catch (const std::exception &) {
             }
         }
-    }
-    if (!Erreur.isEmpty()) {
         // Nothing moved; the next activation tries again.
         Ecrire_Journal_Programme(QStringLiteral("Archivage des opérations anciennes échoué : ") + Erreur.trimmed());
         return;

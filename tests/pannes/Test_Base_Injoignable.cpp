@@ -1,0 +1,116 @@
+// The database server stops while the Djezzy line runs a queue of top-ups, then starts
+// again: the line sends nothing new while outcomes wait, keeps every outcome the operator
+// gave, writes them once the server answers, and every top-up ends with its true outcome.
+#include "djezzy/Banc_Djezzy.h"
+#include "Serveur_Prive.h"
+
+namespace {
+constexpr int Nombre = 50;
+constexpr int Montant = 100;
+constexpr int Credit_Depart = 500000;
+// The operation after which the server stops (its request is on the line).
+constexpr int Arret_Apres = 9;
+
+QString Numero_De(int K) { return QStringLiteral("07700001%1").arg(K, 2, 10, QLatin1Char('0')); }
+int Credit_Avant(int K) { return Credit_Depart - Montant * K; }
+QString Menu_De(int K)
+{
+    return QStringLiteral("Vous allez transferer %1DA au numero %2\\n1 pour confirmer\\n2 pour annuler").arg(Montant).arg(Numero_De(K));
+}
+QString Reussite_De(int K) { return QStringLiteral("Vous avez transfere de votre compte %1DA au %2. Merci").arg(Montant).arg(Numero_De(K)); }
+} // namespace
+
+class Base_Injoignable : public Banc_Djezzy {
+protected:
+    Serveur_Prive Serveur;
+
+    void SetUp() override
+    {
+        Banc_Djezzy::SetUp();
+        QString Erreur;
+        ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
+        ASSERT_TRUE(Serveur.Installer_Base(QStringLiteral("telvane"), &Erreur)) << Erreur.toStdString();
+        // The engine's rows go to the test's own server from now on.
+        Charger_Liste();
+        M->Definir_Liste_Transferts(&Liste);
+        M->Reprise_Base_Timer->setInterval(50);
+    }
+
+    // The operator completes every top-up it is asked for, once; its balance drops by each.
+    void Scenario_Operateur()
+    {
+        QString S;
+        for (int K = 0; K <= Nombre; ++K) {
+            S += Solde(Credit_Avant(K), 0);
+            if (K == Nombre)
+                break;
+            S += QStringLiteral("sur %1\nune-fois\nrepondre OK\ncusd 1 15 %2\n").arg(Requete_Transfert(Numero_De(K), Montant), Menu_De(K));
+            S += QStringLiteral("sur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\ncusd 0 15 %1\n").arg(Reussite_De(K));
+        }
+        Scenario(S);
+    }
+
+    int Requetes_Envoyees(int K) const { return int(Modems.at(Op)->Commandes_Recues().count(Requete_Transfert(Numero_De(K), Montant))); }
+    int Requetes_Transfert() const
+    {
+        int N = 0;
+        for (const QString &C : Modems.at(Op)->Commandes_Recues())
+            N += C.startsWith(QStringLiteral("AT+CUSD=1,\"*760*")) ? 1 : 0;
+        return N;
+    }
+};
+
+TEST_F(Base_Injoignable, Les_Issues_Attendent_La_Base_Et_Rien_De_Neuf_N_Est_Envoye)
+{
+    Scenario_Operateur();
+    QList<int> Ids;
+    for (int K = 0; K < Nombre; ++K) {
+        M->Ajouter_Operation(Op, Mode_Transfert, 1, QString(), Numero_De(K), Montant, 0, 0, QString());
+        Ids << M->Dernier_Transfert_ID;
+    }
+
+    // The server stops once the tenth request is on the line: the operator still answers it.
+    ASSERT_TRUE(Attendre([&] { return Requetes_Envoyees(Arret_Apres) == 1; }, 20000));
+    ASSERT_TRUE(Serveur.Arreter());
+    const int Envoyees = Requetes_Transfert();
+    ASSERT_TRUE(Attendre([&] { return M->Attente_Base[Op]; }, 8000));
+    QTest::qWait(500);
+
+    // Nothing new went: the line waits for the database and says so.
+    EXPECT_EQ(Requetes_Transfert(), Envoyees);
+    EXPECT_FALSE(M->Ligne_Occupee[Op]);
+    EXPECT_EQ(Fenetre->Label_Djezzy_Attente->text(), QStringLiteral("Base de données injoignable"));
+    // The operator's answer is kept: in memory, shown in the list, in the traffic log.
+    ASSERT_FALSE(M->Ecritures_En_Attente[Op].IsEmpty());
+    EXPECT_TRUE(M->Ecritures_En_Attente[Op].Concerne(Ids[Arret_Apres]));
+    EXPECT_TRUE(M->Transfert_Tenu(Ids[Arret_Apres]));
+    EXPECT_EQ(Valeur_Liste(Ids[Arret_Apres], "Status").toInt(), Status_Succes);
+    const QString Journal = M->Journal_Trafic[Op].Lignes().join(u'\n');
+    EXPECT_TRUE(Journal.contains(QStringLiteral("Base de données injoignable, écriture gardée : Transaction %1 : ")
+                                     .arg(Ids[Arret_Apres])));
+
+    // The main window's list can't be read meanwhile.
+    EXPECT_FALSE(QSqlQuery(Connection()).exec(QStringLiteral("SELECT 1")));
+
+    QString Erreur;
+    ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
+    // It can as soon as the server is back: its connection is opened anew.
+    EXPECT_TRUE(QSqlQuery(Connection()).exec(QStringLiteral("SELECT 1")));
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos(40000));
+    EXPECT_TRUE(M->Ecritures_En_Attente[Op].IsEmpty());
+    EXPECT_FALSE(M->Reprise_Base_Timer->isActive());
+    EXPECT_NE(Fenetre->Label_Djezzy_Attente->text(), QStringLiteral("Base de données injoignable"));
+
+    // Every top-up carries the operator's word, its balances and its whole exchange; none
+    // was asked twice.
+    for (int K = 0; K < Nombre; ++K) {
+        SCOPED_TRACE(K);
+        EXPECT_EQ(Requetes_Envoyees(K), 1);
+        Verifier_Ligne(Ids[K], Status_Succes, Reussite_De(K).toUpper(), Credit_Avant(K), 0, Credit_Avant(K + 1), 0);
+        EXPECT_EQ(Colonne(Ids[K], "EchangeOp").toString(),
+                  Echange({QStringLiteral("*760*%1*%2*****#").arg(Numero_De(K)).arg(Montant),
+                           QString(Menu_De(K)).replace(QStringLiteral("\\n"), QStringLiteral("\r\n")).toUpper(), "1",
+                           Reussite_De(K).toUpper()}));
+    }
+    EXPECT_EQ(Compter(QStringLiteral("transfert_table")), Nombre);
+}

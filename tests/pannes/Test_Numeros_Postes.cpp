@@ -1,0 +1,112 @@
+// Two shop posts, each its own engine in its own process on its own connections to one
+// database, queue their operations at the same moment: none is refused and every
+// transaction number is new (above those of the table and of its archive).
+#include "moteur/Banc_Moteur.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <iostream>
+
+namespace {
+constexpr int Par_Poste = 100;
+const char *const Variable_Base = "TELVANE_POSTE_BASE";
+const char *const Variable_Depart = "TELVANE_POSTE_DEPART";
+const char *const Variable_Numero = "TELVANE_POSTE_NUMERO";
+} // namespace
+
+class Deux_Postes : public Banc_Moteur {};
+
+TEST_F(Deux_Postes, Aucune_Operation_Refusee_Et_Aucun_Numero_Repete)
+{
+    Inserer_Ligne(QStringLiteral("transfert_table"), 4500);
+    Inserer_Ligne(QStringLiteral("transfert_archive_table"), 4700);
+
+    QTemporaryDir Dossier_Depart;
+    const QString Depart = Dossier_Depart.filePath(QStringLiteral("depart"));
+    std::vector<std::unique_ptr<QProcess>> Postes;
+    for (int N = 1; N <= 2; ++N) {
+        auto P = std::make_unique<QProcess>();
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QString::fromLatin1(Variable_Base), Nom_Base());
+        Env.insert(QString::fromLatin1(Variable_Depart), Depart);
+        Env.insert(QString::fromLatin1(Variable_Numero), QString::number(N));
+        P->setProcessEnvironment(Env);
+        P->setProcessChannelMode(QProcess::MergedChannels);
+        P->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=Poste.DISABLED_Poste_Qui_Enregistre")});
+        Postes.push_back(std::move(P));
+    }
+    // Both posts are ready (connected, line open) before either starts.
+    QByteArray Sorties[2];
+    QDeadlineTimer Limite(30000);
+    auto Prets = [&] {
+        for (int I = 0; I < 2; ++I)
+            Sorties[I] += Postes[I]->readAll();
+        return Sorties[0].contains("PRET") && Sorties[1].contains("PRET");
+    };
+    while (!Prets() && !Limite.hasExpired())
+        for (auto &P : Postes)
+            P->waitForReadyRead(20);
+    ASSERT_TRUE(Prets()) << Sorties[0].constData() << Sorties[1].constData();
+    QFile(Depart).open(QIODevice::WriteOnly);
+
+    for (int I = 0; I < 2; ++I) {
+        ASSERT_TRUE(Postes[I]->waitForFinished(60000));
+        Sorties[I] += Postes[I]->readAll();
+        EXPECT_EQ(Postes[I]->exitCode(), 0) << Sorties[I].constData();
+        EXPECT_TRUE(Sorties[I].contains("REFUSEES 0")) << Sorties[I].constData();
+    }
+
+    QSqlQuery Q(Base());
+    ASSERT_TRUE(Q.exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT Transfert_ID), MIN(Transfert_ID) FROM transfert_table "
+                                      "WHERE Transfert_ID<>4500")));
+    ASSERT_TRUE(Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), 2 * Par_Poste);
+    EXPECT_EQ(Q.value(1).toInt(), 2 * Par_Poste);
+    EXPECT_GT(Q.value(2).toInt(), 4700);
+    // Each post recorded all of its own.
+    ASSERT_TRUE(Q.exec(QStringLiteral("SELECT COUNT(*) FROM transfert_table WHERE Correspondant_Num IN ('0770000001', '0770000002') "
+                                      "GROUP BY Correspondant_Num")));
+    for (int I = 0; I < 2; ++I) {
+        ASSERT_TRUE(Q.next());
+        EXPECT_EQ(Q.value(0).toInt(), Par_Poste);
+    }
+}
+
+// One post, run by the test above in a process of its own; alone it does nothing.
+TEST(Poste, DISABLED_Poste_Qui_Enregistre)
+{
+    const QString Base = qEnvironmentVariable(Variable_Base);
+    ASSERT_FALSE(Base.isEmpty());
+    const int Numero = qEnvironmentVariableIntValue(Variable_Numero);
+    Connexion_Test(Nom_Connection, Base);
+    ASSERT_TRUE(Connexion_Test(Nom_ZConnection, Base).isOpen());
+    Dossier_Programme_Temporaire Dossier;
+    Jouer_Sons = false;
+    Simulateur_Modem Modem;
+    ASSERT_TRUE(Modem.Brancher(Operateur_Djezzy)) << Modem.Message_Erreur().toStdString();
+    Moteur_Test M;
+    M.Port_Ligne(Operateur_Djezzy)->Set_ComNumber(Operateur_Djezzy);
+    ASSERT_EQ(M.Verifier_Port_Ligne(Operateur_Djezzy), QString());
+
+    std::cout << "PRET" << std::endl;
+    QDeadlineTimer Limite(30000);
+    while (!QFile::exists(qEnvironmentVariable(Variable_Depart)) && !Limite.hasExpired())
+        QThread::usleep(200);
+
+    int Refusees = 0;
+    for (int I = 0; I < Par_Poste; ++I) {
+        try {
+            M.Ajouter_Operation(Operateur_Djezzy, Mode_Transfert, Numero, QString(),
+                                QStringLiteral("077000000%1").arg(Numero), 100, 0, 0, QString());
+        } catch (const Erreur_Telvane &E) {
+            ++Refusees;
+            std::cout << E.Message().toStdString() << std::endl;
+        }
+    }
+    std::cout << "REFUSEES " << Refusees << std::endl;
+    EXPECT_EQ(Refusees, 0);
+}

@@ -1,0 +1,119 @@
+#include "Serveur_Prive.h"
+
+#include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
+#include "data/Creation_BDD_Unit.h"
+#include "data/Installation_BDD.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QThread>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+int Port_Libre()
+{
+    QTcpServer S;
+    return S.listen(QHostAddress::LocalHost, 0) ? S.serverPort() : 0;
+}
+} // namespace
+
+Serveur_Prive::Serveur_Prive() : FDossier(QStringLiteral("/tmp/telvane-serveur-XXXXXX")), FPort(Port_Libre()) {}
+
+Serveur_Prive::~Serveur_Prive() { Arreter(); }
+
+QSqlDatabase Serveur_Prive::Connecter(const QString &Nom, const QString &Base) const
+{
+    QSqlDatabase Db = QSqlDatabase::contains(Nom) ? QSqlDatabase::database(Nom, false)
+                                                  : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), Nom);
+    if (Db.isOpen())
+        Db.close();
+    Db.setHostName(QStringLiteral("localhost"));
+    Db.setPort(0);
+    Db.setPassword(QString());
+    const passwd *Compte = ::getpwuid(::geteuid());
+    Db.setUserName(Compte ? QString::fromLocal8Bit(Compte->pw_name) : QStringLiteral("root"));
+    Db.setDatabaseName(Base);
+    Db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + Socket());
+    Db.open();
+    return Db;
+}
+
+bool Serveur_Prive::Demarrer(QString *Erreur)
+{
+    if (En_Marche())
+        return true;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("TELVANE_DB_DATADIR"), FDossier.path() + QStringLiteral("/data"));
+    Env.insert(QStringLiteral("TELVANE_DB_PORT"), QString::number(FPort));
+    Env.insert(QStringLiteral("TELVANE_DB_SOCKET"), Socket());
+    FProcessus.setProcessEnvironment(Env);
+    FProcessus.setProcessChannelMode(QProcess::MergedChannels);
+    FProcessus.setStandardOutputFile(FDossier.path() + QStringLiteral("/serveur.log"), QIODevice::Append);
+    FProcessus.start(QStringLiteral(TELVANE_PROGRAM_DIR "/mysql/bin/mysqld"),
+                     {QStringLiteral("--innodb-buffer-pool-size=32M"), QStringLiteral("--innodb-log-file-size=8M"),
+                      QStringLiteral("--skip-name-resolve")});
+    const QString Essai = QStringLiteral("serveur_prive_essai");
+    QDeadlineTimer Limite(60000);
+    bool Pret = false;
+    while (!Pret && !Limite.hasExpired() && FProcessus.state() != QProcess::NotRunning) {
+        {
+            QSqlDatabase Db = Connecter(Essai);
+            Pret = Db.isOpen();
+            Db.close();
+        }
+        if (!Pret)
+            FProcessus.waitForFinished(100);
+    }
+    QSqlDatabase::removeDatabase(Essai);
+    if (!Pret && Erreur) {
+        QFile Log(FDossier.path() + QStringLiteral("/serveur.log"));
+        QFile Err(FDossier.path() + QStringLiteral("/data/mysqld.err"));
+        Log.open(QIODevice::ReadOnly);
+        Err.open(QIODevice::ReadOnly);
+        *Erreur = QString::fromLocal8Bit(Log.readAll() + Err.readAll());
+    }
+    return Pret;
+}
+
+bool Serveur_Prive::Arreter()
+{
+    if (!En_Marche())
+        return true;
+    FProcessus.terminate();
+    if (FProcessus.waitForFinished(60000))
+        return true;
+    FProcessus.kill();
+    return FProcessus.waitForFinished(5000);
+}
+
+bool Serveur_Prive::Installer_Base(const QString &Base, QString *Erreur)
+{
+    {
+        QSqlDatabase Admin = Connecter(QStringLiteral("serveur_prive_admin"));
+        QSqlQuery Q(Admin);
+        if (!Q.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(Base))) {
+            if (Erreur)
+                *Erreur = Q.lastError().text();
+            return false;
+        }
+        Admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("serveur_prive_admin"));
+    Connecter(Nom_Connection, Base);
+    QSqlDatabase Db = Connecter(Nom_ZConnection, Base);
+    try {
+        Creer_Schema_Base(Db);
+        Le_Poste_Est_Serveur = true;
+        Executer_Les_MAJ();
+    } catch (const std::exception &E) {
+        if (Erreur)
+            *Erreur = QString::fromLocal8Bit(E.what());
+        return false;
+    }
+    return true;
+}
