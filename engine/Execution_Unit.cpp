@@ -554,7 +554,11 @@ QString TExecution_Form::Verifier_Port_Ligne(int Operateur_ID)
 
 bool TExecution_Form::Ecrire_Sur_Port(int Operateur_ID, const QString &Texte)
 {
-    return Port_Ligne(Operateur_ID)->Ecrire(Coder_Windows1252(Texte));
+    if (!Port_Ligne(Operateur_ID)->Ecrire(Coder_Windows1252(Texte)))
+        return false;
+    // The modem owes this command its result line.
+    Assembleurs[Operateur_ID].Commande_Ecrite();
+    return true;
 }
 
 void TExecution_Form::Relacher_Ligne(int Operateur_ID)

@@ -46,8 +46,26 @@ void TExecution_Form::Traiter_Transfert_Djezzy(const QString &Reponse, bool Annu
     case Suite_Transfert_Djezzy::Doute:
         procedure_Doute(Op, D.Message);
         break;
+    case Suite_Transfert_Djezzy::Autre_Operation:
+        if (!Reponse_D_Une_Autre_Operation(D.Message))
+            return;
+        break;
     }
     Lancer_Operation_Suivante(Op);
+}
+
+bool TExecution_Form::Reponse_D_Une_Autre_Operation(const QString &Reponse)
+{
+    Enregistrer_Trafic(QStringLiteral("Succès d'une autre opération, non retenu : ") + Reponse, Op);
+    const int Id = Transfert_Courant(Op);
+    if (Id == 0)
+        return false;
+    // Not answered yet: the operation's own menu or outcome may still come.
+    if (Lire_Etat_Transfert(Id).Message != QStringLiteral("CONFIRMATION ENVOYÉE"))
+        return false;
+    // Confirmed, but the operator's word is not this one: the balance settles it.
+    procedure_Doute(Op, Message_Succes_Autre_Operation);
+    return true;
 }
 
 // ----- Offer menus -------------------------------------------------------------------------------
@@ -82,6 +100,7 @@ void TExecution_Form::Traiter_Offre_Djezzy(const QString &Reponse, bool Annulati
     C.Annulation = Annulation;
     if (Fenetre_Offres_Djezzy)
         C.Message_Annulation = Fenetre_Offres_Djezzy->Message_Annulation();
+    C.Numero = O.Numero;
     const Decision_Offre_Djezzy D = Analyser_Reponse_Offre_Djezzy(Reponse, C);
     Update_List_Djezzy_Memo = D.Memo;
     Liste_Lignes_Offre[Op] = D.Offres;
@@ -135,6 +154,12 @@ void TExecution_Form::Traiter_Offre_Djezzy(const QString &Reponse, bool Annulati
         if (D.Fermer_Fenetre && Fenetre)
             Fenetre->Fermer();
         procedure_Doute(Op, D.Message);
+        break;
+    case Suite_Offre_Djezzy::Autre_Operation:
+        if (!Reponse_D_Une_Autre_Operation(D.Message))
+            return;
+        if (Fenetre)
+            Fenetre->Fermer();
         break;
     }
     Lancer_Operation_Suivante(Op);
