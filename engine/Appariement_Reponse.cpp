@@ -130,7 +130,11 @@ bool Reponse_Attendue(int Operateur, int Etat_Ligne, const QString &Derniere_Com
     const bool Transfert = Est_Texte_Transfert(Reponse.Texte);
     if (Etat_Ligne == Etat_Consultation)
         return !(Transfert && !Solde);
-    return !(Solde && !Transfert);
+    // A transfer, bill or offer dialogue; other dialogues (bonus conversion, card
+    // recharge) may well answer with the new balance.
+    if (Etat_Ligne == Etat_Operation_Envoyee || Etat_Ligne == Etat_Menu_Offres)
+        return !(Solde && !Transfert);
+    return true;
 }
 
 bool Est_Resultat_OK(const QString &Reponse)

@@ -40,7 +40,8 @@ bool Est_Texte_Transfert(const QString &Texte);
 
 // The reply answers what the line waits for: the line is in a state that reads replies,
 // the reply is of the kind its last command asks for, and its text fits the state (a
-// balance text is never a transfer's menu or outcome, and the other way round).
+// balance text is never a transfer's or offer's menu or outcome, and the other way round).
+// A modem error answers whatever was written last.
 bool Reponse_Attendue(int Operateur, int Etat_Ligne, const QString &Derniere_Commande, const Reponse_Assemblee &Reponse);
 
 // The reply is the modem's own "OK" result: one of its lines is "OK" and nothing else

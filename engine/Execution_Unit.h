@@ -370,10 +370,10 @@ public:
     // One complete, decoded, upper-case reply each. The bodies in Execution_Unit_Analyseurs.cpp
     // are the defaults that hold until each operator's parsers replace them there:
     // - transfer, offer and recharge parsers record the reply in the exchange text, ignore
-    //   a reply holding "OK", and make the operation doubtful on anything else (never a
+    //   the modem's "OK" result, and make the operation doubtful on anything else (never a
     //   success without the operator's word), then move the line on;
     // - balance parsers read the signal ("CSQ:") and battery ("CBC:") answers of the chain,
-    //   ignore "OK" and hand anything else to Procedure_Reponse_Inattendu_Consultation.
+    //   ignore the modem's "OK" and hand anything else to Procedure_Reponse_Inattendu_Consultation.
     virtual void Effectuer_Flexy_Traitement_Djezzy(const QString &Reponse);
     virtual void Annuler_Flexy_Traitement_Djezzy(const QString &Reponse);
     virtual void Effectuer_Thematique_Traitement_Djezzy(const QString &Reponse);

@@ -147,6 +147,7 @@ TEST(Pairage_Decisions, Reponse_Attendue_Par_La_Ligne)
         {"refus de l'operateur", Etat_Operation_Envoyee, Requete_USSD, Refus, true},
         {"signal pendant un transfert", Etat_Operation_Envoyee, Requete_USSD, Csq, false},
         {"solde pendant un menu d'offres", Etat_Menu_Offres, Requete_USSD, Solde, false},
+        {"solde apres une conversion de bonus", Etat_Conversion_Bonus, QStringLiteral("AT+CUSD=1,\"*582#\",15"), Solde, true},
         {"erreur: repond a toute commande", Etat_Operation_Envoyee, Requete_USSD, Erreur, true},
         {"erreur pendant le signal", Etat_Consultation, QStringLiteral("AT+CSQ"), Erreur, true},
         {"ligne au repos: rien n'est attendu", Etat_Repos, Requete_USSD, Menu, false},
@@ -155,7 +156,9 @@ TEST(Pairage_Decisions, Reponse_Attendue_Par_La_Ligne)
     };
     for (const Cas &C : Table) {
         SCOPED_TRACE(C.Nom);
-        EXPECT_EQ(Reponse_Attendue(Dj, C.Etat, C.Commande, C.R), C.Attendu);
+        // The bonus conversion is an Ooredoo dialogue.
+        const int Operateur = C.Etat == Etat_Conversion_Bonus ? Operateur_Ooredoo : Dj;
+        EXPECT_EQ(Reponse_Attendue(Operateur, C.Etat, C.Commande, C.R), C.Attendu);
     }
 }
 
