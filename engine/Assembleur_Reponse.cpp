@@ -237,7 +237,9 @@ void Assembleur_Reponse::Analyser(Resultat_Reception &Resultat, int Codage_Ligne
             const qsizetype Fin_OK = Chercher_Fin_Ligne(FLigne, Suite);
             if (Fin_OK >= 0 && Sans_Blancs(QStringView(FLigne).mid(Suite, Fin_OK - Suite)) == QLatin1String("OK")) {
                 Fin_Reponse = Passer_Fins_Ligne(FLigne, Fin_OK);
-                FResultat_Du = FResultat_Precedent_Du = false;
+                // Counted as any OK: the modem answers its commands in turn, so it may be
+                // the result of a command written before the one that waits now.
+                Compter_OK();
             }
             break;
         }

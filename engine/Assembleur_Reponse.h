@@ -76,8 +76,8 @@ public:
     // line is counted for the command written before it: an "OK" still owed by the
     // command before (an answer that came ahead of its OK, as +CSQ and +CBC may) is
     // dropped when it comes, and so is an "OK" that no command is owed, so that no
-    // leftover "OK" leads the reply of a later command. An error result or an answer
-    // that came with its OK settles what is owed.
+    // leftover "OK" leads the reply of a later command. An OK settles the oldest result
+    // owed (the modem answers in turn); an error result settles both.
     void Commande_Ecrite();
 
     // The senders (and the parsers that answer a PIN question) start a new count.

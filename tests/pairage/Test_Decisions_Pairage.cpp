@@ -179,6 +179,9 @@ TEST(Pairage_Decisions, OK_Compte_Pour_Sa_Commande)
         // the request was accepted before the error: never written twice
         {"OK de la requete puis ERROR", {"W", "\r\nOK\r\n", "\r\nERROR\r\n"}, 1, false},
         {"OK de la batterie et de la requete puis ERROR", {"W", "\r\n+CBC: 0,80\r\n", "W", "\r\nOK\r\n", "\r\nOK\r\n", "\r\nERROR\r\n"}, 1, false},
+        // a signal answer with its OK after the next request went: the request's own OK
+        // still counts, so its ERROR is not written again
+        {"signal et OK apres l'envoi de la requete", {"W", "W", "\r\n+CSQ: 20,99\r\n\r\nOK\r\n", "\r\nOK\r\n", "\r\nERROR\r\n"}, 1, false},
         {"OK restant sans commande", {"W", "\r\n+CSQ: 5,99\r\nOK\r\n", "\r\nOK\r\n", "\r\nERROR\r\n"}, 0, true},
         // inside the operator's text an OK is text
         {"OK dans le texte de l'operateur", {"W", "\r\nOK\r\n+CUSD: 0,\"MERCI\r\nOK\r\nA BIENTOT\",15\r\n"}, 2, false},
