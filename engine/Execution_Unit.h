@@ -431,6 +431,8 @@ private:
     // A success text that names another operation: logged; a confirmed operation becomes
     // doubtful (true: it is over), one not answered yet keeps waiting (false).
     bool Reponse_D_Une_Autre_Operation(const QString &Reponse);
+    // The Djezzy line's operation had its menu answered with the confirm option.
+    bool Operation_Confirmee();
     // The transaction whose offer pages Update_List_Djezzy_Memo gathers.
     int Transfert_Memo_Djezzy = 0;
 

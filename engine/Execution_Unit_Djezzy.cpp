@@ -38,6 +38,14 @@ void TExecution_Form::Traiter_Transfert_Djezzy(const QString &Reponse, bool Annu
         Relancer_Timer(Attente_Djezzy_Timer);
         return;
     case Suite_Transfert_Djezzy::Succes:
+        // A transfer goes through only once its menu is confirmed: a success before that is
+        // a late or repeated one of an earlier transfer to the same number, or the word of a
+        // menu that never came; the balance says which.
+        if (!Operation_Confirmee()) {
+            Enregistrer_Trafic(QStringLiteral("Succès reçu avant toute confirmation : ") + D.Message, Op);
+            procedure_Doute(Op, Message_Succes_Avant_Confirmation + D.Message);
+            break;
+        }
         procedure_Succes(Op, D.Message);
         break;
     case Suite_Transfert_Djezzy::Echec:
@@ -54,14 +62,26 @@ void TExecution_Form::Traiter_Transfert_Djezzy(const QString &Reponse, bool Annu
     Lancer_Operation_Suivante(Op);
 }
 
-bool TExecution_Form::Reponse_D_Une_Autre_Operation(const QString &Reponse)
+bool TExecution_Form::Operation_Confirmee()
 {
-    Enregistrer_Trafic(QStringLiteral("Succès d'une autre opération, non retenu : ") + Reponse, Op);
     const int Id = Transfert_Courant(Op);
     if (Id == 0)
         return false;
+    try {
+        return Lire_Etat_Transfert(Id).Message == QStringLiteral("CONFIRMATION ENVOYÉE");
+    } catch (const Erreur_Telvane &E) {
+        // Unreadable: the menu answer was sent in this dialogue or not, the operator's word
+        // is taken as it comes.
+        Enregistrer_Trafic(E.Message(), Op);
+        return true;
+    }
+}
+
+bool TExecution_Form::Reponse_D_Une_Autre_Operation(const QString &Reponse)
+{
+    Enregistrer_Trafic(QStringLiteral("Succès d'une autre opération, non retenu : ") + Reponse, Op);
     // Not answered yet: the operation's own menu or outcome may still come.
-    if (Lire_Etat_Transfert(Id).Message != QStringLiteral("CONFIRMATION ENVOYÉE"))
+    if (!Operation_Confirmee())
         return false;
     // Confirmed, but the operator's word is not this one: the balance settles it.
     procedure_Doute(Op, Message_Succes_Autre_Operation);

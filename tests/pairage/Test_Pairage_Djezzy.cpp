@@ -145,6 +145,29 @@ TEST_F(Pairage, Succes_Duplique_Non_Credite_Au_Suivant)
     EXPECT_EQ(Modems[Op]->Commandes_Recues().count(QStringLiteral("AT+CUSD=1,\"1\",15")), 2);
 }
 
+// The same success repeated while the next transfer to the same number and amount still
+// waits for its menu: nothing was confirmed yet, so it is not that transfer's. It stays
+// doubtful; its menu, late, is answered by nobody, and the unchanged balance settles it.
+TEST_F(Pairage, Succes_Avant_Confirmation_Non_Credite)
+{
+    Scenario(Solde(12000, 200) + Menu_Puis(QStringLiteral("cusd 0 15 ") + Reussi + u'\n') + Solde(11000, 200)
+             + Solde(11000, 200)
+             + Transfert(QStringLiteral("cusd 0 15 ") + Reussi + QStringLiteral("\npause 300\ncusd 1 15 ")
+                         + Menu.arg(1000).arg(Numero) + u'\n')
+             + Solde(11000, 200));
+    const int A = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    const int B = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    QTest::qWait(400); // B's menu comes late
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+
+    Verifier_Ligne(A, Status_Succes, Reussi_Lu, 12000, 200, 11000, 200);
+    Verifier_Ligne(B, Status_Echec, QStringLiteral("AVANT CONFIRMATION : ") + Reussi_Lu, 11000, 200, 11000, 200);
+    EXPECT_EQ(Modems[Op]->Commandes_Recues().count(QStringLiteral("AT+CUSD=1,\"1\",15")), 1);
+    EXPECT_TRUE(Journal_Ignore(QStringLiteral("POUR CONFIRMER")));
+}
+
 // "TOKEN" holds the letters O and K: the operator's text, read as any other: doubtful, and
 // settled by the unchanged balance as failed, without waiting for the reply wait.
 TEST_F(Pairage, Texte_Operateur_Avec_OK_Lu_Comme_Texte)
