@@ -404,7 +404,8 @@ void TExecution_Form::Fin_Activation_Djezzy()
 void TExecution_Form::Annuler_Operation_En_Cours()
 {
     for (int Op : Operateurs_Lignes) {
-        if (Ligne_Occupee[Op])
+        // The one running, also while an offer window holds its menu (line not busy).
+        if (Ligne_Occupee[Op] || Etat_Ligne[Op] != Etat_Repos)
             if (const int Id = Transfert_Courant(Op))
                 Annulation_Demandee[Op].Demander(Id);
         // Those still before their request too (the line on its balance round, or on
