@@ -287,6 +287,14 @@ void TExecution_Form::Envoyer_Requette_Operation(int Op)
         return;
     }
 
+    // Cancelled by the clerk before its request went: it is not sent.
+    if (Annulation_Active(Op)) {
+        Enregistrer_Trafic(QStringLiteral("Transaction %1 annulée avant son envoi").arg(O.Transfert_ID), Op);
+        procedure_Echec(Op, Message_Annulation_Utilisateur);
+        Lancer_Operation_Suivante(Op);
+        return;
+    }
+
     // The prefixes are settings too: the whole request is cleaned, not only its fields.
     const QString Texte = Propre(Brut);
     const int Codage = Codages_Texte_USSD[Op];
@@ -296,14 +304,6 @@ void TExecution_Form::Envoyer_Requette_Operation(int Op)
     else
         // The coded form as sent, its PIN masked before coding.
         Ajouter_ValeurChamp(Op, Coder_Texte_USSD(Masquer_Pins(Texte), Codage));
-
-    // Cancelled by the clerk before its request went: it is not sent.
-    if (Annulation_Active(Op)) {
-        Enregistrer_Trafic(QStringLiteral("Transaction %1 annulée avant son envoi").arg(O.Transfert_ID), Op);
-        procedure_Echec(Op, Message_Annulation_Utilisateur);
-        Lancer_Operation_Suivante(Op);
-        return;
-    }
 
     switch (Op) {
     case Operateur_Djezzy:
@@ -351,7 +351,7 @@ bool TExecution_Form::Envoyer_Commande_AT(const QString &Commande, int Operateur
     // Ctrl-Z of a message and the line end added here.
     const QString Nette = Sans_Controle(Fin_SMS ? Commande.chopped(1) : Commande) + (Fin_SMS ? QString(Ctrl_Z) : Fin_Commande);
     const bool Ecrite = Ecrire_Sur_Port(Operateur_ID, Nette);
-    Enregistrer_Trafic(Commande + QStringLiteral(" (Ecriture)"), Operateur_ID);
+    Enregistrer_Trafic(Sans_Controle(Commande) + QStringLiteral(" (Ecriture)"), Operateur_ID);
     if (!Ecrite)
         Enregistrer_Trafic(Port_Ligne(Operateur_ID)->Message_Erreur(), Operateur_ID);
     return Ecrite;

@@ -217,6 +217,7 @@ TEST_F(Pairage, Annulation_Pendant_Le_Solde_Avant_L_Envoi)
     EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), Status_Echec);
     EXPECT_EQ(L.value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILISATEUR"));
     EXPECT_EQ(Valeur_Liste(A, "Status").toInt(), Status_Echec);
+    EXPECT_TRUE(Colonne(A, "EchangeOp").toString().isEmpty()); // nothing was exchanged
     EXPECT_FALSE(M->Annulation_Demandee[Op].Est_Demandee(A));
 
     // The next one goes through.
