@@ -308,7 +308,7 @@ void Placer_Curseur_Apres_Chiffres(QLineEdit *Edit);
 // Texts bound for AT commands (Fontions_Procedures_Unit_AT.cpp)
 // ---------------------------------------------------------------------------
 
-// The text without double quotes, CR, LF, Ctrl-Z and Esc: typed or stored text that goes
-// between the quotes of an AT command can then neither end the command, close its
-// quoted field, send an SMS nor cancel one.
+// The text without double quotes and control characters (0x00-0x1F, 0x7F): typed or
+// stored text that goes into an AT command can then neither end or edit the command,
+// close its quoted field, send an SMS nor cancel one.
 QString Nettoyer_Texte_AT(const QString &Texte);

@@ -6,16 +6,12 @@ QString Nettoyer_Texte_AT(const QString &Texte)
     QString R;
     R.reserve(Texte.size());
     for (const QChar C : Texte) {
-        switch (C.unicode()) {
-        case u'"':
-        case u'\r':
-        case u'\n':
-        case 0x1A: // Ctrl-Z ends an SMS text and sends it
-        case 0x1B: // Esc cancels one
-            break;
-        default:
-            R += C;
-        }
+        const char16_t U = C.unicode();
+        // Every control character: a modem acts on more than CR, Ctrl-Z and Esc (a
+        // backspace edits the command line, a NUL may end it).
+        if (U < 0x20 || U == 0x7F || U == u'"')
+            continue;
+        R += C;
     }
     return R;
 }

@@ -1,10 +1,13 @@
 #include "engine/Analyse_Djezzy.h"
 
 #include "common/Fontions_Procedures_Unit.h"
+#include "engine/Appariement_Reponse.h"
 
 #include <limits>
 
 const QString Message_Annulation_Transfert_Djezzy = QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILISATEUR");
+const QString Message_Succes_Autre_Operation = QStringLiteral("CONFIRMATION ENVOYÉE, RÉPONSE D'UNE AUTRE OPÉRATION");
+const QString Message_Succes_Avant_Confirmation = QStringLiteral("AVANT CONFIRMATION : ");
 const QString Message_Annulation_Offre_Djezzy = QStringLiteral("OPERATION ANNULÉE PAR L'UTILISATEUR");
 const QString Code_Detail_Bonus_Djezzy = QStringLiteral("*700#");
 
@@ -97,9 +100,14 @@ Decision_Transfert_Djezzy Analyser_Reponse_Transfert_Djezzy(const QString &Repon
     }
     if (Annulation && Contient_Texte(QStringLiteral("DEMANDE EST ANNUL"), Reponse))
         return {S::Echec, QString(), Message_Annulation_Transfert_Djezzy};
-    if (Contient(Reponse, QStringLiteral("TRANSFERE DE VOTRE COMPTE")) || Contient(Reponse, QStringLiteral("LE PAYEMENT DE FACTURE")))
+    if (Contient(Reponse, QStringLiteral("TRANSFERE DE VOTRE COMPTE")) || Contient(Reponse, QStringLiteral("LE PAYEMENT DE FACTURE"))) {
+        // A success that names another number or amount is another operation's (a late or
+        // duplicated message of the network).
+        if (!Texte_Concerne_Operation(Reponse, Montant, Numero))
+            return {S::Autre_Operation, QString(), Reponse};
         return {S::Succes, QString(), Reponse};
-    if (Contient(Reponse, QStringLiteral("OK")))
+    }
+    if (Est_Resultat_OK(Reponse))
         return {S::Ignorer, QString(), QString()};
     return {S::Doute, QString(), Reponse};
 }
@@ -234,12 +242,18 @@ Decision_Offre_Djezzy Analyser_Reponse_Offre_Djezzy(const QString &Reponse, cons
         return D;
     }
     if (T.contains(QStringLiteral("COURS:DE:TRAITEMENT"))) {
+        // The offer's amount is the window's reading of the menu: only the number is checked.
+        if (!Texte_Concerne_Operation(Reponse, QString(), Contexte.Numero)) {
+            D.Suite = S::Autre_Operation;
+            D.Message = Reponse;
+            return D;
+        }
         D.Suite = S::Succes;
         D.Fermer_Fenetre = true;
         D.Message = Reponse;
         return D;
     }
-    if (T.contains(QStringLiteral("OK")))
+    if (Est_Resultat_OK(Reponse))
         return D;
     return Doute();
 }
@@ -300,7 +314,7 @@ Decision_Consultation_Djezzy Analyser_Reponse_Consultation_Djezzy(const QString 
         D.Genre = G::Batterie;
         return D;
     }
-    if (Contient(R, QStringLiteral("OK")))
+    if (Est_Resultat_OK(R))
         return D;
     D.Genre = G::Inattendue;
     return D;

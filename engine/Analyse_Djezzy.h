@@ -22,12 +22,13 @@ enum class Suite_Transfert_Djezzy {
     Succes,         // the operator's word that the transfer or payment went through
     Echec,          // the clerk's cancel request was carried out by the operator
     Doute,          // anything else: outcome unknown until the next balance
+    Autre_Operation, // a success that names another number or amount: not this one's
 };
 
 struct Decision_Transfert_Djezzy {
     Suite_Transfert_Djezzy Suite = Suite_Transfert_Djezzy::Ignorer;
     QString Option;  // Repondre_Menu
-    QString Message; // Succes, Doute: the reply; Echec: the message for the row
+    QString Message; // Succes, Doute, Autre_Operation: the reply; Echec: the message for the row
 };
 
 // Montant and Numero are the running operation's amount (text) and unscrambled number;
@@ -38,6 +39,10 @@ Decision_Transfert_Djezzy Analyser_Reponse_Transfert_Djezzy(const QString &Repon
 
 // The message of a transfer cancelled at the clerk's request.
 extern const QString Message_Annulation_Transfert_Djezzy;
+// The message of a confirmed operation whose success text named another operation.
+extern const QString Message_Succes_Autre_Operation;
+// Put before the text of a success that came before the operation was confirmed.
+extern const QString Message_Succes_Avant_Confirmation;
 
 // ----- Offer menu replies (line state 13) ------------------------------------------------------
 
@@ -49,6 +54,7 @@ enum class Suite_Offre_Djezzy {
     Succes,
     Echec,
     Doute,
+    Autre_Operation,          // a success that names another number: not this one's
 };
 
 struct Contexte_Offre_Djezzy {
@@ -57,6 +63,7 @@ struct Contexte_Offre_Djezzy {
     bool Confirmation_Automatique = true;
     bool Annulation = false;         // the clerk cancelled the offer
     QString Message_Annulation;      // what the offer window records for a cancel
+    QString Numero;                  // the subscriber's number (unscrambled)
 };
 
 struct Decision_Offre_Djezzy {
@@ -68,7 +75,7 @@ struct Decision_Offre_Djezzy {
     bool Fermer_Fenetre = false;     // the offer window closes (when it is open)
     QString Offre_A_Retenir;         // to add to the learnt offers (empty: none)
     QString Texte_Confirmation;      // Demander_Confirmation: the normalised page
-    QString Message;                 // Succes, Doute: the reply; Echec: the message
+    QString Message;                 // Succes, Doute, Autre_Operation: the reply; Echec: the message
 };
 
 Decision_Offre_Djezzy Analyser_Reponse_Offre_Djezzy(const QString &Reponse, const Contexte_Offre_Djezzy &Contexte);

@@ -217,20 +217,30 @@ void Assembleur_Reponse::Analyser(Resultat_Reception &Resultat, int Codage_Ligne
         case Genre_Ligne::Ouverture_Corps:
             FDans_Corps = true;
             FDebut_Corps = FTampon.size();
-            [[fallthrough]];
-        case Genre_Ligne::Ordinaire:
             FTampon += QStringView(FLigne).mid(Debut, Suite - Debut);
             break;
-        case Genre_Ligne::Reponse_CUSD:
+        case Genre_Ligne::Ordinaire:
+            // Inside a quoted text an "OK" is the operator's word, not a result.
+            if (FDans_Corps || Sans_Blancs(Ligne) != QLatin1String("OK") || Compter_OK())
+                FTampon += QStringView(FLigne).mid(Debut, Suite - Debut);
+            break;
         case Genre_Ligne::Erreur:
+            FResultat_Du = FResultat_Precedent_Du = false;
+            Fin_Reponse = Suite;
+            break;
+        case Genre_Ligne::Reponse_CUSD:
             Fin_Reponse = Suite;
             break;
         case Genre_Ligne::Information: {
             // The query's OK goes with it when it came in the same read.
             Fin_Reponse = Suite;
             const qsizetype Fin_OK = Chercher_Fin_Ligne(FLigne, Suite);
-            if (Fin_OK >= 0 && Sans_Blancs(QStringView(FLigne).mid(Suite, Fin_OK - Suite)) == QLatin1String("OK"))
+            if (Fin_OK >= 0 && Sans_Blancs(QStringView(FLigne).mid(Suite, Fin_OK - Suite)) == QLatin1String("OK")) {
                 Fin_Reponse = Passer_Fins_Ligne(FLigne, Fin_OK);
+                // Counted as any OK: the modem answers its commands in turn, so it may be
+                // the result of a command written before the one that waits now.
+                Compter_OK();
+            }
             break;
         }
         }
@@ -250,6 +260,30 @@ void Assembleur_Reponse::Analyser(Resultat_Reception &Resultat, int Codage_Ligne
     if (Debut > 0)
         FLigne.remove(0, Debut);
     FEcho_Verifie = FLigne.size();
+}
+
+void Assembleur_Reponse::Commande_Ecrite()
+{
+    FResultats_Suivis = true;
+    FResultat_Precedent_Du = FResultat_Du;
+    FResultat_Du = true;
+}
+
+bool Assembleur_Reponse::Compter_OK()
+{
+    if (!FResultats_Suivis)
+        return true;
+    if (FResultat_Precedent_Du) {
+        // The command before this one had its answer without its OK yet: this is it.
+        FResultat_Precedent_Du = false;
+        return false;
+    }
+    if (FResultat_Du) {
+        FResultat_Du = false;
+        return true;
+    }
+    // Owed to no command written since the line began to count (a leftover).
+    return false;
 }
 
 void Assembleur_Reponse::Livrer(Resultat_Reception &Resultat, QString Texte_Recu, bool Erreur_Modem, int Codage_Ligne)

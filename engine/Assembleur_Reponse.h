@@ -72,6 +72,14 @@ public:
     // line (without CR LF), whose echo is removed; Codage_Ligne: the line's text coding.
     Resultat_Reception Recevoir(const QByteArray &Octets, const QString &Derniere_Commande, int Codage_Ligne);
 
+    // The engine wrote a command on the line. From the first call on, each "OK" result
+    // line is counted for the command written before it: an "OK" still owed by the
+    // command before (an answer that came ahead of its OK, as +CSQ and +CBC may) is
+    // dropped when it comes, and so is an "OK" that no command is owed, so that no
+    // leftover "OK" leads the reply of a later command. An OK settles the oldest result
+    // owed (the modem answers in turn); an error result settles both.
+    void Commande_Ecrite();
+
     // The senders (and the parsers that answer a PIN question) start a new count.
     void Remettre_Compteur_Erreurs() { FCompteur_Erreurs = 0; }
     int Compteur_Erreurs() const { return FCompteur_Erreurs; }
@@ -107,4 +115,11 @@ private:
     // FLigne up to this place was already cleared of the echo of FCommande_Verifiee.
     qsizetype FEcho_Verifie = 0;
     QString FCommande_Verifiee;
+    // Result lines owed (Commande_Ecrite called at least once): by the command written
+    // last, and by the one before it.
+    bool FResultats_Suivis = false;
+    bool FResultat_Du = false;
+    bool FResultat_Precedent_Du = false;
+    // An "OK" line: true when it is kept (it answers the command written last).
+    bool Compter_OK();
 };

@@ -568,14 +568,32 @@ Port_Serie::Gestionnaire_Reception TExecution_Form::Gestionnaire_Reception_Ligne
 
 QString TExecution_Form::Verifier_Port_Ligne(int Operateur_ID)
 {
-    if (Port_Ligne(Operateur_ID)->Open())
+    const bool Ouverture = !Port_Ligne(Operateur_ID)->Est_Ouvert();
+    if (Port_Ligne(Operateur_ID)->Open()) {
+        // As at a write that opens it: nothing gathered before belongs to this opening.
+        if (Ouverture) {
+            Assembleurs[Operateur_ID] = Assembleur_Reponse(Operateur_ID);
+            Tampon_Reponse[Operateur_ID].clear();
+        }
         return QString();
+    }
     return QStringLiteral("L'équipement de \"%1\" n'est pas branché!").arg(Nom_Ligne(Operateur_ID));
 }
 
 bool TExecution_Form::Ecrire_Sur_Port(int Operateur_ID, const QString &Texte)
 {
-    return Port_Ligne(Operateur_ID)->Ecrire(Coder_Windows1252(Texte));
+    Port_Serie *Port = Port_Ligne(Operateur_ID);
+    const bool Ouverture = !Port->Est_Ouvert();
+    if (!Port->Ecrire(Coder_Windows1252(Texte)))
+        return false;
+    // Opened by this write: what was gathered before answers nothing asked on it.
+    if (Ouverture) {
+        Assembleurs[Operateur_ID] = Assembleur_Reponse(Operateur_ID);
+        Tampon_Reponse[Operateur_ID].clear();
+    }
+    // The modem owes this command its result line.
+    Assembleurs[Operateur_ID].Commande_Ecrite();
+    return true;
 }
 
 void TExecution_Form::Relacher_Ligne(int Operateur_ID)

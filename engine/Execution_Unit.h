@@ -364,12 +364,23 @@ public:
     void Fin_Activation_Djezzy();
 
     // ----- Cancel requests -------------------------------------------------------------------
-    // The clerk's cancel key: every operation that a line is running now is to be
-    // cancelled (its menus answered with their cancel option). Operations that start
-    // later are not touched.
+    // The clerk's cancel key: every operation of the lines now, running or queued, is to be
+    // cancelled: one not sent yet is not sent (its row fails, cancelled by the user), one
+    // whose menu comes is answered with the cancel option. Operations recorded later are
+    // not touched.
     void Annuler_Operation_En_Cours();
     // The line's running operation has a cancel request.
     bool Annulation_Active(int Operateur_ID) const;
+
+    // ----- Replies that answer nothing the line waits for --------------------------------------
+    // Such a reply is logged and dropped; the line then waits for the modem's silence
+    // (Duree_Silence ms without a read) and, once it rests, runs a fresh signal and balance
+    // round, so that a line out of step finds its footing without a restart.
+    static constexpr int Duree_Silence = 2000;
+    // The end of that wait (the timer's handler; tests call it).
+    void Fin_Silence(int Operateur_ID);
+    // The line's silence wait (objectName "Silence_<line>_Timer"), made on first use.
+    QTimer *Timer_Silence(int Operateur_ID);
 
     // ----- Receive handlers of the ports ----------------------------------------------------
     virtual void Ooredoo_EnvoiTriggerAvail(const QByteArray &Octets);
@@ -393,10 +404,10 @@ public:
     // One complete, decoded, upper-case reply each. The bodies in Execution_Unit_Analyseurs.cpp
     // are the defaults that hold until each operator's parsers replace them there:
     // - transfer, offer and recharge parsers record the reply in the exchange text, ignore
-    //   a reply holding "OK", and make the operation doubtful on anything else (never a
+    //   the modem's "OK" result, and make the operation doubtful on anything else (never a
     //   success without the operator's word), then move the line on;
     // - balance parsers read the signal ("CSQ:") and battery ("CBC:") answers of the chain,
-    //   ignore "OK" and hand anything else to Procedure_Reponse_Inattendu_Consultation.
+    //   ignore the modem's "OK" and hand anything else to Procedure_Reponse_Inattendu_Consultation.
     virtual void Effectuer_Flexy_Traitement_Djezzy(const QString &Reponse);
     virtual void Annuler_Flexy_Traitement_Djezzy(const QString &Reponse);
     virtual void Effectuer_Thematique_Traitement_Djezzy(const QString &Reponse);
@@ -452,6 +463,11 @@ private:
     // A page link answered: not a confirmation, the row is left as it is.
     void Demander_Page_Suivante_Djezzy(const QString &Option);
     void Abandonner_Consultation_Djezzy();
+    // A success text that names another operation: logged; a confirmed operation becomes
+    // doubtful (true: it is over), one not answered yet keeps waiting (false).
+    bool Reponse_D_Une_Autre_Operation(const QString &Reponse);
+    // The Djezzy line's operation had its menu answered with the confirm option.
+    bool Operation_Confirmee();
     // The transaction whose offer pages Update_List_Djezzy_Memo gathers.
     int Transfert_Memo_Djezzy = 0;
 
@@ -578,6 +594,8 @@ protected:
 private:
     // ----- Reception and dispatch ---------------------------------------------------------------
     void Recevoir_Ligne(int Operateur_ID, const QByteArray &Octets);
+    void Ecarter_Reponse(int Operateur_ID, const Reponse_Assemblee &Reponse);
+    Par_Ligne<QTimer *> Silence_Timers;
     void Aiguiller_Reponse(int Operateur_ID, const QString &Texte);
     // ----- Senders ----------------------------------------------------------------------------
     void Executer_Entree(int Operateur_ID);

@@ -4,16 +4,17 @@
 #include "engine/Execution_Unit.h"
 
 #include "common/Fontions_Procedures_Unit.h"
+#include "engine/Appariement_Reponse.h"
 #include "ui/Main_Unit.h"
 
 #include <QLabel>
 
-// A reply of an operation's dialogue that no parser reads: "OK" (the modem's own) is
+// A reply of an operation's dialogue that no parser reads: the modem's own "OK" result is
 // ignored, anything else makes the operation doubtful and moves the line on.
 void TExecution_Form::Reponse_Operation_Par_Defaut(int Op, const QString &Reponse)
 {
     Ajouter_ValeurChamp(Op, Reponse);
-    if (Reponse.contains(QLatin1String("OK")))
+    if (Est_Resultat_OK(Reponse))
         return;
     procedure_Doute(Op, Reponse);
     Lancer_Operation_Suivante(Op);
@@ -41,7 +42,7 @@ void TExecution_Form::Reponse_Consultation_Par_Defaut(int Op, const QString &Rep
         Executer_Expediteur(Op);
         return;
     }
-    if (Reponse.contains(QLatin1String("OK")))
+    if (Est_Resultat_OK(Reponse))
         return;
     Procedure_Reponse_Inattendu_Consultation(Op, Reponse);
 }
@@ -57,7 +58,7 @@ void TExecution_Form::Consultation_Traitement_Ooredoo(const QString &R) { Repons
 // The bonus conversion belongs to no transaction: an unread reply just ends it.
 void TExecution_Form::Convert_Bonus_Traitement_Ooredoo(const QString &R)
 {
-    if (R.contains(QLatin1String("OK")))
+    if (Est_Resultat_OK(R))
         return;
     Etat_Ligne[Operateur_Ooredoo] = Etat_Repos;
     Ligne_Occupee[Operateur_Ooredoo] = false;

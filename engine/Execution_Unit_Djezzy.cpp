@@ -38,6 +38,14 @@ void TExecution_Form::Traiter_Transfert_Djezzy(const QString &Reponse, bool Annu
         Relancer_Timer(Attente_Djezzy_Timer);
         return;
     case Suite_Transfert_Djezzy::Succes:
+        // A transfer goes through only once its menu is confirmed: a success before that is
+        // a late or repeated one of an earlier transfer to the same number, or the word of a
+        // menu that never came; the balance says which.
+        if (!Operation_Confirmee()) {
+            Enregistrer_Trafic(QStringLiteral("Succès reçu avant toute confirmation : ") + D.Message, Op);
+            procedure_Doute(Op, Message_Succes_Avant_Confirmation + D.Message);
+            break;
+        }
         procedure_Succes(Op, D.Message);
         break;
     case Suite_Transfert_Djezzy::Echec:
@@ -46,8 +54,38 @@ void TExecution_Form::Traiter_Transfert_Djezzy(const QString &Reponse, bool Annu
     case Suite_Transfert_Djezzy::Doute:
         procedure_Doute(Op, D.Message);
         break;
+    case Suite_Transfert_Djezzy::Autre_Operation:
+        if (!Reponse_D_Une_Autre_Operation(D.Message))
+            return;
+        break;
     }
     Lancer_Operation_Suivante(Op);
+}
+
+bool TExecution_Form::Operation_Confirmee()
+{
+    const int Id = Transfert_Courant(Op);
+    if (Id == 0)
+        return false;
+    try {
+        return Lire_Etat_Transfert(Id).Message == QStringLiteral("CONFIRMATION ENVOYÉE");
+    } catch (const Erreur_Telvane &E) {
+        // Unreadable: the menu answer was sent in this dialogue or not, the operator's word
+        // is taken as it comes.
+        Enregistrer_Trafic(E.Message(), Op);
+        return true;
+    }
+}
+
+bool TExecution_Form::Reponse_D_Une_Autre_Operation(const QString &Reponse)
+{
+    Enregistrer_Trafic(QStringLiteral("Succès d'une autre opération, non retenu : ") + Reponse, Op);
+    // Not answered yet: the operation's own menu or outcome may still come.
+    if (!Operation_Confirmee())
+        return false;
+    // Confirmed, but the operator's word is not this one: the balance settles it.
+    procedure_Doute(Op, Message_Succes_Autre_Operation);
+    return true;
 }
 
 // ----- Offer menus -------------------------------------------------------------------------------
@@ -82,6 +120,7 @@ void TExecution_Form::Traiter_Offre_Djezzy(const QString &Reponse, bool Annulati
     C.Annulation = Annulation;
     if (Fenetre_Offres_Djezzy)
         C.Message_Annulation = Fenetre_Offres_Djezzy->Message_Annulation();
+    C.Numero = O.Numero;
     const Decision_Offre_Djezzy D = Analyser_Reponse_Offre_Djezzy(Reponse, C);
     Update_List_Djezzy_Memo = D.Memo;
     Liste_Lignes_Offre[Op] = D.Offres;
@@ -135,6 +174,12 @@ void TExecution_Form::Traiter_Offre_Djezzy(const QString &Reponse, bool Annulati
         if (D.Fermer_Fenetre && Fenetre)
             Fenetre->Fermer();
         procedure_Doute(Op, D.Message);
+        break;
+    case Suite_Offre_Djezzy::Autre_Operation:
+        if (!Reponse_D_Une_Autre_Operation(D.Message))
+            return;
+        if (Fenetre)
+            Fenetre->Fermer();
         break;
     }
     Lancer_Operation_Suivante(Op);

@@ -14,10 +14,22 @@
 
 namespace {
 const QChar Ctrl_Z(0x1A);
+const QString Message_Annulation_Utilisateur = QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILISATEUR");
 const QString Fin_Commande = QStringLiteral("\r\n");
 
 // Values that go between the quotes of a command: typed or stored text.
 QString Propre(const QString &Texte) { return Nettoyer_Texte_AT(Texte); }
+
+// A whole command: its quotes stay, its control characters go.
+QString Sans_Controle(const QString &Commande)
+{
+    QString R;
+    R.reserve(Commande.size());
+    for (const QChar C : Commande)
+        if (C.unicode() >= 0x20 && C.unicode() != 0x7F)
+            R += C;
+    return R;
+}
 
 QString Code_Credit(int Operateur_ID)
 {
@@ -279,8 +291,8 @@ void TExecution_Form::Envoyer_Requette_Operation(int Op)
         Envoyer_Activation_Mobilis();
         return;
     }
-    const QString Texte = Texte_Requette_Operation(Op);
-    if (Texte.isNull()) {
+    const QString Brut = Texte_Requette_Operation(Op);
+    if (Brut.isNull()) {
         // Nothing this line can write: the row fails instead of waiting for ever.
         Enregistrer_Trafic(QStringLiteral("Mode %1 sans requête sur cette ligne").arg(O.Mode_ID), Op);
         if (Transfert_Courant(Op) != 0)
@@ -305,6 +317,16 @@ void TExecution_Form::Envoyer_Requette_Operation(int Op)
         return;
     }
 
+    // Cancelled by the clerk before its request went: it is not sent.
+    if (Annulation_Active(Op)) {
+        Enregistrer_Trafic(QStringLiteral("Transaction %1 annulée avant son envoi").arg(O.Transfert_ID), Op);
+        procedure_Echec(Op, Message_Annulation_Utilisateur);
+        Lancer_Operation_Suivante(Op);
+        return;
+    }
+
+    // The prefixes are settings too: the whole request is cleaned, not only its fields.
+    const QString Texte = Propre(Brut);
     const int Codage = Codages_Texte_USSD[Op];
     const QString Code = Coder_Texte_USSD(Texte, Codage);
     const int Gardees = Ecritures_En_Attente[Op].Count();
@@ -324,8 +346,6 @@ void TExecution_Form::Envoyer_Requette_Operation(int Op)
     switch (Op) {
     case Operateur_Djezzy:
         Etat_Ligne[Op] = O.Mode_ID == Mode_Offre ? Etat_Menu_Offres : Etat_Operation_Envoyee;
-        if (const int Id = Transfert_Courant(Op))
-            Annulation_Demandee[Op].Effacer(Id);
         break;
     case Operateur_Ooredoo:
         Etat_Ligne[Op] = O.Mode_ID == Mode_Offre ? Etat_Menu_Offres : Etat_Operation_Envoyee;
@@ -365,8 +385,11 @@ bool TExecution_Form::Envoyer_Commande_AT(const QString &Commande, int Operateur
         return false;
     }
     const bool Fin_SMS = Commande.endsWith(Ctrl_Z);
-    const bool Ecrite = Ecrire_Sur_Port(Operateur_ID, Fin_SMS ? Commande : Commande + Fin_Commande);
-    Enregistrer_Trafic(Commande + QStringLiteral(" (Ecriture)"), Operateur_ID);
+    // Whatever built the command, no control character reaches the modem but the final
+    // Ctrl-Z of a message and the line end added here.
+    const QString Nette = Sans_Controle(Fin_SMS ? Commande.chopped(1) : Commande) + (Fin_SMS ? QString(Ctrl_Z) : Fin_Commande);
+    const bool Ecrite = Ecrire_Sur_Port(Operateur_ID, Nette);
+    Enregistrer_Trafic(Sans_Controle(Commande) + QStringLiteral(" (Ecriture)"), Operateur_ID);
     if (!Ecrite)
         Enregistrer_Trafic(Port_Ligne(Operateur_ID)->Message_Erreur(), Operateur_ID);
     return Ecrite;

@@ -416,10 +416,17 @@ void TExecution_Form::Fin_Activation_Djezzy()
 
 void TExecution_Form::Annuler_Operation_En_Cours()
 {
-    for (int Op : Operateurs_Lignes)
-        if (Ligne_Occupee[Op])
+    for (int Op : Operateurs_Lignes) {
+        // The one running, also while an offer window holds its menu (line not busy).
+        if (Ligne_Occupee[Op] || Etat_Ligne[Op] != Etat_Repos)
             if (const int Id = Transfert_Courant(Op))
                 Annulation_Demandee[Op].Demander(Id);
+        // Those still before their request too (the line on its balance round, or on
+        // another operation): they will not be sent.
+        for (const Requette_Liste_Attente &E : Liste_Attente(Op))
+            if (Est_Mode_Operation(E.Mode_ID) && E.Transfert_ID != 0)
+                Annulation_Demandee[Op].Demander(E.Transfert_ID);
+    }
 }
 
 bool TExecution_Form::Annulation_Active(int Operateur_ID) const

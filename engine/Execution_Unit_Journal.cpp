@@ -20,8 +20,9 @@ const QString Marques[] = {QStringLiteral(" (Ecriture)"), QStringLiteral(" (Lect
 QStringList Pins_Lignes()
 {
     QStringList Pins;
-    for (const QString &Pin : {Pin_Djezzy, Pin_Ooredoo, Pin_Mobilis, Pin_Sellekni})
-        if (!Pin.isEmpty() && !Pins.contains(Pin))
+    // As the commands carry them: cleaned of what an AT command cannot hold.
+    for (const QString &Reglage : {Pin_Djezzy, Pin_Ooredoo, Pin_Mobilis, Pin_Sellekni})
+        if (const QString Pin = Nettoyer_Texte_AT(Reglage); !Pin.isEmpty() && !Pins.contains(Pin))
             Pins << Pin;
     // Longest first, so that a PIN holding another is masked whole.
     std::sort(Pins.begin(), Pins.end(), [](const QString &A, const QString &B) { return A.size() > B.size(); });

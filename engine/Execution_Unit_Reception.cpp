@@ -5,6 +5,9 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "engine/Aiguillage_Reponse.h"
+#include "engine/Appariement_Reponse.h"
+
+#include <QTimer>
 
 namespace {
 const QString Separateur_Echange = QString(56, u'-');
@@ -31,7 +34,15 @@ void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
         if (R.Caracteres_Perdus > 0)
             Enregistrer_Trafic(QStringLiteral("%1 caractères sans réponse complète abandonnés").arg(R.Caracteres_Perdus), Op);
 
+        // The modem still talks: the line's silence has not come yet.
+        if (QTimer *Silence = Silence_Timers[Op]; Silence && Silence->isActive())
+            Silence->start();
+
         for (const Reponse_Assemblee &Reponse : R.Reponses) {
+            if (!Reponse_Attendue(Op, Etat_Ligne[Op], Derniere_Commande[Op], Reponse)) {
+                Ecarter_Reponse(Op, Reponse);
+                continue;
+            }
             if (Renvoyer_Brut(Reponse, Etat_Ligne[Op], Derniere_Commande[Op])) {
                 // Straight to the port: not logged, no timer restarted.
                 Ecrire_Sur_Port(Op, Derniere_Commande[Op] + QStringLiteral("\r\n"));
@@ -42,11 +53,50 @@ void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
     });
 }
 
+void TExecution_Form::Ecarter_Reponse(int Op, const Reponse_Assemblee &Reponse)
+{
+    Enregistrer_Trafic(QStringLiteral("Réponse sans demande en attente, ignorée : ") + Reponse.Texte.simplified(), Op);
+    // A modem error that answers nothing says nothing of the line's step.
+    if (Genre_De_Reponse(Reponse.Texte_Recu) == Genre_Reponse::Erreur)
+        return;
+    Timer_Silence(Op)->start();
+}
+
+QTimer *TExecution_Form::Timer_Silence(int Op)
+{
+    if (!Silence_Timers[Op]) {
+        auto *T = new QTimer(this);
+        T->setObjectName(QStringLiteral("Silence_") + Nom_Ligne(Op) + QStringLiteral("_Timer"));
+        T->setSingleShot(true);
+        T->setInterval(Duree_Silence);
+        connect(T, &QTimer::timeout, this, [this, Op] { Sans_Fuite(Op, [&] { Fin_Silence(Op); }); });
+        Silence_Timers[Op] = T;
+    }
+    return Silence_Timers[Op];
+}
+
+void TExecution_Form::Fin_Silence(int Op)
+{
+    if (Silence_Timers[Op])
+        Silence_Timers[Op]->stop();
+    // A line at work or lent out goes on; its footing is checked again later.
+    if (Ligne_Retenue[Op] || Ligne_Occupee[Op] || Etat_Ligne[Op] != Etat_Repos) {
+        Timer_Silence(Op)->start();
+        return;
+    }
+    // Entries wait: each operation queued is followed by its own balance round.
+    if (!Liste_Attente(Op).IsEmpty())
+        return;
+    Enregistrer_Trafic(QStringLiteral("Ligne silencieuse après une réponse ignorée : nouvelle consultation"), Op);
+    Inserer_Requette_Credit(Op, 0, 0, 0);
+    Envoyer_La_Requette(Op);
+}
+
 void TExecution_Form::Aiguiller_Reponse(int Op, const QString &Texte)
 {
     switch (Choisir_Parseur(Op, Etat_Ligne[Op])) {
     case Parseur_Reponse::Aucun:
-        // No parser in this state: the reply is dropped (it is in the traffic log).
+        // No parser in this state (such replies are dropped before they come here).
         return;
     case Parseur_Reponse::Flexy_Djezzy:
         Flexy_Traitement_Djezzy(Texte);

@@ -62,6 +62,9 @@ bool Port_Serie::Open()
         FPort.clearError();
         return Echec(Ouverture::Refusee, QStringLiteral("Impossible d'ouvrir le port %1 : %2").arg(Nom, Raison));
     }
+    // What waits in the device was said before this opening (the answer to a program
+    // that ran before, or to a port closed since): it answers nothing asked now.
+    FPort.clear(QSerialPort::Input);
     FDerniere_Ouverture = Ouverture::Reussie;
     FMessage_Erreur.clear();
     return true;

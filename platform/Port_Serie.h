@@ -36,6 +36,7 @@ public:
     void Set_ComNumber(int Numero);
 
     // Opens the device of the COM number; true when it is open (already open included).
+    // Input that waited in the device before the opening is discarded.
     bool Open();
     void Close();
     bool Est_Ouvert() const;

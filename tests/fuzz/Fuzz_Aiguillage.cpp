@@ -4,8 +4,12 @@
 // last command; the rest: the bytes, read in chunks whose sizes come from the bytes.
 // Checks that nothing crashes or grows without bound, that only a modem error is ever
 // written again, at most ten times per request, never once an operation's request was
-// accepted, and that a reply only ever reaches a parser of its own line.
+// accepted, that a reply only ever reaches a parser of its own line, that a reply of
+// another kind than the last command asks for reaches none, and that reading the numbers
+// and amounts a text names never fails. A chunk whose first byte is 0x57 ("W") stands for
+// a command written.
 #include "engine/Aiguillage_Reponse.h"
+#include "engine/Appariement_Reponse.h"
 
 #include <QRegularExpression>
 #include <cstdint>
@@ -76,9 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Donnees, size_t Taille)
         const size_t Longueur = std::min<size_t>(Taille - I, 1 + Donnees[I] % 64);
         const QByteArray Lecture(reinterpret_cast<const char *>(Donnees + I), qsizetype(Longueur));
         I += Longueur;
+        if (Lecture.startsWith('W'))
+            A.Commande_Ecrite();
         const Resultat_Reception R = A.Recevoir(Lecture, Commande, Codage);
         Verifier(A.Taille_Tampon() <= A.Taille_Max());
         for (const Reponse_Assemblee &Reponse : R.Reponses) {
+            Texte_Concerne_Operation(Reponse.Texte, QStringLiteral("1000"), QStringLiteral("0770123456"));
+            if (!Reponse_Attendue(Operateur, Etat, Commande, Reponse)) {
+                Verifier(Genre_De_Reponse(Reponse.Texte_Recu) != Genre_Reponse::Erreur
+                         || Choisir_Parseur(Operateur, Etat) == Parseur_Reponse::Aucun);
+                continue;
+            }
+            const Genre_Reponse Genre = Genre_De_Reponse(Reponse.Texte_Recu);
+            if (Genre == Genre_Reponse::Signal || Genre == Genre_Reponse::Batterie)
+                Verifier(Commande.isEmpty() || Commande.startsWith(QLatin1String(Genre == Genre_Reponse::Signal ? "AT+CSQ" : "AT+CBC"))
+                         || Commande.startsWith(QLatin1String("AT+CSCS")));
             if (Renvoyer_Brut(Reponse, Etat, Commande)) {
                 ++Renvois;
                 Verifier(Renvois <= Assembleur_Reponse::Renvois_Max);

@@ -296,16 +296,17 @@ TEST_F(Issues, Annulation_Par_Transaction)
         "repondre OK\n"
         "cusd 0 15 Votre demande est ANNULEE\n"));
     const int Id = Operation_En_Cours();
-    const int Suivante = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456"), 500);
     M->Annuler_Operation_En_Cours();
     EXPECT_TRUE(M->Annulation_Active(7));
+    const int Suivante = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456"), 500);
     ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt() == Status_Echec
                                       && !Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString().isEmpty(); }));
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILISATEUR"));
     EXPECT_FALSE(Echange(Id).contains(QStringLiteral("CONFIRMATION")));
     EXPECT_TRUE(Echange(Id).contains(Entree_Echange(QStringLiteral("2"))));
     EXPECT_FALSE(M->Annulation_Demandee[7].Est_Demandee(Id));
-    // The operation queued after it is not cancelled: its menu gets the confirm option.
+    // The operation recorded after the cancel is not cancelled: its menu gets the confirm
+    // option.
     ASSERT_TRUE(Attendre([&] { return Derniere_Commande_Recue(7) == QStringLiteral("AT+CUSD=1,\"1\",15"); }));
     EXPECT_EQ(Ligne_Stockee(Suivante).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("CONFIRMATION ENVOYÉE"));
     const QStringList P = M->Parseurs();

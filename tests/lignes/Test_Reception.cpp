@@ -228,6 +228,7 @@ TEST_F(Reception, Aiguillage_Par_Etat)
         M->Etat_Ligne[C.Operateur] = C.Etat;
         M->Ligne_Occupee[C.Operateur] = true;
         M->Derniere_Commande[C.Operateur].clear();
+        const qsizetype Avant = M->Journal_Trafic[C.Operateur].Lignes().size();
         M->Gestionnaire_Reception_Ligne(C.Operateur)("\r\n+CUSD: 0,\"Texte OK\",15\r\n");
         if (*C.Parseur == 0) {
             EXPECT_TRUE(M->Recues.isEmpty());
@@ -236,8 +237,14 @@ TEST_F(Reception, Aiguillage_Par_Etat)
             EXPECT_EQ(M->Recues.first().Parseur, QLatin1String(C.Parseur));
             EXPECT_EQ(M->Recues.first().Texte, QStringLiteral("TEXTE OK"));
         }
-        // Every chunk is in the line's log.
-        EXPECT_TRUE(M->Journal_Trafic[C.Operateur].Lignes().last().startsWith(QStringLiteral("+CUSD: 0,\"TEXTE OK\",15 (Lecture)")));
+        // Every chunk is in the line's log; a dropped reply is logged as such after it.
+        const QStringList Journal = M->Journal_Trafic[C.Operateur].Lignes().mid(Avant);
+        ASSERT_FALSE(Journal.isEmpty());
+        EXPECT_TRUE(Journal.first().startsWith(QStringLiteral("+CUSD: 0,\"TEXTE OK\",15 (Lecture)")));
+        if (*C.Parseur == 0) {
+            ASSERT_EQ(Journal.size(), 2);
+            EXPECT_TRUE(Journal.last().startsWith(QStringLiteral("Réponse sans demande en attente, ignorée : TEXTE OK")));
+        }
     }
 }
 

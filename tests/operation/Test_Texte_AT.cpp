@@ -13,7 +13,13 @@ TEST(Texte_AT, Caracteres_Retires)
         {QString("ACTIVATION\x1a") + "AT", "ACTIVATIONAT"},
         {QString("ANNULE\x1b"), "ANNULE"},
         {"PixX / Sama (NET)", "PixX / Sama (NET)"},
-        {QString::fromUtf8("Ré'ponse\t"), QString::fromUtf8("Ré'ponse\t")},
+        {QString::fromUtf8("Ré'ponse"), QString::fromUtf8("Ré'ponse")},
+        // every other control character too: a backspace, a NUL, a tab, DEL
+        {QString::fromUtf8("Ré'ponse\t"), QString::fromUtf8("Ré'ponse")},
+        {QString("38\b162"), "38162"},
+        {QString("12") + QChar(0) + "34", "1234"},
+        {QString("*760\x7f*"), "*760*"},
+        {QString("\x01\x1f\x0b\x0c"), ""},
         {"\"\r\n\x1a\x1b", ""},
         {"", ""},
     };

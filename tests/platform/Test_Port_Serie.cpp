@@ -143,3 +143,32 @@ TEST(Port_Serie, Un_Autre_Numero_Ferme_Le_Port)
     EXPECT_EQ(Recu, QByteArray("\r\nSecond\r\n\r\nOK\r\n"));
     EXPECT_TRUE(Premier.Commandes_Recues().isEmpty());
 }
+
+// What the modem said before the port opened (to a program that ran before, or while the
+// port was closed) is no answer to what is asked now: it is discarded at each opening.
+TEST(Port_Serie, Ce_Qui_Attendait_Avant_L_Ouverture_Est_Ecarte)
+{
+    Dossier_Programme_Temporaire Dossier;
+    Simulateur_Modem Modem(Scenario(QStringLiteral("echo 0")));
+    ASSERT_TRUE(Modem.Brancher(4));
+    Port_Serie Port;
+    Port.Set_ComNumber(4);
+    QByteArray Recu;
+    Port.Set_Gestionnaire_Reception([&](const QByteArray &O) { Recu += O; });
+
+    Modem.Envoyer_Ligne(QStringLiteral("+CUSD: 0,\"Votre solde est 99999 DA\",15"));
+    QTest::qWait(100);
+    ASSERT_TRUE(Port.Open());
+    ASSERT_TRUE(Port.Ecrire(QStringLiteral("AT+CSQ\r")));
+    ASSERT_TRUE(Attendre_Fin(Recu, "OK\r\n"));
+    EXPECT_EQ(Recu, QByteArray("\r\n+CSQ: 20,99\r\n\r\nOK\r\n"));
+
+    // Closed, then opened again: the same.
+    Port.Close();
+    Recu.clear();
+    Modem.Envoyer_Ligne(QStringLiteral("+CBC: 0,80"));
+    QTest::qWait(100);
+    ASSERT_TRUE(Port.Ecrire(QStringLiteral("AT+CSQ\r")));
+    ASSERT_TRUE(Attendre_Fin(Recu, "OK\r\n"));
+    EXPECT_EQ(Recu, QByteArray("\r\n+CSQ: 20,99\r\n\r\nOK\r\n"));
+}

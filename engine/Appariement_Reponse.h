@@ -1,0 +1,63 @@
+#pragma once
+// Which request a reply answers: pure decisions, without the engine. A line writes one
+// request at a time and waits for its answer; whatever else the modem says (the late
+// answer of an earlier request, the answer of a program that ran before on the same
+// modem, a duplicated network message) answers nothing the line waits for.
+
+#include "engine/Assembleur_Reponse.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The kind of the last command written on a line.
+enum class Genre_Demande {
+    Inconnue, // nothing written yet, or a command whose answer is not checked
+    Signal,   // AT+CSQ
+    Batterie, // AT+CBC
+    USSD,     // AT+CUSD=1,"...": a request or a menu answer
+    SMS,      // AT+CMGF / AT+CMGS / a message text
+};
+Genre_Demande Genre_De_Demande(const QString &Derniere_Commande);
+
+// The kind of a complete reply, from the text as gathered (upper case).
+enum class Genre_Reponse {
+    Erreur,   // a modem error result line: it answers the command written last
+    Signal,   // +CSQ:
+    Batterie, // +CBC:
+    USSD,     // +CUSD:
+    SMS,      // +CMGS:
+    Autre,
+};
+Genre_Reponse Genre_De_Reponse(const QString &Texte_Recu);
+
+// An operator text that gives a balance ("VOTRE SOLDE EST ...", "*720#: ...", the bonus
+// detail "... MAX NUMBER ..."); Texte is the decoded reply.
+bool Est_Texte_Solde(const QString &Texte);
+// An operator text that belongs to a transfer or bill: its confirmation menu or its
+// outcome.
+bool Est_Texte_Transfert(const QString &Texte);
+
+// The reply answers what the line waits for: the line is in a state that reads replies,
+// the reply is of the kind its last command asks for, and its text fits the state (a
+// balance text is never a transfer's or offer's menu or outcome, and the other way round).
+// A modem error answers whatever was written last.
+bool Reponse_Attendue(int Operateur, int Etat_Ligne, const QString &Derniere_Commande, const Reponse_Assemblee &Reponse);
+
+// The reply is the modem's own "OK" result: one of its lines is "OK" and nothing else
+// (blanks aside). Operator text that merely holds the letters ("STOCK", "TOKEN") is not.
+bool Est_Resultat_OK(const QString &Reponse);
+
+// ----- Does an operator's text name this operation? ---------------------------------------------
+
+// The phone numbers (their last 9 digits) and the amounts in dinars that a text names.
+struct Mentions_Texte {
+    QStringList Numeros;
+    QList<qint64> Montants;
+};
+Mentions_Texte Lire_Mentions(const QString &Texte);
+
+// False when the text names a phone number none of which is Numero, or an amount none of
+// which is Montant: it tells of another operation. A text that names neither may be this
+// operation's. An empty Montant or Numero is not checked.
+bool Texte_Concerne_Operation(const QString &Texte, const QString &Montant, const QString &Numero);
