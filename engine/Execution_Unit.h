@@ -624,7 +624,9 @@ private:
         QString Message;
     };
     Etat_Transfert Lire_Etat_Transfert(int Transfert_ID) const;
-    void Ecrire_Issue(int Operateur_ID, int Status, const QString &Message);
+    // Status_Affiche: what the list shows while the line still holds the operation, when it
+    // differs from what is stored (-1: the same).
+    void Ecrire_Issue(int Operateur_ID, int Status, const QString &Message, int Status_Affiche = -1);
     // Runs Corps (a write of the line's rows) after the writes that wait, or keeps it when the
     // server is away (logged, the line's label says so). Raises any other error of Corps.
     void Ecrire_En_Base(int Operateur_ID, int Transfert_ID, const QString &Description,

@@ -107,13 +107,14 @@ void TExecution_Form::Modifier_Ligne_Liste(int Transfert_ID, const QVariantMap &
     }
 }
 
-void TExecution_Form::Ecrire_Issue(int Op, int Status, const QString &Message)
+void TExecution_Form::Ecrire_Issue(int Op, int Status, const QString &Message, int Status_Affiche)
 {
     const int Id = Transfert_Courant(Op);
     if (Id == 0)
         return;
     const QString Texte = Masquer_Pins(Message).left(255);
-    Modifier_Ligne_Liste(Id, {{QStringLiteral("Status"), Status}, {QStringLiteral("Message_Transfert"), Texte}});
+    Modifier_Ligne_Liste(Id, {{QStringLiteral("Status"), Status_Affiche < 0 ? Status : Status_Affiche},
+                              {QStringLiteral("Message_Transfert"), Texte}});
     // A database that refuses the outcome is told to the clerk; the line goes on. One that
     // is away gets it once it answers again.
     try {
@@ -147,7 +148,9 @@ void TExecution_Form::procedure_envoi_en_cours(int Op)
 void TExecution_Form::procedure_Confirmation(int Op)
 {
     Ecrire_Label(Label_Attente(Op), QStringLiteral("Confirmation"));
-    Ecrire_Issue(Op, Status_Succes, QStringLiteral("CONFIRMATION ENVOYÉE"));
+    // Shown as the operator's menu answered, but stored "À vérifier" until the operator's
+    // word comes: a program stopped before it must not leave a success on record.
+    Ecrire_Issue(Op, Status_A_Verifier, QStringLiteral("CONFIRMATION ENVOYÉE"), Status_Succes);
     Jouer_Son(QStringLiteral("Succes"));
 }
 
@@ -248,7 +251,8 @@ void TExecution_Form::Clore_Operation_Sans_Reponse(int Op)
         E.Dans_Liste ? E.Status == Status_En_Cours : E.Trouve && E.Status == Status_Echec && E.Message.isEmpty();
     if (En_Cours)
         procedure_Echec(Op, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
-    else if (E.Trouve && E.Status == Status_Succes && E.Message == QStringLiteral("CONFIRMATION ENVOYÉE"))
+    else if (E.Trouve && (E.Status == Status_Succes || E.Status == Status_A_Verifier)
+             && E.Message == QStringLiteral("CONFIRMATION ENVOYÉE"))
         // The confirmation was answered but the operator never said what became of it:
         // doubtful, for the next balance to settle, never a plain success.
         procedure_Doute(Op, QStringLiteral("CONFIRMATION ENVOYÉE, AUCUNE RÉPONSE DE L'OPÉRATEUR"));

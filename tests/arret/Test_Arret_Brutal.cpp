@@ -117,6 +117,15 @@ TEST_P(Arret_Brutal, Aucune_Recharge_Perdue_Doublee_Ni_Reussie_A_Tort)
         if (Fait == 1)
             EXPECT_NE(T.Status, Status_Echec);
     }
+    // A menu answered but left without the operator's word is on record to be checked, never
+    // as a success.
+    int Confirmees_Sans_Issue = 0;
+    for (const Ligne_Transfert &T : L)
+        if (T.Message == QStringLiteral("CONFIRMATION ENVOYÉE")) {
+            ++Confirmees_Sans_Issue;
+            EXPECT_EQ(T.Status, Status_A_Verifier) << T.Numero.toStdString();
+        }
+    EXPECT_EQ(Confirmees_Sans_Issue, GetParam().Sur_Confirmation ? 1 : 0);
     // The second engine's top-ups all went through, with the operator's own text.
     for (const Ligne_Transfert &T : L.mid(Premiere_File)) {
         EXPECT_EQ(T.Status, Status_Succes) << T.Numero.toStdString();

@@ -98,7 +98,10 @@ TEST_F(Exemple_Simulateur, Premiere_Recharge_Du_Readme_Jusqu_Au_Succes)
     QTimer Clavier;
     Clavier.setInterval(20);
     QObject::connect(&Clavier, &QTimer::timeout, [&] {
-        if (Saisi || QApplication::activeModalWidget() != &Operation || !QApplication::focusWidget())
+        // Typed only once the focus is inside the window: under load it comes after the window
+        // is shown, and keys sent before would reach the main window.
+        if (Saisi || QApplication::activeModalWidget() != &Operation || !QApplication::focusWidget()
+            || !Operation.isAncestorOf(QApplication::focusWidget()))
             return;
         Saisi = true;
         Taper("0770123456");
@@ -108,6 +111,11 @@ TEST_F(Exemple_Simulateur, Premiere_Recharge_Du_Readme_Jusqu_Au_Succes)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     Clavier.start();
+    // A window that never gets its keys fails the test instead of holding it in its loop.
+    QTimer::singleShot(15000, &Operation, [&] {
+        if (Operation.isVisible())
+            Operation.reject();
+    });
     QApplication::setActiveWindow(&Principale);
     QTest::keyClick(Principale.Transf_DBGrid, Qt::Key_Plus);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Saisi && !Operation.isVisible(); }, 5000));

@@ -126,8 +126,10 @@ TEST_P(Doute_Djezzy, A_Verifier_Puis_Regle_Par_Le_Solde_Suivant)
     Scenario(Solde(12000, 200) + Dialogue + Solde(C.Credit_Apres, C.Bonus_Apres).replace(
                                                 QStringLiteral("repondre OK\n"), QStringLiteral("repondre OK\npause 500\n")));
     const int Id = Operation(1000);
-    ASSERT_TRUE(Attendre([&] { return Colonne(Id, "Status").toInt() == Status_A_Verifier; }))
-        << "stored " << Colonne(Id, "Status").toInt();
+    // (A confirmed menu is stored to be checked too, until the operator's word.)
+    ASSERT_TRUE(Attendre([&] {
+        return Colonne(Id, "Status").toInt() == Status_A_Verifier && Colonne(Id, "Message_Transfert").toString() == Message;
+    })) << "stored " << Colonne(Id, "Status").toInt();
     EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_A_Verifier);
     EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), Message);
     EXPECT_TRUE(M->Operation_Douteuse[Op]);

@@ -39,8 +39,9 @@ TEST_F(Issues, Procedures_D_Issue)
     TMain_Form Fenetre;
     Main_Form = &Fenetre;
     const Cas_Issue Cas[] = {
-        {"confirmation", [](TExecution_Form &F) { F.procedure_Confirmation(7); }, 2, 2, "CONFIRMATION ENVOYÉE", "Succes", false, false,
-         "Confirmation"},
+        // Shown as the menu answered, stored to be checked until the operator's word.
+        {"confirmation", [](TExecution_Form &F) { F.procedure_Confirmation(7); }, 2, Status_A_Verifier, "CONFIRMATION ENVOYÉE", "Succes",
+         false, false, "Confirmation"},
         {"succes", [](TExecution_Form &F) { F.procedure_Succes(7, QStringLiteral("TRANSFERT D'UN MONTANT EFFECTUE")); }, 2, 2,
          "TRANSFERT D'UN MONTANT EFFECTUE", "", false, false, ""},
         {"echec", [](TExecution_Form &F) { F.procedure_Echec(7, QStringLiteral("SOLDE INSUFFISANT")); }, 3, 3, "SOLDE INSUFFISANT",
