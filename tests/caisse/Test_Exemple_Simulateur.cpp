@@ -3,6 +3,7 @@
 // Djezzy line on COM 5, the clerk's 500 DA to 0770123456 from the keyboard, and the row
 // that ends "Succès" with the balances before and after.
 #include "Environnement_Test.h"
+#include "SQL_Test.h"
 
 #include "app/Login_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
@@ -21,12 +22,6 @@
 #include <QTimer>
 
 namespace {
-void Executer(const QString &Sql)
-{
-    QSqlQuery Q(Base_Test_BDD::Base());
-    ASSERT_TRUE(Q.exec(Sql)) << Sql.toStdString();
-}
-
 void Taper(const QString &Texte)
 {
     for (const QChar C : Texte)

@@ -2,6 +2,7 @@
 // number with other content, a refused move logged and tried again, the day's list
 // reloaded after the move; and the main window with one row, for review.
 #include "Environnement_Test.h"
+#include "SQL_Test.h"
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
@@ -16,15 +17,6 @@
 #include <QVariant>
 
 namespace {
-void Executer(const QString &Sql, const QVariantList &Valeurs = {})
-{
-    QSqlQuery Q(Base_Test_BDD::Base());
-    Q.prepare(Sql);
-    for (const QVariant &V : Valeurs)
-        Q.addBindValue(V);
-    ASSERT_TRUE(Q.exec()) << Sql.toStdString();
-}
-
 QString Texte(const QString &Sql)
 {
     QSqlQuery Q(Base_Test_BDD::Base());

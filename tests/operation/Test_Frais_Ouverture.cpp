@@ -2,6 +2,7 @@
 // amount's text already was; and an operation without an offer text keeps its row in
 // the filters.
 #include "Environnement_Test.h"
+#include "SQL_Test.h"
 
 #include "app/Login_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
@@ -21,15 +22,6 @@
 #include <QVariant>
 
 namespace {
-void Executer(const QString &Sql, const QVariantList &Valeurs = {})
-{
-    QSqlQuery Q(Base_Test_BDD::Base());
-    Q.prepare(Sql);
-    for (const QVariant &V : Valeurs)
-        Q.addBindValue(V);
-    ASSERT_TRUE(Q.exec()) << Sql.toStdString();
-}
-
 // The engine with its senders only counted: the row and the queue are the real ones.
 class Moteur_Sans_Envoi : public TExecution_Form {
 public:

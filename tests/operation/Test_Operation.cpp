@@ -1,6 +1,7 @@
 // The operation window: the chain of checks from typed input to the engine's call, the
 // masked number field, keys, client search, number list and popup.
 #include "Environnement_Test.h"
+#include "SQL_Test.h"
 #include "common/Affichage_Texte.h"
 
 #include "app/Login_Unit.h"
@@ -43,15 +44,6 @@ std::ostream &operator<<(std::ostream &Flux, const Appel &A)
     return Flux << "(" << A.Operateur_ID << ", " << A.Mode_ID << ", " << A.User_ID << ", \"" << A.Nom.toStdString()
                 << "\", \"" << A.Numero.toStdString() << "\", " << A.Montant << ", " << A.Supplement << ", "
                 << A.Reponse << ", \"" << A.Choix.toStdString() << "\")";
-}
-
-void Executer(const QString &Sql, const QVariantList &Valeurs = {})
-{
-    QSqlQuery Q(Base_Test_BDD::Base());
-    Q.prepare(Sql);
-    for (const QVariant &V : Valeurs)
-        Q.addBindValue(V);
-    ASSERT_TRUE(Q.exec()) << Sql.toStdString();
 }
 
 // What the clerk was asked: "title|text" for the large confirmation, the text otherwise.
