@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -261,6 +262,51 @@ bool Copier_Base_Modele(const QString &Base)
     return true;
 }
 
+bool Copier_Base_Modele_Vers(QSqlDatabase Cible)
+{
+    if (!Preparer_Modele())
+        return false;
+    QSqlQuery Q(Connexion_Test(QStringLiteral("admin_test")));
+    Q.prepare(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND TABLE_NAME <> ?"));
+    Q.addBindValue(Nom_Base_Modele());
+    Q.addBindValue(Table_Modele_Fini);
+    if (!Q.exec()) {
+        ADD_FAILURE() << "Cannot list the template's tables: " << Q.lastError().text().toStdString();
+        return false;
+    }
+    QStringList Tables;
+    while (Q.next())
+        Tables << Q.value(0).toString();
+    QSqlQuery Ecriture(Cible);
+    for (const QString &Table : Tables) {
+        const QString Source = QStringLiteral("`%1`.`%2`").arg(Nom_Base_Modele(), Table);
+        // The template's own definition, counter included.
+        if (!Executer_Admin(Q, QStringLiteral("SHOW CREATE TABLE ") + Source) || !Q.next()
+            || !Executer_Admin(Ecriture, Q.value(1).toString()) || !Executer_Admin(Q, QStringLiteral("SELECT * FROM ") + Source))
+            return false;
+        while (Q.next()) {
+            const QSqlRecord Ligne = Q.record();
+            QStringList Marques;
+            for (int i = 0; i < Ligne.count(); ++i)
+                Marques << QStringLiteral("?");
+            Ecriture.prepare(QStringLiteral("INSERT INTO `%1` VALUES (%2)").arg(Table, Marques.join(u',')));
+            for (int i = 0; i < Ligne.count(); ++i)
+                Ecriture.addBindValue(Ligne.value(i));
+            if (!Ecriture.exec()) {
+                ADD_FAILURE() << "Copy of a row of " << Table.toStdString() << ": " << Ecriture.lastError().text().toStdString();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Marquer_Migrations_Faites()
+{
+    for (const Migration &M : Migrations())
+        Marquer_Migration_Appliquee(M.Nom);
+}
+
 namespace {
 // Points the system's connections at the suite's database, made by Faire.
 void Preparer_Base_Suite(const std::function<bool(const QString &)> &Faire)
@@ -280,8 +326,7 @@ void Base_Test_BDD::SetUpTestSuite()
             return false;
         // The copy is migrated: its program folder says so, as the migrations would have.
         Dossier_Suite() = std::make_unique<Dossier_Programme_Temporaire>();
-        for (const Migration &M : Migrations())
-            Marquer_Migration_Appliquee(M.Nom);
+        Marquer_Migrations_Faites();
         Dossier_Suite().reset();
         return true;
     });

@@ -81,6 +81,12 @@ public:
 // Makes Base (dropped first when it exists) a copy of the migrated template: its tables,
 // rows and counters. False, with the test failed, when it cannot.
 bool Copier_Base_Modele(const QString &Base);
+// The same into the database that Cible is connected to, on any server (the template is
+// on the test server): its definitions, counters and rows.
+bool Copier_Base_Modele_Vers(QSqlDatabase Cible);
+// Records every migration as applied in the current program folder's Parametre.ini, as
+// the migrations do: for a database copied from the template.
+void Marquer_Migrations_Faites();
 
 // Points `Connection` and `ZConnection` at the suite's database again (after a window
 // that points them at the workstation's server, such as the login window).
