@@ -328,6 +328,8 @@ void Base_Test_BDD::SetUpTestSuite()
         Dossier_Suite() = std::make_unique<Dossier_Programme_Temporaire>();
         Marquer_Migrations_Faites();
         Dossier_Suite().reset();
+        // As after the migrations, whichever test program made the template.
+        Le_Poste_Est_Serveur = true;
         return true;
     });
 }
