@@ -65,7 +65,7 @@ void Vider_Schema()
 }
 } // namespace
 
-class Migrations_BDD : public Base_Test_BDD {};
+class Migrations_BDD : public Base_Test_BDD_Neuve {};
 
 TEST_F(Migrations_BDD, Schema_Final)
 {
@@ -107,6 +107,47 @@ TEST_F(Migrations_BDD, Schema_Final)
     ASSERT_TRUE(Q.next());
     for (int i = 1; i < Transferts.size(); ++i)
         EXPECT_EQ(Q.value(i).toString(), Q.value(i + Transferts.size() - 1).toString()) << Transferts[i].toStdString();
+}
+
+// The other suites start from a copy of the server's migrated template (a test's own
+// server gets it table by table from its definition): either copy is the database the
+// migrations make, with the same definitions (column order, keys, comments, counters)
+// and the same rows.
+TEST_F(Migrations_BDD, Copie_Du_Modele_Identique)
+{
+    const QString Copie = Nom_Base() + QStringLiteral("_copie");
+    const QString Vers = Nom_Base() + QStringLiteral("_vers");
+    ASSERT_TRUE(Copier_Base_Modele(Copie));
+    QSqlQuery Q(Base());
+    ASSERT_TRUE(Q.exec(QStringLiteral("CREATE DATABASE `%1`").arg(Vers)));
+    ASSERT_TRUE(Copier_Base_Modele_Vers(Connexion_Test(QStringLiteral("vers"), Vers)));
+    auto Tables = [&](const QString &Schema) {
+        Q.prepare("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? ORDER BY TABLE_NAME");
+        Q.addBindValue(Schema);
+        EXPECT_TRUE(Q.exec());
+        QStringList L;
+        while (Q.next())
+            L << Q.value(0).toString();
+        return L;
+    };
+    auto Ligne = [&](const QString &Sql, int Colonne) {
+        EXPECT_TRUE(Q.exec(Sql)) << Sql.toStdString();
+        return Q.next() ? Q.value(Colonne).toString() : QString();
+    };
+    const QStringList Noms = Tables(Nom_Base());
+    EXPECT_GE(Noms.size(), 11);
+    for (const QString &Double : {Copie, Vers}) {
+        SCOPED_TRACE(Double.toStdString());
+        EXPECT_EQ(Tables(Double), Noms);
+        for (const QString &T : Noms) {
+            SCOPED_TRACE(T.toStdString());
+            EXPECT_EQ(Ligne(QStringLiteral("SHOW CREATE TABLE `%1`.`%2`").arg(Double, T), 1),
+                      Ligne(QStringLiteral("SHOW CREATE TABLE `%1`.`%2`").arg(Nom_Base(), T), 1));
+            EXPECT_EQ(Ligne(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(Double, T), 1),
+                      Ligne(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(Nom_Base(), T), 1));
+        }
+        EXPECT_TRUE(Q.exec(QStringLiteral("DROP DATABASE `%1`").arg(Double)));
+    }
 }
 
 TEST_F(Migrations_BDD, Depuis_Une_Base_Ancienne)

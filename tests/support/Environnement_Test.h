@@ -56,10 +56,10 @@ Serveur_Test Serveur_De_Test();
 // (empty: no database). Fails the test when the server cannot be reached.
 QSqlDatabase Connexion_Test(const QString &Nom, const QString &Base = QString());
 
-// Gives each test suite its own database, made fresh when the suite starts (base
-// schema plus every migration) and dropped when it ends; the system's connections
-// `Connection` and `ZConnection` point at it. Database tests fail, never skip,
-// without a server.
+// Gives each test suite its own database, a copy of the test server's migrated template
+// (base schema plus every migration, made once per server by the first suite that needs
+// it), dropped when the suite ends; the system's connections `Connection` and
+// `ZConnection` point at it. Database tests fail, never skip, without a server.
 class Base_Test_BDD : public ::testing::Test {
 public:
     static void SetUpTestSuite();
@@ -70,6 +70,23 @@ public:
 protected:
     void SetUp() override;
 };
+
+// For suites that test the migrations: the database is built from the base schema and
+// the migrations themselves, not copied.
+class Base_Test_BDD_Neuve : public Base_Test_BDD {
+public:
+    static void SetUpTestSuite();
+};
+
+// Makes Base (dropped first when it exists) a copy of the migrated template: its tables,
+// rows and counters. False, with the test failed, when it cannot.
+bool Copier_Base_Modele(const QString &Base);
+// The same into the database that Cible is connected to, on any server (the template is
+// on the test server): its definitions, counters and rows.
+bool Copier_Base_Modele_Vers(QSqlDatabase Cible);
+// Records every migration as applied in the current program folder's Parametre.ini, as
+// the migrations do: for a database copied from the template.
+void Marquer_Migrations_Faites();
 
 // Points `Connection` and `ZConnection` at the suite's database again (after a window
 // that points them at the workstation's server, such as the login window).

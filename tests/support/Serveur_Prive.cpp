@@ -1,9 +1,9 @@
 #include "Serveur_Prive.h"
 
+#include "Environnement_Test.h"
+
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
-#include "data/Creation_BDD_Unit.h"
-#include "data/Installation_BDD.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -106,14 +106,12 @@ bool Serveur_Prive::Installer_Base(const QString &Base, QString *Erreur)
     QSqlDatabase::removeDatabase(QStringLiteral("serveur_prive_admin"));
     Connecter(Nom_Connection, Base);
     QSqlDatabase Db = Connecter(Nom_ZConnection, Base);
-    try {
-        Creer_Schema_Base(Db);
-        Le_Poste_Est_Serveur = true;
-        Executer_Les_MAJ();
-    } catch (const std::exception &E) {
+    if (!Copier_Base_Modele_Vers(Db)) {
         if (Erreur)
-            *Erreur = QString::fromLocal8Bit(E.what());
+            *Erreur = QStringLiteral("Cannot copy the template database");
         return false;
     }
+    Le_Poste_Est_Serveur = true;
+    Marquer_Migrations_Faites();
     return true;
 }

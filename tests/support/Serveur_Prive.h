@@ -25,9 +25,9 @@ public:
     int Port() const { return FPort; }
     // Points the connection Nom at Base on this server, as its administrator through the socket.
     QSqlDatabase Connecter(const QString &Nom, const QString &Base = QString()) const;
-    // A new database Base there, with the base schema and every migration, that `Connection`
-    // and `ZConnection` point at. Needs a temporary program folder (the migrations record
-    // themselves in its Parametre.ini).
+    // A new database Base there, a copy of the test server's migrated template, that
+    // `Connection` and `ZConnection` point at. Needs a temporary program folder: the
+    // migrations are recorded as done in its Parametre.ini.
     bool Installer_Base(const QString &Base, QString *Erreur = nullptr);
 
 private:
