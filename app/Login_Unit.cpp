@@ -6,6 +6,7 @@
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
 #include "data/Creation_BDD_Unit.h"
+#include "data/Data_Unit.h"
 #include "engine/Execution_Unit.h"
 #include "ui/Main_Unit.h"
 
@@ -156,7 +157,15 @@ void TLogin_Form::FormActivate()
         Password_Edit->setFocus();
 }
 
-void TLogin_Form::Charger_Les_Parametres_Fichier_Ini() { ::Charger_Les_Parametres_Fichier_Ini(); }
+void TLogin_Form::Charger_Les_Parametres_Fichier_Ini()
+{
+    ::Charger_Les_Parametres_Fichier_Ini();
+    try {
+        Recharger_Supplements();
+    } catch (const std::exception &) {
+        // The scale in memory stays as it was; the settings still load.
+    }
+}
 
 void TLogin_Form::Valider_BouttonClick()
 {

@@ -5,80 +5,9 @@
 #include "common/Erreur.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QVariantList>
 #include <QString>
 #include <QStringList>
-
-// ---------------------------------------------------------------------------
-// Database access procedures (Fontions_Procedures_Unit_SQL.cpp)
-// ---------------------------------------------------------------------------
-// Statements built from our own constants may stay text; every value that comes
-// from outside goes in as a bound value (the forms taking Valeurs).
-
-// The server could not be reached, or the connection was lost.
-class Erreur_Connexion_BDD : public Erreur_Telvane {
-public:
-    using Erreur_Telvane::Erreur_Telvane;
-};
-
-// The row's key is taken already ("Duplicate entry").
-class Erreur_Cle_Prise : public Erreur_Telvane {
-public:
-    using Erreur_Telvane::Erreur_Telvane;
-};
-
-// The connection of the statement procedures (`ZConnection` once the login window set it).
-QSqlDatabase Connexion_Zeos();
-void Definir_Connexion_Zeos(const QString &Nom_Connexion);
-
-// Runs one statement on Db (opened when needed) with Valeurs bound in order to its "?",
-// reading forward only. A null QString is bound as the empty text, an empty QVariant as
-// NULL. Raises Erreur_Connexion_BDD when the server can't be reached,
-// Erreur_Telvane with the server's message for any other error.
-QSqlQuery Executer_Requete_SQL(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs = {});
-
-// Runs one or several statements separated by ";". Errors raise Erreur_Telvane with the
-// server's message; the statements before the failing one stay executed.
-void Executer_SQL(const QString &SQL);
-void Executer_SQL(const QString &SQL, const QVariantList &Valeurs);
-void Executer_Script_SQL(const QStringList &Lignes);
-// Errors of the statements are swallowed; an unreadable file raises.
-void Executer_Fichier_SQL(const QString &Chemin);
-// Splits a script at ";" outside quotes and comments.
-QStringList Decouper_Script_SQL(const QString &Script);
-
-int Compter_Enregistrements(const QString &Table, const QString &Condition, const QVariantList &Valeurs = {});
-int Get_Max_Cle(const QString &Table, const QString &Champ);
-// A date value comes as dd/mm/yyyy text (a date-time as dd/mm/yyyy hh:nn:ss).
-QString Get_Valeur_Champ(const QString &Champ, const QString &Table, const QString &Condition,
-                         const QVariantList &Valeurs = {});
-QString Get_Nom_Client(const QString &Numero);
-bool Existe_ID_Liste_Numeros(const QString &ID);
-bool Existe_Numero_Dans_Transferts(const QString &Numero);
-// A top-up to Numero on Jour that succeeded or is still doubtful (Status 2 or 23).
-bool Existe_Transfert_Reussi_Date(const QString &Numero, const QDate &Jour);
-// Opens the table; on an error answers with "Repair Table" (whose own error raises).
-void Verifier_Table(const QString &Table);
-
-// Lists of the list windows (users, clients): the rows live in memory, detached from
-// the database; the search table is a copy of the list that the search edit filters.
-class TJeu_Donnees;
-class QLineEdit;
-// Reloads the list (errors swallowed), then its search table.
-void Ouvrir_Table_Et_Recherche(TJeu_Donnees &Liste, TJeu_Donnees &Recherche, QLineEdit *Edit_Recherche);
-void Fermer_Table_Et_Recherche(TJeu_Donnees &Liste);
-// Reopens the list and its search table and comes back to the row of the same key.
-void Rafraichir_Table_Et_Recherche(TJeu_Donnees &Liste, TJeu_Donnees &Recherche, QLineEdit *Edit_Recherche,
-                                   const QString &Champ_Cle);
-// Empties the search edit and copies the list into the search table, its filter kept.
-void Recharger_Table_Recherche(TJeu_Donnees &Recherche, const TJeu_Donnees &Liste, QLineEdit *Edit_Recherche);
-
-QString Doubler_Apostrophes(const QString &Texte);
-QString Convertir_Date_SQL(const QString &Texte);
-QString Convertir_DateHeure_SQL(const QDateTime &Moment);
-QString Convertir_Image_SQL(const QByteArray &Donnees);
-int Get_Nombre_Jours_Mois(int Mois, int Annee, int Defaut);
 
 // ---------------------------------------------------------------------------
 // Program folder, files, sounds, processes and system procedures
@@ -96,6 +25,8 @@ bool Terminer_Processus(const QString &NomExe);
 
 // Whole seconds from A to B (negative when B is earlier), fraction dropped.
 int Calculer_Ecart_Secondes(const QDateTime &A, const QDateTime &B);
+
+int Get_Nombre_Jours_Mois(int Mois, int Annee, int Defaut);
 
 int Lire_Latence_Mobilis();
 void Enregistrer_Latence_Mobilis();
@@ -238,8 +169,6 @@ QString Decoder_Numero(const QString &Numero);
 // Shared dialogs and interface procedures (Fontions_Procedures_Unit_Interface.cpp)
 // ---------------------------------------------------------------------------
 
-#include "data/Jeu_Donnees.h"
-
 class QComboBox;
 class QLineEdit;
 class QTimer;
@@ -252,23 +181,6 @@ void Afficher_Long_Message(const QString &Texte);
 // The wait splash (Wait_Form), shown modally until it closes itself after Secondes.
 void Afficher_Attente(int Secondes);
 
-// Grid column layouts in DBGrid.ini, one section per grid named after the grid.
-// On a view whose model is a TModele_Grille: fields, titles, styles and alignments of
-// its columns by index, widths from its header; the columns are saved in the order
-// shown. Any error stops silently.
-void Charger_Colonnes_Grille(QTableView *Grille);
-void Enregistrer_Colonnes_Grille(QTableView *Grille);
-// The same on a bare column list (Largeur in pixels).
-void Charger_Colonnes_Grille(const QString &Nom_Grille, QList<Colonne_Grille> &Colonnes);
-void Enregistrer_Colonnes_Grille(const QString &Nom_Grille, const QList<Colonne_Grille> &Colonnes);
-
-// "0"/"1" for bold, italic, underline, strike-out ("1010": bold and underline).
-QString Style_Police_Vers_Texte(const Style_Police &Style);
-Style_Police Texte_Vers_Style_Police(const QString &Texte);
-// Left "G", right "D", centre "C"; any other text reads left.
-QString Alignement_Vers_Texte(Qt::Alignment Alignement);
-Qt::Alignment Texte_Vers_Alignement(const QString &Texte);
-
 struct Wilaya {
     int Code;
     const char *Nom;
@@ -277,9 +189,6 @@ struct Wilaya {
 extern const Wilaya Liste_Wilayas[48];
 // Two blanks, then "1 Adrar" to "48 Relizane".
 void Remplir_Liste_Wilayas(QComboBox *Liste);
-// Empties the table (made with Wilaya_ID and Wilaya_Nom when it has no field) and
-// appends the 48 wilayas.
-void Remplir_Table_Wilayas(TJeu_Donnees &Table);
 // Empty for a code outside 1 to 48.
 QString Get_Nom_Wilaya(int Code);
 

@@ -33,6 +33,17 @@ int Calculer_Ecart_Secondes(const QDateTime &A, const QDateTime &B)
     return int(A.msecsTo(B) / 1000);
 }
 
+int Get_Nombre_Jours_Mois(int Mois, int Annee, int Defaut)
+{
+    switch (Mois) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+    case 4: case 6: case 9: case 11: return 30;
+    // The full leap-year rule: 2100 is not a leap year.
+    case 2: return QDate::isLeapYear(Annee) ? 29 : 28;
+    default: return Defaut;
+    }
+}
+
 int Lire_Latence_Mobilis()
 {
     return Ouvrir_Fichier_Ini(Fichier_Structure)->Lire_Entier(QStringLiteral("Parametres"), QStringLiteral("Latence_Mobilis"), 0);

@@ -1,6 +1,5 @@
 #include "common/Parametres_Unit.h"
 
-#include "data/Data_Unit.h"
 #include "platform/Programme.h"
 
 #include <QDir>
@@ -84,11 +83,6 @@ void Charger_Les_Parametres_Fichier_Ini()
     Prefixe_Facture_Djezzy = QStringLiteral("*761*");
     Prefixe_Facture_Mobilis = QStringLiteral("*633*");
     Construire_Codes_Credit();
-    try {
-        Recharger_Supplements();
-    } catch (const std::exception &) {
-        // The scale in memory stays as it was; the settings still load.
-    }
 }
 
 void Lire_Role_Poste(bool &Serveur, QString &Adresse)

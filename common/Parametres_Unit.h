@@ -50,6 +50,7 @@ inline bool Notif_Num_Deja = false;
 
 // Reads Parametre.ini into the settings above and sets the fixed USSD prefixes and
 // the balance codes built from the PINs.
+// The login window's loader then reloads the fee scale.
 void Charger_Les_Parametres_Fichier_Ini();
 // Rebuilds the balance codes from the PINs in memory (after a PIN change).
 void Construire_Codes_Credit();

@@ -3,7 +3,7 @@
 #include "common/Parametres_Unit.h"
 #include "platform/Programme.h"
 
-#include "common/Fontions_Procedures_Unit.h"
+#include "data/Procedures_SQL.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

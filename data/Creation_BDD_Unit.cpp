@@ -1,7 +1,7 @@
 #include "data/Creation_BDD_Unit.h"
 
-#include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
+#include "data/Procedures_SQL.h"
 
 namespace {
 // Statements said of both transfer tables run on the table first, then on its archive.

@@ -1,9 +1,9 @@
 #include "data/Installation_BDD.h"
 
 #include "common/Erreur.h"
-#include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
+#include "data/Procedures_SQL.h"
 
 #include <QFile>
 #include <QSqlDriver>

@@ -1,6 +1,6 @@
 #include "data/Jeu_Donnees.h"
 
-#include "common/Fontions_Procedures_Unit.h"
+#include "data/Procedures_SQL.h"
 #include "data/Jeu_Donnees_Filtre.h"
 
 #include "common/Dialogues_Unit.h"

@@ -4,6 +4,7 @@
 #include "common/Parametres_Unit.h"
 #include "common/Windows1252.h"
 #include "data/Connexions_Unit.h"
+#include "data/Procedures_SQL.h"
 #include "platform/Programme.h"
 
 #include <QSqlError>

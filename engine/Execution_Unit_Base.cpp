@@ -4,6 +4,7 @@
 #include "engine/Execution_Unit.h"
 
 #include "common/Fontions_Procedures_Unit.h"
+#include "data/Procedures_SQL.h"
 
 #include <QTimer>
 

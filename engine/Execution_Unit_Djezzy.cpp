@@ -5,6 +5,7 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
+#include "data/Procedures_SQL.h"
 #include "engine/Analyse_Djezzy.h"
 #include "engine/Fenetre_Offres_Djezzy.h"
 #include "ui/Main_Unit.h"

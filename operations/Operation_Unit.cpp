@@ -8,6 +8,7 @@
 #include "data/Connexions_Unit.h"
 #include "data/Data_Unit.h"
 #include "data/Jeu_Donnees.h"
+#include "data/Procedures_SQL.h"
 #include "engine/Execution_Unit.h"
 #include "operations/Numero_Unit.h"
 #include "ui/Main_Unit.h"

@@ -5,6 +5,8 @@
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
+#include "data/Procedures_Grille.h"
+#include "data/Procedures_SQL.h"
 #include "engine/Execution_Unit.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The main window's keys and header buttons that open the operation window.
 #include "ui/Main_Unit.h"
 
-#include "common/Fontions_Procedures_Unit.h"
+#include "data/Procedures_SQL.h"
 #include "engine/Execution_Unit.h"
 #include "operations/Operation_Unit.h"
 #include "common/Parametres_Unit.h"

@@ -4,8 +4,8 @@
 #include "Environnement_Test.h"
 #include "Operateur_Djezzy_Simule.h"
 
-#include "common/Fontions_Procedures_Unit.h"
 #include "data/Connexions_Unit.h"
+#include "data/Procedures_SQL.h"
 #include "engine/Constantes_Lignes.h"
 
 #include <QProcess>

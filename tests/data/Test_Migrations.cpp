@@ -1,12 +1,13 @@
 // The installed database brought to the current schema by the migrations.
 #include "Environnement_Test.h"
 
-#include "common/Fontions_Procedures_Unit.h"
+#include "app/Login_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
 #include "data/Creation_BDD_Unit.h"
 #include "data/Data_Unit.h"
 #include "data/Installation_BDD.h"
+#include "data/Procedures_SQL.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -252,9 +253,11 @@ TEST_F(Migrations_BDD, Supplements)
     for (const Cas &C : {Cas{700, 20}, Cas{300, 10}, Cas{2000, 20}, Cas{2500, 0}, Cas{0, 0}, Cas{-5, 0}})
         EXPECT_EQ(Data.Calculer_Supplement(C.Montant), C.Attendu) << C.Montant;
 
-    // The settings loader reloads the scale.
+    // The login window's settings loader reloads the scale.
     Dossier_Programme_Temporaire Dossier;
     Executer_SQL("INSERT INTO supplement_table VALUES (5000, 9000, 50)");
-    Charger_Les_Parametres_Fichier_Ini();
+    TLogin_Form Login;
+    Rebrancher_Connexions_Test(); // the login window points them at the post's server
+    Login.Charger_Les_Parametres_Fichier_Ini();
     EXPECT_EQ(Calculer_Supplement(6000), 50);
 }

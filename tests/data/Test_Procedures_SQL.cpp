@@ -4,6 +4,7 @@
 #include "common/Fontions_Procedures_Unit.h"
 
 #include "data/Jeu_Donnees.h"
+#include "data/Procedures_SQL.h"
 
 #include <QBuffer>
 #include <QLineEdit>

@@ -6,6 +6,7 @@
 #include "common/Message2_Unit.h"
 #include "common/ShowMessage_Unit.h"
 #include "common/Wait_Unit.h"
+#include "data/Procedures_Grille.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,6 +7,7 @@
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
+#include "data/Procedures_SQL.h"
 #include "engine/Execution_Unit.h"
 #include "platform/Son.h"
 #include "tools/modemsim/Simulateur_Modem.h"

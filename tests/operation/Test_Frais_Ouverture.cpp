@@ -5,10 +5,10 @@
 #include "SQL_Test.h"
 
 #include "app/Login_Unit.h"
-#include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
 #include "data/Jeu_Donnees.h"
+#include "data/Procedures_SQL.h"
 #include "engine/Execution_Unit.h"
 #include "operations/Operation_Unit.h"
 #include "tools/modemsim/Simulateur_Modem.h"

@@ -3,8 +3,8 @@
 // leaves nothing of itself, and the next unit finds its connection opened anew.
 #include "Environnement_Test.h"
 
-#include "common/Fontions_Procedures_Unit.h"
 #include "data/Connexions_Unit.h"
+#include "data/Procedures_SQL.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The store of a line's writes that wait for the database: replayed head first, stopped by
 // the first one the server can't take (kept with those after it), a refused one reported
 // and dropped.
-#include "common/Fontions_Procedures_Unit.h"
+#include "data/Procedures_SQL.h"
 #include "engine/Execution_Unit.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "common/Fontions_Procedures_Unit.h"
+#include "data/Procedures_SQL.h"
 
 #include "data/Connexions_Unit.h"
 #include "data/Jeu_Donnees.h"
@@ -301,17 +301,6 @@ QString Convertir_Image_SQL(const QByteArray &Donnees)
     if (Octets.isEmpty())
         return QStringLiteral("null");
     return QStringLiteral("0x") + QString::fromLatin1(Octets.toHex().toUpper());
-}
-
-int Get_Nombre_Jours_Mois(int Mois, int Annee, int Defaut)
-{
-    switch (Mois) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    case 4: case 6: case 9: case 11: return 30;
-    // The full leap-year rule: 2100 is not a leap year.
-    case 2: return QDate::isLeapYear(Annee) ? 29 : 28;
-    default: return Defaut;
-    }
 }
 
 void Recharger_Table_Recherche(TJeu_Donnees &Recherche, const TJeu_Donnees &Liste, QLineEdit *Edit_Recherche)
