@@ -75,6 +75,7 @@ int Demarrer_Telvane(int argc, char *argv[])
     Login_Form = new TLogin_Form;
     Definir_Form_Principale(Login_Form);
     Execution_Form = new TExecution_Form;
+    Execution_Form->Definir_Liens({[] { return User_ID_Connecte; }, [] { Arreter_Service_PC_Suite(); }});
     Main_Form = new TMain_Form;
     Operation_Form = new TOperation_Form;
     Login_Form->show();

@@ -284,7 +284,7 @@ void TExecution_Form::Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int Us
     }
 
     Jouer_Son(QStringLiteral("Valide"));
-    emit Ligne_Transfert_Ajoutee(Transfert_ID);
+    Affichage().Transfert_Ajoute(Transfert, Transfert_ID);
 }
 
 void TExecution_Form::Ajouter_Ligne_Liste(int Operateur_ID, int Mode_ID, int User_ID, int Transfert_ID,
@@ -313,6 +313,39 @@ void TExecution_Form::Ajouter_Ligne_Liste(int Operateur_ID, int Mode_ID, int Use
         It = Transfert->Index_Champ(It.key()) < 0 ? Valeurs.erase(It) : std::next(It);
     const int Ligne = Transfert->Ajouter_Ligne(Valeurs);
     Transfert->Aller_A_La_Ligne(Ligne);
+}
+
+namespace {
+// Shows nothing: the engine without a window (a post that only serves, a test).
+class Affichage_Muet final : public TAffichage_Moteur {
+public:
+    void Afficher_Attente(int, const QString &) override {}
+    void Afficher_Credit(int, const QString &, int) override {}
+    QString Credit_Affiche(int) const override { return QString(); }
+    void Afficher_Bonus(int, const QString &) override {}
+    void Afficher_Intensite_Signal(int, int) override {}
+    void Afficher_Niveau_Batterie(int, int, bool) override {}
+    void Afficher_Alerte_Credit(int, bool) override {}
+    void Transfert_Ajoute(TJeu_Donnees *, int) override {}
+    void Afficher_Jour(TJeu_Donnees *, const QString &, const QString &) override {}
+    void Quitter_Si_Fermeture_Demandee() override {}
+};
+} // namespace
+
+void TExecution_Form::Definir_Affichage(TAffichage_Moteur *Affichage)
+{
+    FAffichage = Affichage;
+    FAffichage_Objet = dynamic_cast<QObject *>(Affichage);
+    FAffichage_Garde = !FAffichage_Objet.isNull();
+}
+
+TAffichage_Moteur &TExecution_Form::Affichage() const
+{
+    static Affichage_Muet Muet;
+    // A window that is gone shows nothing more.
+    if (!FAffichage || (FAffichage_Garde && FAffichage_Objet.isNull()))
+        return Muet;
+    return *FAffichage;
 }
 
 int TExecution_Form::Chercher_Ligne_Transfert(int Transfert_ID) const

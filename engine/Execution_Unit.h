@@ -20,6 +20,7 @@
 //   Execution_Unit_Base.cpp         writes kept while the database is away
 
 #include "data/Jeu_Donnees.h"
+#include "engine/Affichage_Moteur.h"
 #include "engine/Assembleur_Reponse.h"
 #include "engine/Constantes_Lignes.h"
 #include "platform/Port_Serie.h"
@@ -27,6 +28,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -36,7 +38,6 @@
 #include <functional>
 #include <stdexcept>
 
-class QLabel;
 class QTimer;
 class TFenetre_Offres_Djezzy;
 
@@ -254,6 +255,18 @@ public:
 
     void FormCreate();
     void FormDestroy();
+
+    // ----- What the engine takes from the program around it -----------------------------------
+    // Where the engine shows what it shows (null: nowhere). A QObject display that is
+    // deleted is dropped by itself.
+    void Definir_Affichage(TAffichage_Moteur *Affichage);
+    // Given when the engine starts: the signed-in user (the rows of received credit are
+    // his) and the stop of the phone software's service.
+    struct Liens_Programme {
+        std::function<int()> Utilisateur_Connecte;
+        std::function<void()> Arreter_Service_PC_Suite;
+    };
+    void Definir_Liens(Liens_Programme Liens) { FLiens = std::move(Liens); }
 
     // ----- The main window's transaction list ------------------------------------------------
     // The main window gives its list `Transfert` (null: none). New rows are appended to
@@ -581,9 +594,6 @@ public slots:
     void Reprise_Base_TimerTimer();
 
 signals:
-    // A transaction row was added to the main window's list: the window lays its grid
-    // out again and resets its Enter counter.
-    void Ligne_Transfert_Ajoutee(int Transfert_ID);
     // The operator accepted the Djezzy activation SMS: the contract window is due.
     void Activation_Djezzy_Terminee();
 
@@ -649,11 +659,13 @@ private:
     void Reponse_Consultation_Par_Defaut(int Operateur_ID, const QString &Reponse);
     // The line advanced while it was lent: its next entry runs when it comes back.
     Par_Ligne<bool> Suite_Differee;
-    // ----- The main window's labels (null without a main window) --------------------------------
-    static QLabel *Label_Attente(int Operateur_ID);
-    static QLabel *Label_Credit(int Operateur_ID);
-    static void Ecrire_Label(QLabel *Label, const QString &Texte);
-    static void Afficher_Signal(int Operateur_ID, int Niveau);
+    // ----- What the engine shows ----------------------------------------------------------------
+    // The display given, else one that shows nothing.
+    TAffichage_Moteur &Affichage() const;
+    TAffichage_Moteur *FAffichage = nullptr;
+    QPointer<QObject> FAffichage_Objet; // the display as a QObject, when it is one
+    bool FAffichage_Garde = false;
+    Liens_Programme FLiens;
 
     QTimer *Creer_Timer(const char *Nom, int Intervalle, void (TExecution_Form::*Gestionnaire)());
     Port_Serie *Creer_Port(const char *Nom, int Operateur_ID);

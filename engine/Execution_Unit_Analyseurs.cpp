@@ -5,9 +5,6 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "engine/Appariement_Reponse.h"
-#include "ui/Main_Unit.h"
-
-#include <QLabel>
 
 // A reply of an operation's dialogue that no parser reads: the modem's own "OK" result is
 // ignored, anything else makes the operation doubtful and moves the line on.
@@ -27,7 +24,7 @@ void TExecution_Form::Reponse_Consultation_Par_Defaut(int Op, const QString &Rep
     Arreter_Timer(Timer_Attente_Credit(Op));
     if (Reponse.contains(QLatin1String("CSQ:")) && Reponse.contains(u',')) {
         Arreter_Timer(Timer_PING(Op));
-        Afficher_Signal(Op, Get_signal_quality(Reponse));
+        Affichage().Afficher_Intensite_Signal(Op, Get_signal_quality(Reponse));
         Envoyer_Requette_CBC(Op);
         return;
     }
@@ -36,9 +33,8 @@ void TExecution_Form::Reponse_Consultation_Par_Defaut(int Op, const QString &Rep
         const int Niveau = Get_Niveau_Batterie(Reponse, En_Charge);
         Etat_Ligne[Op] = Etat_Repos;
         Ligne_Occupee[Op] = false;
-        if (Main_Form)
-            Main_Form->Afficher_Niveau_Batterie(Op, Niveau, En_Charge);
-        Ecrire_Label(Label_Attente(Op), QStringLiteral("Prèt à envoyer"));
+        Affichage().Afficher_Niveau_Batterie(Op, Niveau, En_Charge);
+        Affichage().Afficher_Attente(Op, QStringLiteral("Prèt à envoyer"));
         Executer_Expediteur(Op);
         return;
     }
@@ -62,7 +58,7 @@ void TExecution_Form::Convert_Bonus_Traitement_Ooredoo(const QString &R)
         return;
     Etat_Ligne[Operateur_Ooredoo] = Etat_Repos;
     Ligne_Occupee[Operateur_Ooredoo] = false;
-    Ecrire_Label(Label_Attente(Operateur_Ooredoo), QString());
+    Affichage().Afficher_Attente(Operateur_Ooredoo, QString());
     Lancer_Operation_Suivante(Operateur_Ooredoo);
 }
 

@@ -68,7 +68,7 @@ bool TExecution_Form::Vider_Ecritures_En_Attente(int Op)
 
 void TExecution_Form::Attendre_La_Base(int Op)
 {
-    Ecrire_Label(Label_Attente(Op), Texte_Base_Injoignable);
+    Affichage().Afficher_Attente(Op, Texte_Base_Injoignable);
     if (!Reprise_Base_Timer->isActive())
         Reprise_Base_Timer->start();
 }
@@ -92,7 +92,7 @@ void TExecution_Form::Reprise_Base_TimerTimer()
             if (!Vider_Ecritures_En_Attente(Op))
                 return;
             if (!Ligne_Occupee[Op])
-                Ecrire_Label(Label_Attente(Op), QString());
+                Affichage().Afficher_Attente(Op, QString());
             // A line stopped before its next entry takes it now (its row is read again).
             if (Attente_Base[Op] && !Ligne_Occupee[Op]) {
                 Attente_Base[Op] = false;

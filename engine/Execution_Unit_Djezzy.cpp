@@ -8,9 +8,7 @@
 #include "data/Procedures_SQL.h"
 #include "engine/Analyse_Djezzy.h"
 #include "engine/Fenetre_Offres_Djezzy.h"
-#include "ui/Main_Unit.h"
 
-#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -258,7 +256,7 @@ void TExecution_Form::Consultation_Traitement_Djezzy(const QString &Reponse)
         return;
     case Genre_Consultation_Djezzy::Signal:
         Arreter_Timer(PING_Djezzy_Timer);
-        Afficher_Signal(Op, Get_signal_quality(Reponse));
+        Affichage().Afficher_Intensite_Signal(Op, Get_signal_quality(Reponse));
         Envoyer_Requette_CBC(Op);
         return;
     case Genre_Consultation_Djezzy::Batterie: {
@@ -267,9 +265,8 @@ void TExecution_Form::Consultation_Traitement_Djezzy(const QString &Reponse)
         Arreter_Timer(Attente_Djezzy_Timer);
         Ligne_Occupee[Op] = false;
         Etat_Ligne[Op] = Etat_Repos;
-        if (Main_Form)
-            Main_Form->Afficher_Niveau_Batterie(Op, Niveau, En_Charge);
-        Ecrire_Label(Label_Attente(Op), QStringLiteral("Prèt à envoyer"));
+        Affichage().Afficher_Niveau_Batterie(Op, Niveau, En_Charge);
+        Affichage().Afficher_Attente(Op, QStringLiteral("Prèt à envoyer"));
         Envoyer_la_requette_Djezzy();
         return;
     }
@@ -284,12 +281,12 @@ void TExecution_Form::Consultation_Traitement_Djezzy(const QString &Reponse)
 void TExecution_Form::Abandonner_Consultation_Djezzy()
 {
     const QString Probleme = QStringLiteral("Problème de réseau");
-    QLabel *Attente = Label_Attente(Op);
-    Ecrire_Label(Attente, QString());
-    if (QLabel *Credit = Label_Credit(Op))
-        if (Credit->text() == QStringLiteral("En attente..") || Credit->text() == QStringLiteral("Appareil débranché!"))
-            Credit->setText(Probleme);
-    Ecrire_Label(Attente, Probleme);
+    TAffichage_Moteur &A = Affichage();
+    A.Afficher_Attente(Op, QString());
+    const QString Credit = A.Credit_Affiche(Op);
+    if (Credit == QStringLiteral("En attente..") || Credit == QStringLiteral("Appareil débranché!"))
+        A.Afficher_Credit(Op, Probleme);
+    A.Afficher_Attente(Op, Probleme);
     Jouer_Son(QStringLiteral("Echec"));
     Arreter_Timer(Attente_Djezzy_Timer);
     Ligne_Occupee[Op] = false;

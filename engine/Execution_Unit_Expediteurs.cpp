@@ -7,7 +7,6 @@
 #include "common/Parametres_Unit.h"
 #include "common/Windows1252.h"
 #include "data/Procedures_SQL.h"
-#include "ui/Main_Unit.h"
 
 #include <QSqlQuery>
 #include <QThread>
@@ -70,8 +69,8 @@ void TExecution_Form::Executer_Entree(int Op)
     Enregistrer_Trafic(QStringLiteral("Envoyer_la_requette_") + Nom_Ligne(Op), Op);
     TListe_Attente &Liste = Liste_Attente(Op);
     if (Liste.IsEmpty() || Ligne_Occupee[Op]) {
-        if (Op != Operateur_Sellekni && Main_Form)
-            Main_Form->Quitter_Si_Fermeture_Demandee();
+        if (Op != Operateur_Sellekni)
+            Affichage().Quitter_Si_Fermeture_Demandee();
         return;
     }
     // A console holds the port: the entry waits for the line to come back.
@@ -372,8 +371,8 @@ void TExecution_Form::Echec_Ecriture(int Op)
 {
     // Nothing reached the operator: the row fails and the line goes on.
     procedure_Echec(Op, QStringLiteral("APPAREIL DÉBRANCHÉ, REQUÊTE NON ENVOYÉE"));
-    Afficher_Signal(Op, 0);
-    Ecrire_Label(Label_Credit(Op), QStringLiteral("Appareil débranché!"));
+    Affichage().Afficher_Intensite_Signal(Op, 0);
+    Affichage().Afficher_Credit(Op, QStringLiteral("Appareil débranché!"));
     Lancer_Operation_Suivante(Op);
 }
 
@@ -423,12 +422,11 @@ void TExecution_Form::Envoyer_Requette_Credit(int Op)
     }
     Etat_Ligne[Op] = Etat_Consultation;
     Ligne_Occupee[Op] = true;
-    Ecrire_Label(Label_Attente(Op), QStringLiteral("Consultation de crédit!"));
+    Affichage().Afficher_Attente(Op, QStringLiteral("Consultation de crédit!"));
     Derniere_Commande[Op] = Commande_USSD(Op, Code_Credit(Op));
     if (Op == Operateur_Mobilis) {
-        if (Main_Form)
-            for (QLabel *L : Main_Form->Credit_Mobilis_Label)
-                Ecrire_Label(L, QStringLiteral("Attente du \"SMS\""));
+        for (int I = 0; I < int(Soldes_Mobilis.size()); ++I)
+            Affichage().Afficher_Credit(Op, QStringLiteral("Attente du \"SMS\""), I);
         Soldes_Mobilis_Connus = false;
     }
     Envoyer_Commande_AT(Derniere_Commande[Op], Op);
@@ -511,7 +509,7 @@ void TExecution_Form::Envoyer_Requette_HIST(int Op)
     else
         return;
     Etat_Ligne[Op] = Etat_Historique;
-    Ecrire_Label(Label_Attente(Op), QStringLiteral("Consultation historique!"));
+    Affichage().Afficher_Attente(Op, QStringLiteral("Consultation historique!"));
     Derniere_Commande[Op] = Commande_USSD(Op, Texte);
     Envoyer_Commande_AT(Derniere_Commande[Op], Op);
     // Nothing reads the history's reply: the reply wait frees the line.
@@ -523,7 +521,7 @@ void TExecution_Form::Envoyer_Requette_Convert_Bonus(int Op)
     if (Op != Operateur_Ooredoo)
         return;
     Etat_Ligne[Op] = Etat_Conversion_Bonus;
-    Ecrire_Label(Label_Attente(Op), QStringLiteral("Conversion de Bonus!"));
+    Affichage().Afficher_Attente(Op, QStringLiteral("Conversion de Bonus!"));
     // Kept as the last command too: a re-send after "ERROR" must repeat this request,
     // never an older one.
     Derniere_Commande[Op] = QStringLiteral("AT+CUSD=1,\"*582#\",15");

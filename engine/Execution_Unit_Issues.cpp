@@ -7,71 +7,21 @@
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Procedures_SQL.h"
-#include "ui/Main_Unit.h"
 
-#include <QLabel>
 #include <QTimer>
 
 namespace {
 const QString Format_Date = QStringLiteral("dd/MM/yyyy");
 } // namespace
 
-// ----- The main window ------------------------------------------------------------------------
-
-QLabel *TExecution_Form::Label_Attente(int Operateur_ID)
-{
-    if (!Main_Form)
-        return nullptr;
-    switch (Operateur_ID) {
-    case Operateur_Ooredoo:
-        return Main_Form->Label_Ooredoo_Attente;
-    case Operateur_Mobilis:
-        return Main_Form->Label_Mobilis_Attente;
-    case Operateur_Djezzy:
-        return Main_Form->Label_Djezzy_Attente;
-    case Operateur_Sellekni:
-        return Main_Form->Label_Sellekni_Attente;
-    }
-    return nullptr;
-}
-
-QLabel *TExecution_Form::Label_Credit(int Operateur_ID)
-{
-    if (!Main_Form)
-        return nullptr;
-    switch (Operateur_ID) {
-    case Operateur_Ooredoo:
-        return Main_Form->Credit_Ooredoo_Label;
-    case Operateur_Mobilis:
-        return Main_Form->Credit_Mobilis_Label[0];
-    case Operateur_Djezzy:
-        return Main_Form->Credit_Djezzy_Label;
-    case Operateur_Sellekni:
-        return Main_Form->Credit_Sellekni_Label;
-    }
-    return nullptr;
-}
-
-void TExecution_Form::Ecrire_Label(QLabel *Label, const QString &Texte)
-{
-    if (Label)
-        Label->setText(Texte);
-}
-
-void TExecution_Form::Afficher_Signal(int Operateur_ID, int Niveau)
-{
-    if (Main_Form)
-        Main_Form->Afficher_Intensite_Signal(Operateur_ID, Niveau);
-}
+// ----- The list of the day --------------------------------------------------------------------
 
 void TExecution_Form::Refiltrer_Sur_Le_Jour(int Op)
 {
-    if (!Main_Form || Main_Form->Transfert != Transfert)
-        return;
     QString Jour = Operation_Courante[Op].Date;
     if (Jour.isEmpty())
         Jour = QDate::currentDate().toString(Format_Date);
-    Main_Form->Filtrer_Transfert(QStringLiteral("Date='") + Jour + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Jour));
+    Affichage().Afficher_Jour(Transfert, QStringLiteral("Date='") + Jour + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Jour));
 }
 
 // ----- The row of the running operation -------------------------------------------------------
@@ -140,7 +90,7 @@ void TExecution_Form::Signaler_Erreur(int Op, const QString &Message)
 
 void TExecution_Form::procedure_envoi_en_cours(int Op)
 {
-    Ecrire_Label(Label_Attente(Op), QStringLiteral("Envoi en cours"));
+    Affichage().Afficher_Attente(Op, QStringLiteral("Envoi en cours"));
     Relancer_Timer(Timer_Attente(Op));
     if (const int Id = Transfert_Courant(Op))
         Modifier_Ligne_Liste(Id, {{QStringLiteral("Status"), Status_En_Cours}});
@@ -148,7 +98,7 @@ void TExecution_Form::procedure_envoi_en_cours(int Op)
 
 void TExecution_Form::procedure_Confirmation(int Op)
 {
-    Ecrire_Label(Label_Attente(Op), QStringLiteral("Confirmation"));
+    Affichage().Afficher_Attente(Op, QStringLiteral("Confirmation"));
     // Shown as the operator's menu answered, but stored "À vérifier" until the operator's
     // word comes: a program stopped before it must not leave a success on record.
     Ecrire_Issue(Op, Status_A_Verifier, QStringLiteral("CONFIRMATION ENVOYÉE"), Status_Succes);
@@ -157,7 +107,7 @@ void TExecution_Form::procedure_Confirmation(int Op)
 
 void TExecution_Form::procedure_Succes(int Op, const QString &Texte)
 {
-    Ecrire_Label(Label_Attente(Op), QString());
+    Affichage().Afficher_Attente(Op, QString());
     Arreter_Timer(Timer_Attente(Op));
     Ecrire_Issue(Op, Status_Succes, Texte);
     Terminer_Transaction(Op);
@@ -166,7 +116,7 @@ void TExecution_Form::procedure_Succes(int Op, const QString &Texte)
 
 void TExecution_Form::procedure_Attente_SMS(int Op, const QString &Texte)
 {
-    Ecrire_Label(Label_Attente(Op), QString());
+    Affichage().Afficher_Attente(Op, QString());
     Arreter_Timer(Timer_Attente(Op));
     Ecrire_Issue(Op, 22, Texte);
     Terminer_Transaction(Op);
@@ -175,7 +125,7 @@ void TExecution_Form::procedure_Attente_SMS(int Op, const QString &Texte)
 
 void TExecution_Form::procedure_Echec(int Op, const QString &Texte)
 {
-    Ecrire_Label(Label_Attente(Op), QString());
+    Affichage().Afficher_Attente(Op, QString());
     Arreter_Timer(Timer_Attente(Op));
     Ligne_Occupee[Op] = false;
     Etat_Ligne[Op] = Etat_Repos;
@@ -187,7 +137,7 @@ void TExecution_Form::procedure_Echec(int Op, const QString &Texte)
 
 void TExecution_Form::procedure_Doute(int Op, const QString &Texte)
 {
-    Ecrire_Label(Label_Attente(Op), QString());
+    Affichage().Afficher_Attente(Op, QString());
     Arreter_Timer(Timer_Attente(Op));
     // Only an operation's doubt is for the next balance to settle. Until then the row says
     // so, never "Succès": nothing else may settle it.
@@ -201,7 +151,7 @@ void TExecution_Form::Procedure_Reponse_Inattendu_Consultation(int Op, const QSt
 {
     Derniere_Commande[Op] = QStringLiteral("AT+CSQ");
     Envoyer_Commande_AT(Derniere_Commande[Op], Op);
-    Ecrire_Label(Label_Credit(Op), Texte);
+    Affichage().Afficher_Credit(Op, Texte);
     Lancer_Operation_Suivante(Op);
     // Nothing else to run: the line still waits for that signal answer, not for ever.
     if (!Ligne_Occupee[Op])
@@ -210,7 +160,7 @@ void TExecution_Form::Procedure_Reponse_Inattendu_Consultation(int Op, const QSt
 
 void TExecution_Form::Procedure_Wait(int Op, int Duree, const QString &Texte)
 {
-    Ecrire_Label(Label_Attente(Op), Texte);
+    Affichage().Afficher_Attente(Op, Texte);
     QTimer *T = Timer_Wait(Op);
     T->setInterval(std::max(0, Duree));
     T->start();
@@ -343,14 +293,12 @@ void TExecution_Form::Affecter_les_ComNumber()
     Sellekni_Envoi->Set_ComNumber(Com_Sellekni);
     Djezzy_Activation->Set_ComNumber(Com_Djezzy_Activation);
 
-    if (!Main_Form)
-        return;
     if (Com_Ooredoo == 0)
-        Ecrire_Label(Main_Form->Credit_Ooredoo_Label, QStringLiteral("Appareil débranché!"));
+        Affichage().Afficher_Credit(Operateur_Ooredoo, QStringLiteral("Appareil débranché!"));
     if (Com_Djezzy == 0)
-        Ecrire_Label(Main_Form->Credit_Djezzy_Label, QStringLiteral("Appareil débranché!"));
+        Affichage().Afficher_Credit(Operateur_Djezzy, QStringLiteral("Appareil débranché!"));
     if (Com_Sellekni == 0)
-        Ecrire_Label(Main_Form->Credit_Sellekni_Label, QStringLiteral("Appareil sellekni débranché!"));
+        Affichage().Afficher_Credit(Operateur_Sellekni, QStringLiteral("Appareil sellekni débranché!"));
 }
 
 // ----- Signal and battery readers -----------------------------------------------------------

@@ -2,11 +2,8 @@
 // the event loop (it is logged on the line and shown to the clerk).
 #include "engine/Execution_Unit.h"
 
-#include "app/Demarrage_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
-#include "ui/Main_Unit.h"
 
-#include <QLabel>
 #include <QTimer>
 
 void TExecution_Form::Sans_Fuite(int Operateur_ID, const std::function<void()> &Corps)
@@ -116,8 +113,7 @@ void TExecution_Form::Wait_Mobilis_TimerTimer()
 {
     Enregistrer_Trafic(QStringLiteral("Wait_Mobilis_TimerTimer"), Operateur_Mobilis);
     Arreter_Timer(Wait_Mobilis_Timer);
-    if (Main_Form)
-        Main_Form->Label_Mobilis_Attente->setText(QStringLiteral("Prèt à envoyer"));
+    Affichage().Afficher_Attente(Operateur_Mobilis, QStringLiteral("Prèt à envoyer"));
     Etat_Ligne[Operateur_Mobilis] = Etat_Repos;
     Sans_Fuite(Operateur_Mobilis, [&] { Lancer_Operation_Suivante(Operateur_Mobilis); });
 }
@@ -141,5 +137,6 @@ void TExecution_Form::AttenteReponse_MobilisTimerTimer()
     if (!PC_Suite_Disponible)
         return;
     Arreter_Timer(AttenteReponse_MobilisTimer);
-    Arreter_Service_PC_Suite();
+    if (FLiens.Arreter_Service_PC_Suite)
+        FLiens.Arreter_Service_PC_Suite();
 }

@@ -3,40 +3,35 @@
 // recorded, low-balance alerts. The computations are in Suivi_Soldes.
 #include "engine/Execution_Unit.h"
 
-#include "app/Login_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
 #include "data/Procedures_SQL.h"
 #include "engine/Suivi_Soldes.h"
-#include "ui/Main_Unit.h"
 
-#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdlib>
 
 void TExecution_Form::Afficher_Les_Credits(int Operateur_ID)
 {
-    if (Main_Form) {
-        switch (Operateur_ID) {
-        case Operateur_Ooredoo:
-            Ecrire_Label(Main_Form->Credit_Ooredoo_Label, Texte_Credit(Credit_Actuel[Operateur_ID]));
-            Ecrire_Label(Main_Form->Bonus_Ooredoo_Label,
-                         Texte_Bonus_Fidelite(Bonus_Actuel[Operateur_ID] - Fidelite_Ooredoo, Fidelite_Ooredoo));
-            break;
-        case Operateur_Mobilis:
-            for (int I = 0; I < int(Soldes_Mobilis.size()); ++I)
-                Ecrire_Label(Main_Form->Credit_Mobilis_Label[I], Texte_Solde_Mobilis(Soldes_Mobilis[I]));
-            break;
-        case Operateur_Djezzy:
-            Ecrire_Label(Main_Form->Credit_Djezzy_Label, Texte_Credit(Credit_Actuel[Operateur_ID]));
-            Ecrire_Label(Main_Form->Bonus_Djezzy_Label, Texte_Bonus(Bonus_Actuel[Operateur_ID]));
-            break;
-        case Operateur_Sellekni:
-            Ecrire_Label(Main_Form->Credit_Sellekni_Label, Texte_Credit(Total_Actuel[Operateur_ID]));
-            break;
-        }
+    TAffichage_Moteur &A = Affichage();
+    switch (Operateur_ID) {
+    case Operateur_Ooredoo:
+        A.Afficher_Credit(Operateur_ID, Texte_Credit(Credit_Actuel[Operateur_ID]));
+        A.Afficher_Bonus(Operateur_ID, Texte_Bonus_Fidelite(Bonus_Actuel[Operateur_ID] - Fidelite_Ooredoo, Fidelite_Ooredoo));
+        break;
+    case Operateur_Mobilis:
+        for (int I = 0; I < int(Soldes_Mobilis.size()); ++I)
+            A.Afficher_Credit(Operateur_ID, Texte_Solde_Mobilis(Soldes_Mobilis[I]), I);
+        break;
+    case Operateur_Djezzy:
+        A.Afficher_Credit(Operateur_ID, Texte_Credit(Credit_Actuel[Operateur_ID]));
+        A.Afficher_Bonus(Operateur_ID, Texte_Bonus(Bonus_Actuel[Operateur_ID]));
+        break;
+    case Operateur_Sellekni:
+        A.Afficher_Credit(Operateur_ID, Texte_Credit(Total_Actuel[Operateur_ID]));
+        break;
     }
     Jouer_Son(QStringLiteral("Credit"));
 }
@@ -53,7 +48,8 @@ void TExecution_Form::Ajouter_Ligne_Reception(int Operateur_ID, int Mode_ID, int
                                               int Nouveau_Credit)
 {
     int Transfert_ID = 0;
-    Ajouter_A_LAffichage(Operateur_ID, Mode_ID, User_ID_Connecte, Transfert_ID, Client_Vide, Numero_Credit_Recu(Operateur_ID),
+    const int Utilisateur = FLiens.Utilisateur_Connecte ? FLiens.Utilisateur_Connecte() : 0;
+    Ajouter_A_LAffichage(Operateur_ID, Mode_ID, Utilisateur, Transfert_ID, Client_Vide, Numero_Credit_Recu(Operateur_ID),
                          std::abs(Difference), 0, 0, Choix_Credit_Recu);
     Modifier_Ligne_Liste(Transfert_ID, {{QStringLiteral("Ancien_Credit"), Ancien_Credit},
                                         {QStringLiteral("Nouveau_Credit"), Nouveau_Credit},
@@ -103,17 +99,15 @@ void TExecution_Form::Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Cre
 
 void TExecution_Form::Regler_Alerte_Credit(int Operateur_ID, int Solde)
 {
-    if (!Main_Form)
-        return;
     switch (Operateur_ID) {
     case Operateur_Djezzy:
-        Main_Form->Alerte_Credit_Djezzy = Alerte_Credit(Seil_Alerte_Credit_Djezzy, Solde);
+        Affichage().Afficher_Alerte_Credit(Operateur_ID, Alerte_Credit(Seil_Alerte_Credit_Djezzy, Solde));
         return;
     case Operateur_Ooredoo:
-        Main_Form->Alerte_Credit_Ooredoo = Alerte_Credit(Seil_Alerte_Credit_Ooredoo, Solde);
+        Affichage().Afficher_Alerte_Credit(Operateur_ID, Alerte_Credit(Seil_Alerte_Credit_Ooredoo, Solde));
         return;
     case Operateur_Mobilis:
-        Main_Form->Alerte_Credit_Mobilis = Alerte_Credit(Seil_Alerte_Credit_Mobilis, Solde);
+        Affichage().Afficher_Alerte_Credit(Operateur_ID, Alerte_Credit(Seil_Alerte_Credit_Mobilis, Solde));
         return;
     }
     // The Sellekni line has no alert.

@@ -2,7 +2,6 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Texte_Ascii.h"
-#include "ui/Main_Unit.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -97,8 +96,8 @@ TNumero_Form::TNumero_Form(QWidget *Parent) : QDialog(Parent)
 void TNumero_Form::showEvent(QShowEvent *E)
 {
     QDialog::showEvent(E);
-    if (Main_Form)
-        move(Main_Form->geometry().center() - rect().center());
+    if (Fenetre_Appelante)
+        move(Fenetre_Appelante->geometry().center() - rect().center());
     Numero_Edit->setFocus();
 }
 

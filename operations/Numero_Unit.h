@@ -3,6 +3,7 @@
 // Enter or Esc. The operation window reads its text after it closes.
 
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 class QTimer;
@@ -31,6 +32,8 @@ public:
 
     QLineEdit *Numero_Edit;
     QTimer *Numero_Edit_Timer;
+    // The window that opens this one (set by it): this one opens centred on it.
+    QPointer<QWidget> Fenetre_Appelante;
 
 public slots:
     // Fast-entry guard: a whole 05, 06 or 07 number in place 1.2 s after its first digit

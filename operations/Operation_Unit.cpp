@@ -11,7 +11,6 @@
 #include "data/Procedures_SQL.h"
 #include "engine/Execution_Unit.h"
 #include "operations/Numero_Unit.h"
-#include "ui/Main_Unit.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -342,8 +341,8 @@ TOperation_Form::~TOperation_Form() = default;
 void TOperation_Form::setVisible(bool Visible)
 {
     const bool Ouverture = Visible && !isVisible();
-    if (Ouverture && Main_Form)
-        move(Main_Form->geometry().center() - rect().center());
+    if (Ouverture && Fenetre_Appelante)
+        move(Fenetre_Appelante->geometry().center() - rect().center());
     QDialog::setVisible(Visible);
     // After QDialog's own focus step, which would move the number field's caret.
     if (Ouverture)
@@ -785,6 +784,7 @@ void TOperation_Form::Afficher_Numero_Form()
 {
     if (!Numero_Form)
         Numero_Form = new TNumero_Form;
+    Numero_Form->Fenetre_Appelante = Fenetre_Appelante;
     Numero_Form->Numero_Edit->clear();
     Numero_Form->exec();
     const QString Texte = Texte_Champ_Numero(Numero_Form->Numero_Edit);

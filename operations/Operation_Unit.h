@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -77,6 +78,8 @@ public:
     bool Operation_Confirmee = false;
     // Number text set by the caller, and kept while the number field has no focus.
     QString Texte_Numero;
+    // The window that opens this one (set by it): this one opens centred on it.
+    QPointer<QWidget> Fenetre_Appelante;
     int Position_Curseur = 0;
     QString ID_Liste_Numeros;
     QColor Couleur_Selection;

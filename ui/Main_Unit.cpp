@@ -321,11 +321,21 @@ void TMain_Form::Relier_Moteur()
     Execution_Form->Credit_Actuel[7] = Credits_Initiaux.Credit_Djezzy;
     Execution_Form->Bonus_Actuel[7] = Credits_Initiaux.Bonus_Djezzy;
     Execution_Form->Definir_Liste_Transferts(Transfert);
-    connect(Execution_Form, &TExecution_Form::Ligne_Transfert_Ajoutee, this, [this] {
-        Compteur_Touche_Entree = 0;
-        Transf_DBGrid->doItemsLayout();
-        Ajuster_Colonnes();
-    });
+    Execution_Form->Definir_Affichage(this);
+}
+
+void TMain_Form::Transfert_Ajoute(TJeu_Donnees *, int)
+{
+    Compteur_Touche_Entree = 0;
+    Transf_DBGrid->doItemsLayout();
+    Ajuster_Colonnes();
+}
+
+void TMain_Form::Afficher_Jour(TJeu_Donnees *Liste, const QString &Filtre, const QString &Condition_SQL)
+{
+    // Only the list this window shows.
+    if (Liste == Transfert)
+        Filtrer_Transfert(Filtre, Condition_SQL);
 }
 
 void TMain_Form::Charger_Derniers_Credits()

@@ -2,6 +2,7 @@
 // The main window: the day's transactions in a grid, the operator panels, the menus.
 
 #include "data/Jeu_Donnees.h"
+#include "engine/Affichage_Moteur.h"
 
 #include <QAction>
 #include <QLabel>
@@ -51,7 +52,8 @@ struct Panneau_Operateur {
 // Which panels the main window shows (MainPanel.ini).
 inline bool Ooredoo_Visible = true, Mobilis_Visible = true, Djezzy_Visible = true, Sellekni_Visible = true;
 
-class TMain_Form : public QMainWindow {
+// The main window is where the engine shows what it shows.
+class TMain_Form : public QMainWindow, public TAffichage_Moteur {
     Q_OBJECT
 public:
     explicit TMain_Form(QWidget *Parent = nullptr);
@@ -90,8 +92,17 @@ public:
     // The distributor code of Mobilis requests, "01" to "05".
     QString Code_Distributeur_Mobilis = QStringLiteral("05");
 
-    void Afficher_Intensite_Signal(int Operateur_ID, int Niveau);
-    void Afficher_Niveau_Batterie(int Operateur_ID, int Niveau, bool En_Charge);
+    // What the engine shows: on the line's panel, in the transaction list.
+    void Afficher_Attente(int Operateur_ID, const QString &Texte) override;
+    void Afficher_Credit(int Operateur_ID, const QString &Texte, int Rang = 0) override;
+    QString Credit_Affiche(int Operateur_ID) const override;
+    void Afficher_Bonus(int Operateur_ID, const QString &Texte) override;
+    void Afficher_Intensite_Signal(int Operateur_ID, int Niveau) override;
+    void Afficher_Niveau_Batterie(int Operateur_ID, int Niveau, bool En_Charge) override;
+    void Afficher_Alerte_Credit(int Operateur_ID, bool Alerte) override;
+    void Transfert_Ajoute(TJeu_Donnees *Liste, int Transfert_ID) override;
+    void Afficher_Jour(TJeu_Donnees *Liste, const QString &Filtre, const QString &Condition_SQL) override;
+    void Quitter_Si_Fermeture_Demandee() override;
     void Alerte_Credit_TimerTimer();
     void Charger_Cofig_Affichage();
     void Enregistrer_Config_Panels();
@@ -115,7 +126,8 @@ public:
     static const QString Transfert_ToutSQL;
 
     void Charger_Derniers_Credits();
-    // Hands the engine the last balances, its list of transactions and resets its counters.
+    // Hands the engine the last balances, its list of transactions and this window as its
+    // display, and resets its counters.
     void Relier_Moteur();
     void Commencer();
     void Ouvrir_Transfert(const QString &Sql);
@@ -126,7 +138,6 @@ public:
     void Ajouter_Les_Indexs();
     // The grid's columns as wide as their titles and the rows' texts need.
     void Ajuster_Colonnes();
-    void Quitter_Si_Fermeture_Demandee();
     // Back to today's rows of the current table.
     void Afficher_Operations_Du_Jour();
     // The operation window, modally, showing Texte_Numero in its number field.

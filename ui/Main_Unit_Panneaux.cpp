@@ -211,6 +211,59 @@ void TMain_Form::Afficher_Niveau_Batterie(int Operateur_ID, int Niveau, bool En_
     P->Batterie->setValue(qBound(0, Niveau, 100));
 }
 
+namespace {
+// The label of a line among four; null for another number.
+QLabel *Label_Ligne(int Operateur_ID, QLabel *Ooredoo, QLabel *Mobilis, QLabel *Djezzy, QLabel *Sellekni)
+{
+    switch (Operateur_ID) {
+    case 5: return Ooredoo;
+    case 6: return Mobilis;
+    case 7: return Djezzy;
+    case 9: return Sellekni;
+    default: return nullptr;
+    }
+}
+} // namespace
+
+void TMain_Form::Afficher_Attente(int Operateur_ID, const QString &Texte)
+{
+    if (QLabel *L = Label_Ligne(Operateur_ID, Label_Ooredoo_Attente, Label_Mobilis_Attente, Label_Djezzy_Attente, Label_Sellekni_Attente))
+        L->setText(Texte);
+}
+
+void TMain_Form::Afficher_Credit(int Operateur_ID, const QString &Texte, int Rang)
+{
+    QLabel *L = nullptr;
+    if (Operateur_ID == 6)
+        L = Rang >= 0 && Rang < int(std::size(Credit_Mobilis_Label)) ? Credit_Mobilis_Label[Rang] : nullptr;
+    else if (Rang == 0)
+        L = Label_Ligne(Operateur_ID, Credit_Ooredoo_Label, nullptr, Credit_Djezzy_Label, Credit_Sellekni_Label);
+    if (L)
+        L->setText(Texte);
+}
+
+QString TMain_Form::Credit_Affiche(int Operateur_ID) const
+{
+    const QLabel *L = Label_Ligne(Operateur_ID, Credit_Ooredoo_Label, Credit_Mobilis_Label[0], Credit_Djezzy_Label, Credit_Sellekni_Label);
+    return L ? L->text() : QString();
+}
+
+void TMain_Form::Afficher_Bonus(int Operateur_ID, const QString &Texte)
+{
+    if (QLabel *L = Label_Ligne(Operateur_ID, Bonus_Ooredoo_Label, nullptr, Bonus_Djezzy_Label, Bonus_Sellekni_Label))
+        L->setText(Texte);
+}
+
+void TMain_Form::Afficher_Alerte_Credit(int Operateur_ID, bool Alerte)
+{
+    // The alert timer makes the label blink while its flag is up.
+    switch (Operateur_ID) {
+    case 5: Alerte_Credit_Ooredoo = Alerte; break;
+    case 6: Alerte_Credit_Mobilis = Alerte; break;
+    case 7: Alerte_Credit_Djezzy = Alerte; break;
+    }
+}
+
 void TMain_Form::Alerte_Credit_TimerTimer()
 {
     const std::pair<QLabel *, bool> Alertes[] = {{Alerte_Credit_Djezzy_Label, Alerte_Credit_Djezzy},

@@ -30,6 +30,7 @@ void TMain_Form::Lancer_Fenetre_Operation(const QString &Texte_Numero)
     if (!Operation_Form)
         Operation_Form = new TOperation_Form(this);
     Operation_Form->Texte_Numero = Texte_Numero;
+    Operation_Form->Fenetre_Appelante = this;
     Operation_Form->exec();
 }
 

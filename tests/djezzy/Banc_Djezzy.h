@@ -90,6 +90,8 @@ protected:
         Fenetre = std::make_unique<TMain_Form>();
         Main_Form = Fenetre.get();
         M = std::make_unique<TExecution_Form>();
+        M->Definir_Affichage(Fenetre.get());
+        M->Definir_Liens({[] { return User_ID_Connecte; }, {}});
         for (int O : Operateurs_Lignes)
             M->Port_Ligne(O)->Set_ComNumber(O);
         Charger_Liste();

@@ -159,7 +159,10 @@ protected:
             M->Port_Ligne(Op)->Set_ComNumber(Op);
         Charger_Liste();
         M->Definir_Liste_Transferts(&Liste);
+        M->Definir_Affichage(Affichage);
     }
+    // Where the engines made here show what they show (none: nowhere).
+    TAffichage_Moteur *Affichage = nullptr;
 
     void Scenario(int Op, const QString &Texte)
     {

@@ -38,6 +38,7 @@ TEST_F(Issues, Procedures_D_Issue)
 {
     TMain_Form Fenetre;
     Main_Form = &Fenetre;
+    Affichage = &Fenetre;
     const Cas_Issue Cas[] = {
         // Shown as the menu answered, stored to be checked until the operator's word.
         {"confirmation", [](TExecution_Form &F) { F.procedure_Confirmation(7); }, 2, Status_A_Verifier, "CONFIRMATION ENVOYÉE", "Succes",
@@ -394,6 +395,7 @@ TEST_F(Issues, Numeros_COM)
 {
     TMain_Form Fenetre;
     Main_Form = &Fenetre;
+    M->Definir_Affichage(&Fenetre);
     Dossier->Ecrire(QStringLiteral("Structure.ini"), "[Parametres]\r\nMobilis=6\r\nDjezzy=7\r\nOoredoo=0\r\nMobilis_Activations=12\r\n");
     ASSERT_TRUE(M->Ecrire_Sur_Port(Operateur_Djezzy, QStringLiteral("AT\r\n")));
     M->Affecter_les_ComNumber();

@@ -3,6 +3,7 @@
 // modem on each line's COM number (5, 6, 7, 9) and the main window's transaction list.
 // The senders only record that they ran; the ports record what they receive.
 
+#include "Affichage_Enregistre.h"
 #include "Environnement_Test.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"

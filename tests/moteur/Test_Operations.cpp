@@ -209,8 +209,8 @@ TEST_F(Operations, Tete_De_File_Par_Ligne)
 TEST_F(Operations, Ligne_Stockee_En_Echec_Et_Montree_En_Attente)
 {
     auto M = Nouveau_Moteur();
-    QList<int> Signales;
-    QObject::connect(M.get(), &TExecution_Form::Ligne_Transfert_Ajoutee, [&](int Id) { Signales << Id; });
+    Affichage_Enregistre Ecran;
+    M->Definir_Affichage(&Ecran);
     const QDateTime Avant = QDateTime::currentDateTime().addSecs(-1);
     M->Ajouter_Operation(Operateur_Djezzy, Mode_Offre, 3, QStringLiteral("Client d'ici"), QStringLiteral("0412345678"), 500, 10,
                          2, QStringLiteral("L'OFFRE \"HAYLA\""));
@@ -246,7 +246,7 @@ TEST_F(Operations, Ligne_Stockee_En_Echec_Et_Montree_En_Attente)
     EXPECT_EQ(Liste.Valeur(L, QStringLiteral("Date")).toDate(), QDate::currentDate());
     EXPECT_EQ(Liste.Valeur(L, QStringLiteral("Mode_ID")).toInt(), Mode_Offre);
     EXPECT_EQ(Liste.Ligne_Courante(), L); // the list stands on the new row
-    EXPECT_EQ(Signales, QList<int>{Id});
+    EXPECT_EQ(Ecran.Transferts_Ajoutes, QList<int>{Id});
     EXPECT_EQ(Sons, QStringList{QStringLiteral("Valide")});
 }
 
