@@ -286,6 +286,16 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
         return C;
     });
     Modele_Transfert->Attacher_Vue(Transf_DBGrid);
+    connect(Modele_Transfert, &QAbstractItemModel::modelReset, this, [this] { FLargeurs_Lignes.clear(); });
+    const auto Oublier_Largeurs = [this](int Premiere, int Derniere) {
+        for (int P = Premiere; P <= Derniere; ++P)
+            FLargeurs_Lignes.remove(Transfert->Ligne_A_La_Position(P));
+    };
+    connect(Modele_Transfert, &QAbstractItemModel::dataChanged, this,
+            [Oublier_Largeurs](const QModelIndex &A, const QModelIndex &B) { Oublier_Largeurs(A.row(), B.row()); });
+    // A row shown again may have changed while it was hidden.
+    connect(Modele_Transfert, &QAbstractItemModel::rowsInserted, this,
+            [Oublier_Largeurs](const QModelIndex &, int A, int B) { Oublier_Largeurs(A, B); });
     Charger_Colonnes_Grille(Transf_DBGrid);
     connect(Transf_DBGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         if (!FAjustement_Colonnes)
@@ -391,6 +401,7 @@ void TMain_Form::Ajouter_Les_Indexs()
 
 void TMain_Form::Ouvrir_Transfert(const QString &Sql)
 {
+    FCondition_Chargee.clear();
     QSqlDatabase Db = Connection();
     if (!Db.isOpen())
         Db.open();
@@ -450,15 +461,30 @@ void TMain_Form::Ajuster_Colonnes()
         if (const QVariant F = Modele->headerData(C, Qt::Horizontal, Qt::FontRole); F.isValid())
             Police_Titre = F.value<QFont>();
         // Room for the sort arrow beside the title.
-        int Largeur = QFontMetrics(Police_Titre).horizontalAdvance(Modele->headerData(C, Qt::Horizontal).toString()) + 24;
-        for (int L = 0; L < Lignes; ++L) {
-            const QModelIndex I = Modele->index(L, C);
-            QFont Police = Transf_DBGrid->font();
-            if (const QVariant F = Modele->data(I, Qt::FontRole); F.isValid())
-                Police = F.value<QFont>();
-            Largeur = std::max(Largeur, QFontMetrics(Police).horizontalAdvance(Modele->data(I).toString()) + 12);
+        Besoin[C] = QFontMetrics(Police_Titre).horizontalAdvance(Modele->headerData(C, Qt::Horizontal).toString()) + 24;
+    }
+    const bool Grille_Liste = Modele == Modele_Transfert;
+    for (int L = 0; L < Lignes; ++L) {
+        const int Ligne = Grille_Liste ? Transfert->Ligne_A_La_Position(L) : -1;
+        auto Connue = Grille_Liste ? FLargeurs_Lignes.constFind(Ligne) : FLargeurs_Lignes.constEnd();
+        if (Connue == FLargeurs_Lignes.constEnd() || Connue->size() != Colonnes) {
+            QList<int> Largeurs(Colonnes, 0);
+            for (int C = 0; C < Colonnes; ++C) {
+                const QModelIndex I = Modele->index(L, C);
+                QFont Police = Transf_DBGrid->font();
+                if (const QVariant F = Modele->data(I, Qt::FontRole); F.isValid())
+                    Police = F.value<QFont>();
+                Largeurs[C] = QFontMetrics(Police).horizontalAdvance(Modele->data(I).toString()) + 12;
+            }
+            if (!Grille_Liste) {
+                for (int C = 0; C < Colonnes; ++C)
+                    Besoin[C] = std::max(Besoin[C], Largeurs[C]);
+                continue;
+            }
+            Connue = FLargeurs_Lignes.insert(Ligne, Largeurs);
         }
-        Besoin[C] = Largeur;
+        for (int C = 0; C < Colonnes; ++C)
+            Besoin[C] = std::max(Besoin[C], (*Connue)[C]);
     }
     FAjustement_Colonnes = true;
     // The last column stretches from the width it is given here.
@@ -477,13 +503,30 @@ void TMain_Form::Ajuster_Colonnes()
     FAjustement_Colonnes = false;
 }
 
+void TMain_Form::Ouvrir_Transfert_Condition(const QString &Condition_SQL)
+{
+    Ouvrir_Transfert(TransfertSQL + QStringLiteral(" and ") + Condition_SQL);
+    FCondition_Chargee = Condition_SQL;
+}
+
 void TMain_Form::Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL)
 {
+    // The list holds only the rows the server picks by the condition (a day's, through
+    // the index on Date); another condition reads the table again.
+    if (!FSql_Courant_Tout && !Condition_SQL.isEmpty() && (Condition_SQL != FCondition_Chargee || !Transfert->Actif()))
+        Ouvrir_Transfert_Condition(Condition_SQL);
     FCondition_SQL = Condition_SQL;
+    const QString Ordre = QStringLiteral("TRANSFERT_ID_DESC");
     try {
-        Transfert->Definir_Filtre(Filtre);
-        if (Transfert->Existe_Index(QStringLiteral("TRANSFERT_ID_DESC")))
-            Transfert->Definir_Index_Actif(QStringLiteral("TRANSFERT_ID_DESC"));
+        const bool Index = Transfert->Existe_Index(Ordre);
+        if (Transfert->Filtre() != Filtre || (Index && Transfert->Index_Actif().compare(Ordre, Qt::CaseInsensitive) != 0)) {
+            Transfert->Definir_Filtre(Filtre);
+            if (Index)
+                Transfert->Definir_Index_Actif(Ordre);
+        } else {
+            // The rows shown follow each change already: only the cursor goes back to the top.
+            Transfert->First();
+        }
     } catch (const std::exception &) {
     }
     Ajuster_Colonnes();
@@ -491,8 +534,8 @@ void TMain_Form::Filtrer_Transfert(const QString &Filtre, const QString &Conditi
 
 void TMain_Form::Commencer()
 {
-    Ouvrir_Transfert(TransfertSQL);
     const QString Aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    Ouvrir_Transfert_Condition(QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
     Filtrer_Transfert(QStringLiteral("Date='") + Aujourdhui + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
     if (const QScreen *Ecran = screen())
         setGeometry(QRect(QPoint(0, 0), Ecran->size()));
@@ -529,12 +572,15 @@ void TMain_Form::Archiver_Operations_Anciennes()
         const QSqlRecord Colonnes = Db.record(QStringLiteral("transfert_table"));
         for (int I = 0; I < Colonnes.count(); ++I)
             Identique << QStringLiteral("a.`%1`<=>t.`%1`").arg(Colonnes.fieldName(I));
-        const QString Existe = QStringLiteral("exists (select 1 from transfert_archive_table a where %1)")
-                                   .arg(Identique.join(QStringLiteral(" and ")));
+        const QString Condition = Identique.join(QStringLiteral(" and "));
+        const QString Existe = QStringLiteral("exists (select 1 from transfert_archive_table a where %1)").arg(Condition);
         QSqlQuery Q(Db);
+        // The delete walks the old rows and looks each one up in the archive by its number,
+        // so that its cost follows the rows moved, not the archive's size.
         if (!(Copie = Q.exec(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t "
                                             "where t.date<%1 and not %2").arg(Limite, Existe)))
-            || !Q.exec(QStringLiteral("delete t from transfert_table t where t.date<%1 and %2").arg(Limite, Existe))) {
+            || !Q.exec(QStringLiteral("delete t from transfert_table t straight_join transfert_archive_table a on %2 "
+                                      "where t.date<%1").arg(Limite, Condition))) {
             Erreur = Q.lastError().text();
         } else {
             Deplacees = Q.numRowsAffected();
@@ -556,10 +602,17 @@ void TMain_Form::Archiver_Operations_Anciennes()
         Ecrire_Journal_Programme(QStringLiteral("Archivage des opérations anciennes échoué : ") + Erreur.trimmed());
         return;
     }
-    // The list loaded before the move would still show the moved rows.
-    if (Deplacees > 0 && Transfert->Actif() && !FSql_Courant_Tout) {
+    // A list read with the moved rows would still show them; a day's list after the limit
+    // holds none of them.
+    const QDate Jour_Charge = QDate::fromString(FCondition_Chargee.mid(6, 10), Qt::ISODate);
+    const bool Concernee = !FCondition_Chargee.startsWith(QLatin1String("Date='")) || !Jour_Charge.isValid()
+                           || Jour_Charge < QDate::currentDate().addDays(-3);
+    if (Deplacees > 0 && Transfert->Actif() && !FSql_Courant_Tout && Concernee) {
         const QString Filtre = Transfert->Filtre();
-        Ouvrir_Transfert(TransfertSQL);
+        if (FCondition_Chargee.isEmpty())
+            Ouvrir_Transfert(TransfertSQL);
+        else
+            Ouvrir_Transfert_Condition(FCondition_Chargee);
         Filtrer_Transfert(Filtre, FCondition_SQL);
     }
 }

@@ -146,6 +146,13 @@ private:
     void Placer_Labels_Entete();
     QHash<int, QString> FNoms_Utilisateurs;
     QString FCondition_SQL;
+    // The condition the list was read with ("": the whole table).
+    QString FCondition_Chargee;
+    // Width each shown row's texts need per column, by row of the list; dropped when the
+    // row changes, so that fitting the columns measures only new texts.
+    QHash<int, QList<int>> FLargeurs_Lignes;
+    // The list read again from the table for the rows meeting Condition_SQL.
+    void Ouvrir_Transfert_Condition(const QString &Condition_SQL);
     QTimer *Defilement_LED;
     QString FTexte_LED;
     const QEvent *FTouche_Traitee = nullptr;

@@ -88,7 +88,9 @@ TEST_F(Archive, Deplacement_Refuse_Note_Puis_Repris_Et_Liste_Rechargee)
     TMain_Form Principale;
     Principale.Commencer();
     const QString Filtre_Du_Jour = Principale.Transfert->Filtre();
-    ASSERT_GE(Principale.Transfert->Chercher_Ligne("Transfert_ID", 4020), 0);
+    // The day's list is read with the day's rows only.
+    EXPECT_LT(Principale.Transfert->Chercher_Ligne("Transfert_ID", 4020), 0);
+    ASSERT_GE(Principale.Transfert->Chercher_Ligne("Transfert_ID", 4021), 0);
 
     // Refused: nothing moves, nothing is lost, the program's log says why.
     Activer(Principale);
@@ -97,10 +99,12 @@ TEST_F(Archive, Deplacement_Refuse_Note_Puis_Repris_Et_Liste_Rechargee)
     const QString Journal = QString::fromUtf8(Dossier.Lire(Fichier_Journal_Programme));
     EXPECT_TRUE(Journal.contains("Archivage des opérations anciennes échoué")) << Journal.toStdString();
     EXPECT_TRUE(Journal.contains("archive en panne")) << Journal.toStdString();
-    EXPECT_GE(Principale.Transfert->Chercher_Ligne("Transfert_ID", 4020), 0);
 
-    // The next activation tries again; the list loaded before no longer holds the row.
+    // The next activation tries again; a list that held the whole table is read again
+    // without the row.
     Executer("DROP TRIGGER archive_en_panne");
+    Principale.Ouvrir_Transfert(TMain_Form::TransfertSQL);
+    ASSERT_GE(Principale.Transfert->Chercher_Ligne("Transfert_ID", 4020), 0);
     Activer(Principale);
     EXPECT_EQ(Contenu("transfert_table"), "4021:0770000021");
     EXPECT_EQ(Contenu("transfert_archive_table"), "4020:0770000020");
