@@ -3,8 +3,9 @@
 // - one outcome write: the engine writing a success for one transaction through its
 //   normal path (the list's row, the table's row, the day's view), against its UPDATE;
 // - the opening of the operation window (its list side and the window, closed at once);
-// - the day view (the list loaded for today, as at start), against the bare query of the
-//   day's rows, with twice as many older rows in the table;
+// - the day view (the list loaded for today, as at start, with and without fitting the
+//   grid's columns), against the bare query of the day's rows, with twice as many older
+//   rows in the table;
 // - the archive move of old rows into a large archive, against the bare copy and delete.
 // Prints sizes, times (median of several runs), ratios and peak memory.
 //
@@ -152,7 +153,7 @@ struct Mesure_Taille {
     int Lignes = 0;
     double Ecriture = 0, Ecriture_SQL = 0;
     double Ouverture = 0, Ouverture_Liste = 0;
-    double Jour = 0, Jour_SQL = 0;
+    double Jour = 0, Jour_Liste = 0, Jour_SQL = 0;
     long Memoire_Ko = 0;
 };
 
@@ -170,9 +171,12 @@ Mesure_Taille Mesurer_Taille(QSqlDatabase Db, TMain_Form &Fenetre, TExecution_Fo
 
     // The day view, as at start; then the bare query of the day's rows.
     const int Tours = Lignes >= 100000 ? 3 : 5;
-    QList<double> Jour, Jour_SQL;
+    QList<double> Jour, Jour_Liste, Jour_SQL;
     for (int T = 0; T < Tours; ++T) {
         Jour << Chrono_Ms([&] { Fenetre.Commencer(); });
+        // The list alone: the day's query read again with its calculated fields, filter and
+        // order, without fitting the grid's columns.
+        Jour_Liste << Chrono_Ms([&] { Fenetre.Transfert->Recharger(); });
         Jour_SQL << Chrono_Ms([&] {
             QSqlQuery Q(Connection());
             Q.prepare(TMain_Form::TransfertSQL + QStringLiteral(" and Date=?"));
@@ -188,6 +192,7 @@ Mesure_Taille Mesurer_Taille(QSqlDatabase Db, TMain_Form &Fenetre, TExecution_Fo
     if (Fenetre.Transfert->RecordCount() != Lignes)
         Arreter(QStringLiteral("Vue du jour : %1 lignes au lieu de %2").arg(Fenetre.Transfert->RecordCount()).arg(Lignes));
     R.Jour = Mediane(Jour);
+    R.Jour_Liste = Mediane(Jour_Liste);
     R.Jour_SQL = Mediane(Jour_SQL);
 
     // One success written by the engine, on rows spread over the day; its UPDATE alone.
@@ -339,8 +344,8 @@ int main(int argc, char **argv)
         Fenetre.show();
 
         std::printf("Lignes du jour | écriture d'une issue : moteur ms, SQL seul ms, rapport, / à 100 lignes | "
-                    "ouverture fenêtre opération ms (dont liste ms), / à 100 lignes | vue du jour ms, requête seule ms, "
-                    "rapport | mémoire de pointe Mo\n");
+                    "ouverture fenêtre opération ms (dont liste ms), / à 100 lignes | vue du jour : liste ms, avec la grille ms, "
+                    "requête seule ms, rapports liste et grille | mémoire de pointe Mo\n");
         double Ecriture_100 = 0, Ouverture_100 = 0;
         for (int N : Tailles) {
             const Mesure_Taille M = Mesurer_Taille(Db, Fenetre, Moteur, N);
@@ -348,10 +353,10 @@ int main(int argc, char **argv)
                 Ecriture_100 = M.Ecriture;
                 Ouverture_100 = M.Ouverture;
             }
-            std::printf("%7d | %8.3f %7.3f %6.2f %6.2f | %8.3f (%8.3f) %6.2f | %8.2f %8.2f %6.2f | %7.1f\n", N, M.Ecriture,
-                        M.Ecriture_SQL, M.Ecriture / M.Ecriture_SQL, M.Ecriture / Ecriture_100, M.Ouverture,
-                        M.Ouverture_Liste, M.Ouverture / Ouverture_100, M.Jour, M.Jour_SQL, M.Jour / M.Jour_SQL,
-                        M.Memoire_Ko / 1024.0);
+            std::printf("%7d | %8.3f %7.3f %6.2f %6.2f | %8.3f (%8.3f) %6.2f | %8.2f %8.2f %8.2f %6.2f %6.2f | %7.1f\n", N,
+                        M.Ecriture, M.Ecriture_SQL, M.Ecriture / M.Ecriture_SQL, M.Ecriture / Ecriture_100, M.Ouverture,
+                        M.Ouverture_Liste, M.Ouverture / Ouverture_100, M.Jour_Liste, M.Jour, M.Jour_SQL,
+                        M.Jour_Liste / M.Jour_SQL, M.Jour / M.Jour_SQL, M.Memoire_Ko / 1024.0);
             std::fflush(stdout);
         }
         const Mesure_Archive A = Mesurer_Archive(Db, Fenetre, Taille_Archive, 1000);

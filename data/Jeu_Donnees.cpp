@@ -496,8 +496,14 @@ void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, c
     while (Q.next()) {
         QVariantList L;
         L.reserve(Champs.size());
-        for (int I = 0; I < Champs.size(); ++I)
-            L << Convertir_Valeur_Champ(Q.value(I), Champs[I].Type);
+        for (int I = 0; I < Champs.size(); ++I) {
+            QVariant V = Q.value(I);
+            // Most values come in the field's type already.
+            if (V.metaType().id() == Champs[I].Type && !V.isNull())
+                L << std::move(V);
+            else
+                L << Convertir_Valeur_Champ(V, Champs[I].Type);
+        }
         Lignes << std::move(L);
     }
     FNom_Connexion = Db.connectionName();

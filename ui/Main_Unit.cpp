@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 const QString TMain_Form::TransfertSQL = QStringLiteral(
     "select transfert_table.*, (select Client_Table.Nom from Client_Table where "
@@ -362,30 +363,31 @@ void TMain_Form::Charger_Derniers_Credits()
 
 void TMain_Form::TransfertCalcFields(TJeu_Donnees &Jeu, int Ligne)
 {
-    const auto V = [&](const char *Champ) { return Jeu.Valeur(Ligne, QLatin1String(Champ)); };
-    const auto Ecrire = [&](const char *Champ, const QVariant &Valeur) { Jeu.Modifier_Valeur(Ligne, QLatin1String(Champ), Valeur); };
-    const int AB = Arrondi(V("Ancien_Bonus"));
-    const int NB = Arrondi(V("Nouveau_Bonus"));
-    if (!V("Ancien_Credit").isNull() && !V("Nouveau_Credit").isNull())
-        Ecrire("Difference_Credit", std::fabs(V("Ancien_Credit").toDouble() - V("Nouveau_Credit").toDouble() + AB - NB));
-    const QString Status = Texte_Status(V("Status"));
-    Ecrire("Status_Text", Status);
+    // Names without a copy: this runs for every row the list loads.
+    const auto V = [&](const QString &Champ) { return Jeu.Valeur(Ligne, Champ); };
+    const auto Ecrire = [&](const QString &Champ, const QVariant &Valeur) { Jeu.Modifier_Valeur(Ligne, Champ, Valeur); };
+    const int AB = Arrondi(V(QStringLiteral("Ancien_Bonus")));
+    const int NB = Arrondi(V(QStringLiteral("Nouveau_Bonus")));
+    if (!V(QStringLiteral("Ancien_Credit")).isNull() && !V(QStringLiteral("Nouveau_Credit")).isNull())
+        Ecrire(QStringLiteral("Difference_Credit"), std::fabs(V(QStringLiteral("Ancien_Credit")).toDouble() - V(QStringLiteral("Nouveau_Credit")).toDouble() + AB - NB));
+    const QString Status = Texte_Status(V(QStringLiteral("Status")));
+    Ecrire(QStringLiteral("Status_Text"), Status);
     const QString Date_Heure = Jeu.Texte(Ligne, QStringLiteral("Date")) + u' ' + Jeu.Texte(Ligne, QStringLiteral("Heure"));
-    Ecrire("Date_Heure", Date_Heure);
-    const QString Operateur = Nom_Operateur(V("Operateur_ID").toInt());
-    Ecrire("Operateur", Operateur);
-    const QString Utilisateur = FNoms_Utilisateurs.value(V("User_ID").toInt());
-    Ecrire("Nom_Du_User", Utilisateur);
-    QString Client = V("client").toString();
-    if (V("client").isNull()) {
-        const int Mode = V("Mode_ID").toInt();
+    Ecrire(QStringLiteral("Date_Heure"), Date_Heure);
+    const QString Operateur = Nom_Operateur(V(QStringLiteral("Operateur_ID")).toInt());
+    Ecrire(QStringLiteral("Operateur"), Operateur);
+    const QString Utilisateur = FNoms_Utilisateurs.value(V(QStringLiteral("User_ID")).toInt());
+    Ecrire(QStringLiteral("Nom_Du_User"), Utilisateur);
+    QString Client = V(QStringLiteral("client")).toString();
+    if (V(QStringLiteral("client")).isNull()) {
+        const int Mode = V(QStringLiteral("Mode_ID")).toInt();
         Client = (Mode == 7 || Mode == 8 || Mode == 111) ? QStringLiteral("Vide!") : QStringLiteral("PASSAGER");
     }
-    Ecrire("Nom_Calcule", Client);
-    Ecrire("Status_Calcule", Status);
-    Ecrire("Date_Heure_Calcule", Date_Heure);
-    Ecrire("Operateur_Calcule", Operateur);
-    Ecrire("Nom_Du_User_Calcule", Utilisateur);
+    Ecrire(QStringLiteral("Nom_Calcule"), Client);
+    Ecrire(QStringLiteral("Status_Calcule"), Status);
+    Ecrire(QStringLiteral("Date_Heure_Calcule"), Date_Heure);
+    Ecrire(QStringLiteral("Operateur_Calcule"), Operateur);
+    Ecrire(QStringLiteral("Nom_Du_User_Calcule"), Utilisateur);
 }
 
 void TMain_Form::Ajouter_Les_Indexs()
@@ -399,7 +401,7 @@ void TMain_Form::Ajouter_Les_Indexs()
     }
 }
 
-void TMain_Form::Ouvrir_Transfert(const QString &Sql)
+void TMain_Form::Ouvrir_Transfert(const QString &Sql, const QVariantList &Valeurs)
 {
     FCondition_Chargee.clear();
     QSqlDatabase Db = Connection();
@@ -421,11 +423,11 @@ void TMain_Form::Ouvrir_Transfert(const QString &Sql)
                 Tenus.insert(Id, Transfert->Valeur(L, QStringLiteral("Status")));
         }
     try {
-        Transfert->Charger_Requete(Db, Sql);
+        Transfert->Charger_Requete(Db, Sql, Valeurs);
     } catch (const Erreur_Telvane &) {
         try {
             Executer_SQL(QStringLiteral("Repair Table transfert_table"));
-            Transfert->Charger_Requete(Db, Sql);
+            Transfert->Charger_Requete(Db, Sql, Valeurs);
         } catch (const std::exception &) {
             // The grid stays empty.
         }
@@ -464,18 +466,34 @@ void TMain_Form::Ajuster_Colonnes()
         Besoin[C] = QFontMetrics(Police_Titre).horizontalAdvance(Modele->headerData(C, Qt::Horizontal).toString()) + 24;
     }
     const bool Grille_Liste = Modele == Modele_Transfert;
+    // Each column's font, taken from its first row (the grid's columns have one font each),
+    // and the widths of the texts already measured in it.
+    QList<std::optional<QFontMetrics>> Mesures(Colonnes);
+    if (FLargeurs_Textes.size() != Colonnes)
+        FLargeurs_Textes = QList<Largeurs_Texte>(Colonnes);
+    const auto Largeur_Texte = [&](int L, int C) {
+        const QModelIndex I = Modele->index(L, C);
+        if (!Mesures[C]) {
+            QFont Police = Transf_DBGrid->font();
+            if (const QVariant F = Modele->data(I, Qt::FontRole); F.isValid())
+                Police = F.value<QFont>();
+            Mesures[C].emplace(Police);
+            if (FLargeurs_Textes[C].Police != Police.key() || FLargeurs_Textes[C].Largeurs.size() > 20000)
+                FLargeurs_Textes[C] = {Police.key(), {}};
+        }
+        const QString Texte = Modele->data(I).toString();
+        auto Connue = FLargeurs_Textes[C].Largeurs.constFind(Texte);
+        if (Connue == FLargeurs_Textes[C].Largeurs.constEnd())
+            Connue = FLargeurs_Textes[C].Largeurs.insert(Texte, Mesures[C]->horizontalAdvance(Texte) + 12);
+        return *Connue;
+    };
     for (int L = 0; L < Lignes; ++L) {
         const int Ligne = Grille_Liste ? Transfert->Ligne_A_La_Position(L) : -1;
         auto Connue = Grille_Liste ? FLargeurs_Lignes.constFind(Ligne) : FLargeurs_Lignes.constEnd();
         if (Connue == FLargeurs_Lignes.constEnd() || Connue->size() != Colonnes) {
             QList<int> Largeurs(Colonnes, 0);
-            for (int C = 0; C < Colonnes; ++C) {
-                const QModelIndex I = Modele->index(L, C);
-                QFont Police = Transf_DBGrid->font();
-                if (const QVariant F = Modele->data(I, Qt::FontRole); F.isValid())
-                    Police = F.value<QFont>();
-                Largeurs[C] = QFontMetrics(Police).horizontalAdvance(Modele->data(I).toString()) + 12;
-            }
+            for (int C = 0; C < Colonnes; ++C)
+                Largeurs[C] = Largeur_Texte(L, C);
             if (!Grille_Liste) {
                 for (int C = 0; C < Colonnes; ++C)
                     Besoin[C] = std::max(Besoin[C], Largeurs[C]);
@@ -505,7 +523,13 @@ void TMain_Form::Ajuster_Colonnes()
 
 void TMain_Form::Ouvrir_Transfert_Condition(const QString &Condition_SQL)
 {
-    Ouvrir_Transfert(TransfertSQL + QStringLiteral(" and ") + Condition_SQL);
+    // A day's condition goes to the server as a bound date: a prepared query, whose
+    // rows come typed.
+    const QDate Jour = QDate::fromString(Condition_SQL.mid(6, 10), Qt::ISODate);
+    if (Condition_SQL.size() == 17 && Condition_SQL.startsWith(QLatin1String("Date='")) && Jour.isValid())
+        Ouvrir_Transfert(TransfertSQL + QStringLiteral(" and Date=?"), {Jour});
+    else
+        Ouvrir_Transfert(TransfertSQL + QStringLiteral(" and ") + Condition_SQL);
     FCondition_Chargee = Condition_SQL;
 }
 
@@ -573,18 +597,32 @@ void TMain_Form::Archiver_Operations_Anciennes()
         for (int I = 0; I < Colonnes.count(); ++I)
             Identique << QStringLiteral("a.`%1`<=>t.`%1`").arg(Colonnes.fieldName(I));
         const QString Condition = Identique.join(QStringLiteral(" and "));
-        const QString Existe = QStringLiteral("exists (select 1 from transfert_archive_table a where %1)").arg(Condition);
         QSqlQuery Q(Db);
-        // The delete walks the old rows and looks each one up in the archive by its number,
-        // so that its cost follows the rows moved, not the archive's size.
-        if (!(Copie = Q.exec(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t "
-                                            "where t.date<%1 and not %2").arg(Limite, Existe)))
-            || !Q.exec(QStringLiteral("delete t from transfert_table t straight_join transfert_archive_table a on %2 "
-                                      "where t.date<%1").arg(Limite, Condition))) {
-            Erreur = Q.lastError().text();
+        // Old rows that stand identical in the archive already go first, each looked up
+        // there by its number, so that the cost follows the rows moved, not the archive's
+        // size. The old rows left have no identical row there: each is copied, then deleted
+        // as it now stands in the archive. In the server's repeatable-read unit the copy
+        // locks the rows it reads and the range between them until the end, so the last
+        // delete takes exactly the rows copied.
+        const auto Executer = [&](const QString &Sql) {
+            if (!Q.exec(Sql))
+                Erreur = Q.lastError().text();
+            return Erreur.isEmpty();
+        };
+        const QString Retirer = QStringLiteral("delete t from transfert_table t straight_join transfert_archive_table a "
+                                               "on %2 where t.date<%1").arg(Limite, Condition);
+        int Deja = 0;
+        if (Executer(Retirer)) {
+            Deja = Q.numRowsAffected();
+            // A refused copy is the archive's fault; the refused deletes, the table's.
+            Copie = Executer(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t "
+                                            "where t.date<%1").arg(Limite));
+            if (Copie && Executer(QStringLiteral("delete from transfert_table where date<%1").arg(Limite))) {
+                Deplacees = Deja + Q.numRowsAffected();
+                Unite.Valider();
+            }
         } else {
-            Deplacees = Q.numRowsAffected();
-            Unite.Valider();
+            Copie = true;
         }
     } catch (const Erreur_Connexion_BDD &E) {
         Erreur = E.Message();

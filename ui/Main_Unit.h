@@ -118,7 +118,7 @@ public:
     // Hands the engine the last balances, its list of transactions and resets its counters.
     void Relier_Moteur();
     void Commencer();
-    void Ouvrir_Transfert(const QString &Sql);
+    void Ouvrir_Transfert(const QString &Sql, const QVariantList &Valeurs = {});
     void Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL);
     QString Condition_SQL_Courante() const { return FCondition_SQL; }
     void Archiver_Operations_Anciennes();
@@ -151,6 +151,12 @@ private:
     // Width each shown row's texts need per column, by row of the list; dropped when the
     // row changes, so that fitting the columns measures only new texts.
     QHash<int, QList<int>> FLargeurs_Lignes;
+    // Per column: the width of each text measured in it, for the font it was measured in.
+    struct Largeurs_Texte {
+        QString Police;
+        QHash<QString, int> Largeurs;
+    };
+    QList<Largeurs_Texte> FLargeurs_Textes;
     // The list read again from the table for the rows meeting Condition_SQL.
     void Ouvrir_Transfert_Condition(const QString &Condition_SQL);
     QTimer *Defilement_LED;
