@@ -125,28 +125,37 @@ const QString Colonnes_Ligne = QStringLiteral(
     "Mode_ID, Correspondant_Num, Montant_Transfert, Message_Transfert, User_ID, Status, Date, Heure, Ancien_Credit, "
     "Nouveau_Credit, Choix, DateHeure, Ancien_Bonus, Nouveau_Bonus, Operateur_ID");
 
-// Nombre rows of one day in Table, as a shop's: top-ups of varied numbers and amounts
-// with their balances and the operator's message. Built by doubling.
-void Remplir_Jour(QSqlDatabase Db, const QString &Table, const QDate &Jour, qlonglong Nombre_Lignes)
+// banc_nombres: k = 0..999, to make rows by the thousand without copying a table into
+// itself (that goes through a temporary table on disk).
+void Preparer_Nombres(QSqlDatabase Db)
 {
+    Executer(Db, QStringLiteral("CREATE TABLE IF NOT EXISTS banc_nombres (k INT NOT NULL PRIMARY KEY)"));
+    if (Nombre(Db, QStringLiteral("SELECT COUNT(*) FROM banc_nombres")) == 1000)
+        return;
+    Executer(Db, QStringLiteral("TRUNCATE banc_nombres"));
+    Executer(Db, QStringLiteral("INSERT INTO banc_nombres VALUES (0)"));
+    for (int N = 1; N < 1000; N *= 2)
+        Executer(Db, QStringLiteral("INSERT INTO banc_nombres SELECT k + %1 FROM banc_nombres WHERE k + %1 < 1000").arg(N));
+}
+
+// Nombre_Lignes rows of one day in Table, as a shop's: top-ups of varied numbers and
+// amounts with their balances and the operator's message. Numbered from Premier_ID when
+// it is given, else by the table.
+void Remplir_Jour(QSqlDatabase Db, const QString &Table, const QDate &Jour, qlonglong Nombre_Lignes, qlonglong Premier_ID = 0)
+{
+    Preparer_Nombres(Db);
     const QString Date = Jour.toString(Qt::ISODate);
-    Executer(Db, QStringLiteral("CREATE TABLE IF NOT EXISTS banc_jour LIKE transfert_table"));
-    Executer(Db, QStringLiteral("TRUNCATE banc_jour"));
-    Executer(Db, QStringLiteral("INSERT INTO banc_jour (%1) VALUES (1, '0770123456', 100, "
-                                "'Vous avez transfere de votre compte 100DA au 0770123456. Merci', 1, 2, ?, '10:00:00', "
-                                "500000, 499900, 'TRANSFERT', ?, 0, 0, 7)").arg(Colonnes_Ligne),
-             {Date, Date + QStringLiteral(" 10:00:00")});
-    qlonglong N = 1;
-    while (N < Nombre_Lignes) {
-        const qlonglong K = std::min(N, Nombre_Lignes - N);
-        Executer(Db, QStringLiteral("INSERT INTO banc_jour (%1) SELECT Mode_ID, CONCAT('07', LPAD((Transfert_ID * 7919 + %2) MOD 100000000, 8, '0')), "
-                                    "100 * (1 + (Transfert_ID + %2) MOD 20), Message_Transfert, User_ID, "
-                                    "IF((Transfert_ID + %2) MOD 17 = 0, 3, 2), Date, SEC_TO_TIME((Transfert_ID * 3 + %2) MOD 86400), "
-                                    "Ancien_Credit, Nouveau_Credit, Choix, DateHeure, Ancien_Bonus, Nouveau_Bonus, Operateur_ID "
-                                    "FROM banc_jour ORDER BY Transfert_ID LIMIT %3").arg(Colonnes_Ligne).arg(N).arg(K));
-        N += K;
-    }
-    Executer(Db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM banc_jour").arg(Table, Colonnes_Ligne));
+    const QString N = QStringLiteral("(m.k * 1000 + u.k)");
+    Executer(Db, QStringLiteral("INSERT INTO %1 (%2%3) SELECT %4 1, CONCAT('07', LPAD((%5 * 7919 + 1) MOD 100000000, 8, '0')), "
+                                "100 * (1 + %5 MOD 20), 'Vous avez transfere de votre compte 100DA au 0770123456. Merci', 1, "
+                                "IF(%5 MOD 17 = 0, 3, 2), ?, SEC_TO_TIME((%5 * 3) MOD 86400), 500000, 499900, 'TRANSFERT', "
+                                "CONCAT(?, ' ', SEC_TO_TIME((%5 * 3) MOD 86400)), 0, 0, 7 "
+                                "FROM banc_nombres m STRAIGHT_JOIN banc_nombres u WHERE m.k < %6 AND %5 < %7 ORDER BY %5")
+                 .arg(Table, Premier_ID > 0 ? QStringLiteral("Transfert_ID, ") : QString(), Colonnes_Ligne,
+                      Premier_ID > 0 ? QStringLiteral("%1 + %2,").arg(Premier_ID).arg(N) : QString(), N)
+                 .arg((Nombre_Lignes + 999) / 1000)
+                 .arg(Nombre_Lignes),
+             {Date, Date});
 }
 
 struct Mesure_Taille {
@@ -253,17 +262,7 @@ Mesure_Archive Mesurer_Archive(QSqlDatabase Db, TMain_Form &Fenetre, qlonglong T
     Executer(Db, QStringLiteral("TRUNCATE transfert_table"));
     Executer(Db, QStringLiteral("TRUNCATE transfert_archive_table"));
     // The archive: old rows numbered after everything the table will hold.
-    Remplir_Jour(Db, QStringLiteral("transfert_table"), Aujourdhui.addDays(-40), std::min<qlonglong>(Taille, 1000));
-    const QString Toutes = Colonnes_Ligne;
-    Executer(Db, QStringLiteral("INSERT INTO transfert_archive_table (Transfert_ID, %1) SELECT Transfert_ID + 10000000, %1 "
-                                "FROM transfert_table").arg(Toutes));
-    Executer(Db, QStringLiteral("TRUNCATE transfert_table"));
-    for (qlonglong N = Nombre(Db, QStringLiteral("SELECT COUNT(*) FROM transfert_archive_table")); N < Taille;) {
-        const qlonglong K = std::min(N, Taille - N);
-        Executer(Db, QStringLiteral("INSERT INTO transfert_archive_table (Transfert_ID, %1) SELECT Transfert_ID + %2, %1 "
-                                    "FROM transfert_archive_table LIMIT %3").arg(Toutes).arg(N).arg(K));
-        N += K;
-    }
+    Remplir_Jour(Db, QStringLiteral("transfert_archive_table"), Aujourdhui.addDays(-40), Taille, 10000000);
     R.Archive = Nombre(Db, QStringLiteral("SELECT COUNT(*) FROM transfert_archive_table"));
     Executer(Db, QStringLiteral("ANALYZE TABLE transfert_archive_table"));
     // The table: the day's rows and the old rows to move.
