@@ -116,6 +116,40 @@ TEST_F(Archive, Deplacement_Refuse_Note_Puis_Repris_Et_Liste_Rechargee)
     EXPECT_EQ(QString::fromUtf8(Dossier.Lire(Fichier_Journal_Programme)), Journal);
 }
 
+TEST_F(Archive, Vue_Du_Jour_Lue_Seule_Et_Gardee_A_L_Ouverture)
+{
+    Executer("INSERT INTO transfert_table (Transfert_ID, Correspondant_Num, Date, Status) VALUES "
+             "(4040, '0770000040', CURDATE() - INTERVAL 1 DAY, 2), (4041, '0770000041', CURDATE(), 2), "
+             "(4042, '0770000042', CURDATE(), 3)");
+    // The server finds the day's rows by the index on Date.
+    EXPECT_NE(Texte("SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema = DATABASE() "
+                    "AND table_name = 'transfert_table' AND column_name = 'Date'"),
+              "0");
+    TMain_Form Principale;
+    Principale.Commencer();
+    EXPECT_EQ(Principale.Transfert->Nombre_Lignes(), 2) << "only the day's rows are read";
+    EXPECT_EQ(Principale.Transfert->RecordCount(), 2);
+    EXPECT_EQ(Principale.Transfert->Valeur(Principale.Transfert->Ligne_A_La_Position(0), "Transfert_ID").toInt(), 4042);
+
+    // What the operation window's opening does to the list: the cursor back on top, the
+    // rows neither read nor filtered again.
+    Principale.Transfert->Last();
+    int Remises = 0;
+    QObject::connect(Principale.Modele_Transfert, &QAbstractItemModel::modelReset, [&] { ++Remises; });
+    Principale.Afficher_Operations_Du_Jour();
+    EXPECT_EQ(Remises, 0);
+    EXPECT_EQ(Principale.Transfert->RecNo(), 1);
+
+    // Another day is read from the table.
+    const QString Hier = QDate::currentDate().addDays(-1).toString("dd/MM/yyyy");
+    Principale.Filtrer_Transfert("Date='" + Hier + "'", "Date=" + Convertir_Date_SQL(Hier));
+    EXPECT_EQ(Principale.Transfert->Nombre_Lignes(), 1);
+    EXPECT_EQ(Principale.Transfert->RecordCount(), 1);
+    EXPECT_EQ(Principale.Transfert->Valeur(0, "Transfert_ID").toInt(), 4040);
+    Principale.Afficher_Operations_Du_Jour();
+    EXPECT_EQ(Principale.Transfert->RecordCount(), 2);
+}
+
 TEST_F(Archive, Image_De_La_Fenetre_Principale_Avec_Une_Ligne)
 {
     Executer("INSERT INTO user_table (Nom, UserName, Password, Type_ID, Actif) VALUES ('Karima', 'KARIMA', '', 0, 1)");
