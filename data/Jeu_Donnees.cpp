@@ -73,6 +73,18 @@ QDate Lire_Date(const QString &Texte)
 
 QTime Lire_Heure(const QString &Texte)
 {
+    // hh:mm:ss, as the server sends a TIME, read without a format: the list reads one per row.
+    if (Texte.size() == 8 && Texte.at(2) == u':' && Texte.at(5) == u':') {
+        const auto Chiffres = [&](int I) {
+            const QChar A = Texte.at(I), B = Texte.at(I + 1);
+            return A.isDigit() && B.isDigit() && A.unicode() < 128 && B.unicode() < 128
+                       ? (A.unicode() - u'0') * 10 + (B.unicode() - u'0')
+                       : -1;
+        };
+        const int H = Chiffres(0), M = Chiffres(3), S = Chiffres(6);
+        if (H >= 0 && M >= 0 && S >= 0 && QTime::isValid(H, M, S))
+            return QTime(H, M, S);
+    }
     const QString T = Texte.trimmed();
     for (const char *Format : {"hh:mm:ss", "h:mm:ss", "hh:mm", "h:mm", "hh:mm:ss.zzz"}) {
         const QTime H = QTime::fromString(T, QLatin1String(Format));
@@ -133,6 +145,11 @@ QMetaType::Type Type_Normalise(int Type)
 // time order, texts by their characters.
 int Valeurs_Jeu::Comparer_Valeurs(const QVariant &A, const QVariant &B)
 {
+    // Two whole numbers, as the list's order by number compares them, read in place.
+    if (A.metaType().id() == QMetaType::Int && B.metaType().id() == QMetaType::Int && !A.isNull() && !B.isNull()) {
+        const int X = *static_cast<const int *>(A.constData()), Y = *static_cast<const int *>(B.constData());
+        return X < Y ? -1 : (X > Y ? 1 : 0);
+    }
     const bool NA = Est_Nul(A), NB = Est_Nul(B);
     if (NA || NB)
         return NA == NB ? 0 : (NA ? -1 : 1);
