@@ -398,6 +398,7 @@ void TJeu_Donnees::Indexer_Noms()
 {
     FNoms.clear();
     FNoms_Lus.clear();
+    ++FGeneration_Champs;
     for (int I = 0; I < FChamps.size(); ++I)
         if (!FNoms.contains(FChamps[I].Nom.toLower()))
             FNoms.insert(FChamps[I].Nom.toLower(), I);
@@ -989,7 +990,14 @@ QString TJeu_Donnees::Texte_Affiche(int Ligne, const QString &Champ) const
 void TJeu_Donnees::Modifier_Valeur(int Ligne, const QString &Champ, const QVariant &Valeur)
 {
     Verifier_Ligne(Ligne);
-    const int I = Verifier_Champ(Champ);
+    Modifier_Valeur(Ligne, Verifier_Champ(Champ), Valeur);
+}
+
+void TJeu_Donnees::Modifier_Valeur(int Ligne, int I, const QVariant &Valeur)
+{
+    Verifier_Ligne(Ligne);
+    if (I < 0 || I >= FChamps.size())
+        throw Erreur_Telvane(QStringLiteral("Indice de champ hors limites (%1)").arg(I));
     bool Ok = false;
     const QVariant V = Convertir_Valeur_Champ(Valeur, FChamps[I].Type, &Ok);
     if (!Ok)

@@ -119,6 +119,9 @@ public:
     QStringList Noms_Champs() const;
     // Index of a field, names compared without regard to case; -1 when unknown.
     int Index_Champ(const QString &Nom) const;
+    // Changes whenever the fields change: an index of a field read before stays valid as
+    // long as this number is the same.
+    int Generation_Champs() const { return FGeneration_Champs; }
     // Raises Erreur_Telvane for an unknown field.
     TChamp FieldByName(const QString &Nom);
 
@@ -160,6 +163,7 @@ public:
     // and order are brought up to date. Raises Erreur_Telvane for an unknown field or a
     // value that does not fit the field.
     void Modifier_Valeur(int Ligne, const QString &Champ, const QVariant &Valeur);
+    void Modifier_Valeur(int Ligne, int Index_Champ, const QVariant &Valeur);
     // Appends a row (field name -> value; missing fields NULL) and returns its index.
     int Ajouter_Ligne(const QVariantMap &Valeurs);
     void Supprimer_Ligne(int Ligne);
@@ -250,7 +254,8 @@ private:
 
     QList<Definition_Champ> FChamps;
     QHash<QString, int> FNoms; // lower-case name -> index
-    mutable QHash<QString, int> FNoms_Lus; // names as asked -> index, so that each is lowered once
+    mutable QHash<QString, int> FNoms_Lus;
+    int FGeneration_Champs = 0; // names as asked -> index, so that each is lowered once
     QList<QVariantList> FLignes;
     QList<int> FVue;
     // Position of each row among those shown (-1: hidden), rebuilt after the view changed.

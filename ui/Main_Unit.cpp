@@ -363,31 +363,57 @@ void TMain_Form::Charger_Derniers_Credits()
 
 void TMain_Form::TransfertCalcFields(TJeu_Donnees &Jeu, int Ligne)
 {
-    // Names without a copy: this runs for every row the list loads.
-    const auto V = [&](const QString &Champ) { return Jeu.Valeur(Ligne, Champ); };
-    const auto Ecrire = [&](const QString &Champ, const QVariant &Valeur) { Jeu.Modifier_Valeur(Ligne, Champ, Valeur); };
-    const int AB = Arrondi(V(QStringLiteral("Ancien_Bonus")));
-    const int NB = Arrondi(V(QStringLiteral("Nouveau_Bonus")));
-    if (!V(QStringLiteral("Ancien_Credit")).isNull() && !V(QStringLiteral("Nouveau_Credit")).isNull())
-        Ecrire(QStringLiteral("Difference_Credit"), std::fabs(V(QStringLiteral("Ancien_Credit")).toDouble() - V(QStringLiteral("Nouveau_Credit")).toDouble() + AB - NB));
-    const QString Status = Texte_Status(V(QStringLiteral("Status")));
-    Ecrire(QStringLiteral("Status_Text"), Status);
-    const QString Date_Heure = Jeu.Texte(Ligne, QStringLiteral("Date")) + u' ' + Jeu.Texte(Ligne, QStringLiteral("Heure"));
-    Ecrire(QStringLiteral("Date_Heure"), Date_Heure);
-    const QString Operateur = Nom_Operateur(V(QStringLiteral("Operateur_ID")).toInt());
-    Ecrire(QStringLiteral("Operateur"), Operateur);
-    const QString Utilisateur = FNoms_Utilisateurs.value(V(QStringLiteral("User_ID")).toInt());
-    Ecrire(QStringLiteral("Nom_Du_User"), Utilisateur);
-    QString Client = V(QStringLiteral("client")).toString();
-    if (V(QStringLiteral("client")).isNull()) {
-        const int Mode = V(QStringLiteral("Mode_ID")).toInt();
+    // This runs for every row the list loads: the fields are found by name once per set
+    // of fields, then by index.
+    enum { Ancien_Bonus, Nouveau_Bonus, Ancien_Credit, Nouveau_Credit, Status_, Date_, Heure_, Operateur_ID, User_ID,
+           Client_, Mode_ID, Difference_Credit, Status_Text, Date_Heure, Operateur, Nom_Du_User, Nom_Calcule,
+           Status_Calcule, Date_Heure_Calcule, Operateur_Calcule, Nom_Du_User_Calcule, Nombre };
+    static const QString Noms[Nombre] = {
+        QStringLiteral("Ancien_Bonus"), QStringLiteral("Nouveau_Bonus"), QStringLiteral("Ancien_Credit"),
+        QStringLiteral("Nouveau_Credit"), QStringLiteral("Status"), QStringLiteral("Date"), QStringLiteral("Heure"),
+        QStringLiteral("Operateur_ID"), QStringLiteral("User_ID"), QStringLiteral("client"), QStringLiteral("Mode_ID"),
+        QStringLiteral("Difference_Credit"), QStringLiteral("Status_Text"), QStringLiteral("Date_Heure"),
+        QStringLiteral("Operateur"), QStringLiteral("Nom_Du_User"), QStringLiteral("Nom_Calcule"),
+        QStringLiteral("Status_Calcule"), QStringLiteral("Date_Heure_Calcule"), QStringLiteral("Operateur_Calcule"),
+        QStringLiteral("Nom_Du_User_Calcule")};
+    if (FCalcul_Jeu != &Jeu || FCalcul_Generation != Jeu.Generation_Champs()) {
+        FCalcul_Jeu = &Jeu;
+        FCalcul_Generation = Jeu.Generation_Champs();
+        FCalcul_Index.resize(Nombre);
+        for (int C = 0; C < Nombre; ++C)
+            FCalcul_Index[C] = Jeu.Index_Champ(Noms[C]);
+    }
+    // A field missing is asked by name: the data set says so as before.
+    const auto V = [&](int C) { return FCalcul_Index[C] >= 0 ? Jeu.Valeur(Ligne, FCalcul_Index[C]) : Jeu.Valeur(Ligne, Noms[C]); };
+    const auto Ecrire = [&](int C, const QVariant &Valeur) {
+        if (FCalcul_Index[C] >= 0)
+            Jeu.Modifier_Valeur(Ligne, FCalcul_Index[C], Valeur);
+        else
+            Jeu.Modifier_Valeur(Ligne, Noms[C], Valeur);
+    };
+    const int AB = Arrondi(V(Ancien_Bonus));
+    const int NB = Arrondi(V(Nouveau_Bonus));
+    if (!V(Ancien_Credit).isNull() && !V(Nouveau_Credit).isNull())
+        Ecrire(Difference_Credit, std::fabs(V(Ancien_Credit).toDouble() - V(Nouveau_Credit).toDouble() + AB - NB));
+    const QString Status = Texte_Status(V(Status_));
+    Ecrire(Status_Text, Status);
+    const QString Date_Heure_Texte = Valeur_Vers_Texte(V(Date_)) + u' ' + Valeur_Vers_Texte(V(Heure_));
+    Ecrire(Date_Heure, Date_Heure_Texte);
+    const QString Nom_Op = Nom_Operateur(V(Operateur_ID).toInt());
+    Ecrire(Operateur, Nom_Op);
+    const QString Utilisateur = FNoms_Utilisateurs.value(V(User_ID).toInt());
+    Ecrire(Nom_Du_User, Utilisateur);
+    const QVariant Nom_Client = V(Client_);
+    QString Client = Nom_Client.toString();
+    if (Nom_Client.isNull()) {
+        const int Mode = V(Mode_ID).toInt();
         Client = (Mode == 7 || Mode == 8 || Mode == 111) ? QStringLiteral("Vide!") : QStringLiteral("PASSAGER");
     }
-    Ecrire(QStringLiteral("Nom_Calcule"), Client);
-    Ecrire(QStringLiteral("Status_Calcule"), Status);
-    Ecrire(QStringLiteral("Date_Heure_Calcule"), Date_Heure);
-    Ecrire(QStringLiteral("Operateur_Calcule"), Operateur);
-    Ecrire(QStringLiteral("Nom_Du_User_Calcule"), Utilisateur);
+    Ecrire(Nom_Calcule, Client);
+    Ecrire(Status_Calcule, Status);
+    Ecrire(Date_Heure_Calcule, Date_Heure_Texte);
+    Ecrire(Operateur_Calcule, Nom_Op);
+    Ecrire(Nom_Du_User_Calcule, Utilisateur);
 }
 
 void TMain_Form::Ajouter_Les_Indexs()

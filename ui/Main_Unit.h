@@ -151,6 +151,10 @@ private:
     // Width each shown row's texts need per column, by row of the list; dropped when the
     // row changes, so that fitting the columns measures only new texts.
     QHash<int, QList<int>> FLargeurs_Lignes;
+    // Indexes of the fields the calculation reads and writes, for one set of fields.
+    const TJeu_Donnees *FCalcul_Jeu = nullptr;
+    int FCalcul_Generation = -1;
+    QList<int> FCalcul_Index;
     // Per column: the width of each text measured in it, for the font it was measured in.
     struct Largeurs_Texte {
         QString Police;
