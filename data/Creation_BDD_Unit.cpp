@@ -156,6 +156,12 @@ std::vector<Migration> Construire()
                  Deux_Tables("ALTER TABLE %1 MODIFY Status int(11) NULL COMMENT '0 en attente, 1 en cours, 2 succès, "
                              "3 échec, 4 réception, 5 manque, 6 annulation, 7 wait, 21 succès (recharge), "
                              "22 attente SMS, 23 à vérifier (douteux, réglé par le solde suivant)'")});
+
+    // The day's rows are read by date; the archive move looks rows up by number in an
+    // archive that lost its key (a fresh installation has that index already).
+    M.push_back({"Index_Date_Archive_Memo",
+                 {"CREATE INDEX transfert_date ON transfert_table (Date)",
+                  "CREATE INDEX archive_transfert_id ON transfert_archive_table (Transfert_ID)"}});
     return M;
 }
 } // namespace

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 // ===== Values ==========================================================================
@@ -72,6 +73,18 @@ QDate Lire_Date(const QString &Texte)
 
 QTime Lire_Heure(const QString &Texte)
 {
+    // hh:mm:ss, as the server sends a TIME, read without a format: the list reads one per row.
+    if (Texte.size() == 8 && Texte.at(2) == u':' && Texte.at(5) == u':') {
+        const auto Chiffres = [&](int I) {
+            const QChar A = Texte.at(I), B = Texte.at(I + 1);
+            return A.isDigit() && B.isDigit() && A.unicode() < 128 && B.unicode() < 128
+                       ? (A.unicode() - u'0') * 10 + (B.unicode() - u'0')
+                       : -1;
+        };
+        const int H = Chiffres(0), M = Chiffres(3), S = Chiffres(6);
+        if (H >= 0 && M >= 0 && S >= 0 && QTime::isValid(H, M, S))
+            return QTime(H, M, S);
+    }
     const QString T = Texte.trimmed();
     for (const char *Format : {"hh:mm:ss", "h:mm:ss", "hh:mm", "h:mm", "hh:mm:ss.zzz"}) {
         const QTime H = QTime::fromString(T, QLatin1String(Format));
@@ -132,6 +145,11 @@ QMetaType::Type Type_Normalise(int Type)
 // time order, texts by their characters.
 int Valeurs_Jeu::Comparer_Valeurs(const QVariant &A, const QVariant &B)
 {
+    // Two whole numbers, as the list's order by number compares them, read in place.
+    if (A.metaType().id() == QMetaType::Int && B.metaType().id() == QMetaType::Int && !A.isNull() && !B.isNull()) {
+        const int X = *static_cast<const int *>(A.constData()), Y = *static_cast<const int *>(B.constData());
+        return X < Y ? -1 : (X > Y ? 1 : 0);
+    }
     const bool NA = Est_Nul(A), NB = Est_Nul(B);
     if (NA || NB)
         return NA == NB ? 0 : (NA ? -1 : 1);
@@ -160,15 +178,53 @@ int Valeurs_Jeu::Comparer_Valeurs(const QVariant &A, const QVariant &B)
     return C < 0 ? -1 : (C > 0 ? 1 : 0);
 }
 
+namespace {
+// dd/MM/yyyy and hh:mm:ss written digit by digit: the list writes them for every row it loads.
+void Ecrire_Nombre(QChar *&P, int N, int Chiffres)
+{
+    for (int I = Chiffres - 1; I >= 0; --I, N /= 10)
+        P[I] = QChar(u'0' + N % 10);
+    P += Chiffres;
+}
+
+QString Texte_Date(const QDate &D)
+{
+    if (!D.isValid() || D.year() < 1000 || D.year() > 9999)
+        return D.toString(QStringLiteral("dd/MM/yyyy"));
+    QString T(10, Qt::Uninitialized);
+    QChar *P = T.data();
+    Ecrire_Nombre(P, D.day(), 2);
+    *P++ = u'/';
+    Ecrire_Nombre(P, D.month(), 2);
+    *P++ = u'/';
+    Ecrire_Nombre(P, D.year(), 4);
+    return T;
+}
+
+QString Texte_Heure(const QTime &H)
+{
+    if (!H.isValid())
+        return QString();
+    QString T(8, Qt::Uninitialized);
+    QChar *P = T.data();
+    Ecrire_Nombre(P, H.hour(), 2);
+    *P++ = u':';
+    Ecrire_Nombre(P, H.minute(), 2);
+    *P++ = u':';
+    Ecrire_Nombre(P, H.second(), 2);
+    return T;
+}
+} // namespace
+
 QString Valeur_Vers_Texte(const QVariant &Valeur)
 {
     if (Est_Nul(Valeur))
         return QString();
     switch (Valeur.metaType().id()) {
     case QMetaType::QDate:
-        return Valeur.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return Texte_Date(Valeur.toDate());
     case QMetaType::QTime:
-        return Valeur.toTime().toString(QStringLiteral("hh:mm:ss"));
+        return Texte_Heure(Valeur.toTime());
     case QMetaType::QDateTime: {
         const QDateTime M = Valeur.toDateTime();
         // As the original's date-time text: no time part at midnight.
@@ -341,6 +397,8 @@ TJeu_Donnees::~TJeu_Donnees() = default;
 void TJeu_Donnees::Indexer_Noms()
 {
     FNoms.clear();
+    FNoms_Lus.clear();
+    ++FGeneration_Champs;
     for (int I = 0; I < FChamps.size(); ++I)
         if (!FNoms.contains(FChamps[I].Nom.toLower()))
             FNoms.insert(FChamps[I].Nom.toLower(), I);
@@ -354,7 +412,14 @@ QStringList TJeu_Donnees::Noms_Champs() const
     return Noms;
 }
 
-int TJeu_Donnees::Index_Champ(const QString &Nom) const { return FNoms.value(Nom.toLower(), -1); }
+int TJeu_Donnees::Index_Champ(const QString &Nom) const
+{
+    if (const auto Lu = FNoms_Lus.constFind(Nom); Lu != FNoms_Lus.constEnd())
+        return *Lu;
+    const int I = FNoms.value(Nom.toLower(), -1);
+    FNoms_Lus.insert(Nom, I);
+    return I;
+}
 
 int TJeu_Donnees::Verifier_Champ(const QString &Nom) const
 {
@@ -391,6 +456,7 @@ void TJeu_Donnees::Remplacer(QList<Definition_Champ> Champs, QList<QVariantList>
     FLigne_Editee = -1;
     FChamps = std::move(Champs);
     FLignes = std::move(Lignes);
+    Lignes_Modifiees();
     Indexer_Noms();
     if (FFiltre)
         Resoudre_Noeud(*FFiltre, [this](const QString &N) { return Index_Champ(N); });
@@ -399,6 +465,7 @@ void TJeu_Donnees::Remplacer(QList<Definition_Champ> Champs, QList<QVariantList>
     for (int L = 0; L < FLignes.size(); ++L)
         Calculer_Ligne(L);
     FVue = Construire_Vue();
+    Vue_Modifiee();
     FPosition = FVue.isEmpty() ? -1 : 0;
     FBof = true;
     FEof = FVue.isEmpty();
@@ -447,8 +514,14 @@ void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, c
     while (Q.next()) {
         QVariantList L;
         L.reserve(Champs.size());
-        for (int I = 0; I < Champs.size(); ++I)
-            L << Convertir_Valeur_Champ(Q.value(I), Champs[I].Type);
+        for (int I = 0; I < Champs.size(); ++I) {
+            QVariant V = Q.value(I);
+            // Most values come in the field's type already.
+            if (V.metaType().id() == Champs[I].Type && !V.isNull())
+                L << std::move(V);
+            else
+                L << Convertir_Valeur_Champ(V, Champs[I].Type);
+        }
         Lignes << std::move(L);
     }
     FNom_Connexion = Db.connectionName();
@@ -486,6 +559,7 @@ void TJeu_Donnees::Retirer_Lignes(Etat_Jeu Etat_Apres)
         FLigne_Editee = -1;
         FLignes.clear();
         FVue.clear();
+        Lignes_Modifiees();
         FPosition = -1;
         FBof = FEof = true;
     }
@@ -559,18 +633,36 @@ void TJeu_Donnees::Rafraichir_Vue(int Ligne_A_Garder, bool Aller_Au_Debut)
 
 void TJeu_Donnees::Replacer_Ligne(int Ligne, int Ligne_A_Garder)
 {
-    // Only this row may enter, leave or move: the others keep their places.
-    QList<int> Nouvelle = FVue;
-    const qsizetype Ancienne = Nouvelle.indexOf(Ligne);
-    if (Ancienne >= 0)
-        Nouvelle.removeAt(Ancienne);
-    if (Passe_Le_Filtre(Ligne)) {
-        const auto Cles = Cles_Tri();
-        const auto Place = std::lower_bound(Nouvelle.begin(), Nouvelle.end(), Ligne,
-                                            [&](int A, int B) { return Avant(A, B, Cles); });
-        Nouvelle.insert(Place - Nouvelle.begin(), Ligne);
+    // Only this row may enter, leave or move: the others keep their places, and the
+    // rows shown are neither copied nor filtered nor sorted again.
+    const int Ancienne = Position_De_La_Ligne(Ligne);
+    const bool Montree = Passe_Le_Filtre(Ligne);
+    const auto Cles = Cles_Tri();
+    const int Ancienne_Position = FPosition;
+    const bool A_Sa_Place = Montree && Ancienne >= 0
+                            && (Ancienne == 0 || Avant(FVue[Ancienne - 1], Ligne, Cles))
+                            && (Ancienne + 1 == FVue.size() || Avant(Ligne, FVue[Ancienne + 1], Cles));
+    if (A_Sa_Place) {
+        emit Ligne_Changee(Ancienne);
+    } else {
+        if (Ancienne >= 0) {
+            emit Ligne_Va_Disparaitre(Ancienne);
+            FVue.removeAt(Ancienne);
+            Vue_Modifiee();
+            emit Ligne_Disparue(Ancienne);
+        }
+        if (Montree) {
+            const int Place = int(std::lower_bound(FVue.begin(), FVue.end(), Ligne,
+                                                   [&](int A, int B) { return Avant(A, B, Cles); })
+                                  - FVue.begin());
+            emit Ligne_Va_Apparaitre(Place);
+            FVue.insert(Place, Ligne);
+            Vue_Modifiee();
+            emit Ligne_Apparue(Place);
+        }
     }
-    Appliquer_Vue(std::move(Nouvelle), Ligne_A_Garder, Ligne, false);
+    const int P = Position_De_La_Ligne(Ligne_A_Garder);
+    Placer_Curseur(P >= 0 ? P : Ancienne_Position);
 }
 
 void TJeu_Donnees::Appliquer_Vue(QList<int> Nouvelle, int Ligne_A_Garder, int Ligne_Modifiee, bool Aller_Au_Debut)
@@ -579,6 +671,7 @@ void TJeu_Donnees::Appliquer_Vue(QList<int> Nouvelle, int Ligne_A_Garder, int Li
     if (Nouvelle != FVue) {
         Garde_Vue Garde(this);
         FVue = std::move(Nouvelle);
+        Vue_Modifiee();
         FPosition = -1;
     } else {
         const int P = Position_De_La_Ligne(Ligne_Modifiee);
@@ -647,7 +740,17 @@ void TJeu_Donnees::Definir_RecNo(int RecNo)
 
 int TJeu_Donnees::Ligne_Courante() const { return FPosition >= 0 && FPosition < FVue.size() ? FVue[FPosition] : -1; }
 
-int TJeu_Donnees::Position_De_La_Ligne(int Ligne) const { return Ligne < 0 ? -1 : int(FVue.indexOf(Ligne)); }
+int TJeu_Donnees::Position_De_La_Ligne(int Ligne) const
+{
+    if (!FPositions_Valides) {
+        FPositions.fill(-1, FLignes.size());
+        for (int P = 0; P < FVue.size(); ++P)
+            if (FVue[P] >= 0 && FVue[P] < FPositions.size())
+                FPositions[FVue[P]] = P;
+        FPositions_Valides = true;
+    }
+    return Ligne < 0 || Ligne >= FPositions.size() ? -1 : FPositions[Ligne];
+}
 
 int TJeu_Donnees::Ligne_A_La_Position(int Position) const
 {
@@ -728,6 +831,24 @@ int TJeu_Donnees::Chercher_Ligne(const QString &Champs, const QVariant &Valeurs,
 {
     const QList<int> Index = Resoudre_Champs(Champs);
     const QVariantList Cles = Valeurs_Cles(Valeurs, int(Index.size()));
+    // A whole number looked up in a whole-number field: through the field's hash.
+    if (Index.size() == 1 && Options == 0 && Est_Entier(FChamps[Index[0]].Type) && !Est_Nul(Cles[0])) {
+        bool Ok = false;
+        const QVariant Cle = Convertir_Valeur_Champ(Cles[0], FChamps[Index[0]].Type, &Ok);
+        if (!Ok || Est_Nul(Cle))
+            return -1;
+        if (!FCle_Valide || FCle_Champ != Index[0]) {
+            FCle_Champ = Index[0];
+            FCle_Lignes.clear();
+            FCle_Lignes.reserve(FLignes.size());
+            // From the last row up, so that the first row holding a value keeps it.
+            for (int L = int(FLignes.size()) - 1; L >= 0; --L)
+                if (const QVariant &V = FLignes[L].at(FCle_Champ); !Est_Nul(V))
+                    FCle_Lignes.insert(V.toLongLong(), L);
+            FCle_Valide = true;
+        }
+        return FCle_Lignes.value(Cle.toLongLong(), -1);
+    }
     for (int L = 0; L < FLignes.size(); ++L)
         if (Ligne_Correspond(L, Index, Cles, Options))
             return L;
@@ -794,6 +915,7 @@ void TJeu_Donnees::Post()
     if (FEtat == Etat_Jeu::Edition) {
         const int L = FLigne_Editee;
         FLignes[L] = FTampon;
+        Lignes_Modifiees();
         FEtat = Etat_Jeu::Consultation;
         FTampon.clear();
         FLigne_Editee = -1;
@@ -805,6 +927,7 @@ void TJeu_Donnees::Post()
         if (A_La_Fin)
             L = int(FLignes.size());
         FLignes.insert(L, FTampon);
+        Lignes_Modifiees();
         FEtat = Etat_Jeu::Consultation;
         FTampon.clear();
         Calculer_Ligne(L);
@@ -867,13 +990,22 @@ QString TJeu_Donnees::Texte_Affiche(int Ligne, const QString &Champ) const
 void TJeu_Donnees::Modifier_Valeur(int Ligne, const QString &Champ, const QVariant &Valeur)
 {
     Verifier_Ligne(Ligne);
-    const int I = Verifier_Champ(Champ);
+    Modifier_Valeur(Ligne, Verifier_Champ(Champ), Valeur);
+}
+
+void TJeu_Donnees::Modifier_Valeur(int Ligne, int I, const QVariant &Valeur)
+{
+    Verifier_Ligne(Ligne);
+    if (I < 0 || I >= FChamps.size())
+        throw Erreur_Telvane(QStringLiteral("Indice de champ hors limites (%1)").arg(I));
     bool Ok = false;
     const QVariant V = Convertir_Valeur_Champ(Valeur, FChamps[I].Type, &Ok);
     if (!Ok)
         throw Erreur_Telvane(QStringLiteral("'%1' n'est pas une valeur correcte pour le champ %2")
                                  .arg(Valeur_Vers_Texte(Valeur), FChamps[I].Nom));
     FLignes[Ligne][I] = V;
+    if (I == FCle_Champ)
+        FCle_Valide = false;
     if (FEn_Calcul)
         return;
     Calculer_Ligne(Ligne);
@@ -896,6 +1028,8 @@ int TJeu_Donnees::Ajouter_Ligne(const QVariantMap &Valeurs)
     const int Courante = Ligne_Courante();
     FLignes << L;
     const int Nouvelle = int(FLignes.size()) - 1;
+    if (FCle_Valide && !Est_Nul(L.at(FCle_Champ)) && !FCle_Lignes.contains(L.at(FCle_Champ).toLongLong()))
+        FCle_Lignes.insert(L.at(FCle_Champ).toLongLong(), Nouvelle);
     Calculer_Ligne(Nouvelle);
     Replacer_Ligne(Nouvelle, Courante >= 0 ? Courante : Nouvelle);
     return Nouvelle;
@@ -916,6 +1050,7 @@ void TJeu_Donnees::Supprimer_Ligne(int Ligne)
         Garde_Vue Garde(this);
         FLignes.removeAt(Ligne);
         FVue = Construire_Vue();
+        Lignes_Modifiees();
         FPosition = -1;
     }
     if (Courante == Ligne)
@@ -1044,6 +1179,23 @@ TModele_Grille::TModele_Grille(TJeu_Donnees *Jeu, QObject *Parent) : QAbstractTa
             emit dataChanged(index(Position, 0), index(Position, columnCount() - 1));
     });
     connect(Jeu, &TJeu_Donnees::Curseur_Deplace, this, [this](int Position) { Suivre_Curseur(Position); });
+    // One row in or out: the view keeps the others (the data set places the cursor after).
+    connect(Jeu, &TJeu_Donnees::Ligne_Va_Apparaitre, this, [this](int Position) {
+        FSynchronisation_Ligne = std::exchange(FSynchronisation, true);
+        beginInsertRows(QModelIndex(), Position, Position);
+    });
+    connect(Jeu, &TJeu_Donnees::Ligne_Apparue, this, [this] {
+        endInsertRows();
+        FSynchronisation = FSynchronisation_Ligne;
+    });
+    connect(Jeu, &TJeu_Donnees::Ligne_Va_Disparaitre, this, [this](int Position) {
+        FSynchronisation_Ligne = std::exchange(FSynchronisation, true);
+        beginRemoveRows(QModelIndex(), Position, Position);
+    });
+    connect(Jeu, &TJeu_Donnees::Ligne_Disparue, this, [this] {
+        endRemoveRows();
+        FSynchronisation = FSynchronisation_Ligne;
+    });
 }
 
 void TModele_Grille::Definir_Colonnes(const QList<Colonne_Grille> &Colonnes)

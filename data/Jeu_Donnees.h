@@ -119,6 +119,9 @@ public:
     QStringList Noms_Champs() const;
     // Index of a field, names compared without regard to case; -1 when unknown.
     int Index_Champ(const QString &Nom) const;
+    // Changes whenever the fields change: an index of a field read before stays valid as
+    // long as this number is the same.
+    int Generation_Champs() const { return FGeneration_Champs; }
     // Raises Erreur_Telvane for an unknown field.
     TChamp FieldByName(const QString &Nom);
 
@@ -160,6 +163,7 @@ public:
     // and order are brought up to date. Raises Erreur_Telvane for an unknown field or a
     // value that does not fit the field.
     void Modifier_Valeur(int Ligne, const QString &Champ, const QVariant &Valeur);
+    void Modifier_Valeur(int Ligne, int Index_Champ, const QVariant &Valeur);
     // Appends a row (field name -> value; missing fields NULL) and returns its index.
     int Ajouter_Ligne(const QVariantMap &Valeurs);
     void Supprimer_Ligne(int Ligne);
@@ -209,6 +213,11 @@ signals:
     void Ligne_Changee(int Position);
     // Cursor moved to this position (-1: nothing shown).
     void Curseur_Deplace(int Position);
+    // One row enters or leaves the rows shown at this position; the others keep their order.
+    void Ligne_Va_Apparaitre(int Position);
+    void Ligne_Apparue(int Position);
+    void Ligne_Va_Disparaitre(int Position);
+    void Ligne_Disparue(int Position);
 
 private:
     friend class TChamp;
@@ -232,6 +241,8 @@ private:
     void Replacer_Ligne(int Ligne, int Ligne_A_Garder);
     void Appliquer_Vue(QList<int> Nouvelle, int Ligne_A_Garder, int Ligne_Modifiee, bool Aller_Au_Debut);
     void Placer_Curseur(int Position);
+    void Vue_Modifiee() { FPositions_Valides = false; }
+    void Lignes_Modifiees() { FCle_Valide = false; Vue_Modifiee(); }
     void Verifier_Consultation(); // posts a pending edit
     QList<int> Resoudre_Champs(const QString &Champs) const;
     bool Ligne_Correspond(int Ligne, const QList<int> &Index, const QVariantList &Valeurs, Options_Locate Options) const;
@@ -243,8 +254,17 @@ private:
 
     QList<Definition_Champ> FChamps;
     QHash<QString, int> FNoms; // lower-case name -> index
+    mutable QHash<QString, int> FNoms_Lus;
+    int FGeneration_Champs = 0; // names as asked -> index, so that each is lowered once
     QList<QVariantList> FLignes;
     QList<int> FVue;
+    // Position of each row among those shown (-1: hidden), rebuilt after the view changed.
+    mutable QList<int> FPositions;
+    mutable bool FPositions_Valides = false;
+    // First row holding each value of one whole-number field, for lookups by number.
+    mutable QHash<qlonglong, int> FCle_Lignes;
+    mutable int FCle_Champ = -1;
+    mutable bool FCle_Valide = false;
     int FPosition = -1;
     bool FBof = true;
     bool FEof = true;
@@ -343,6 +363,7 @@ private:
     Coloriage FColoriage;
     QPointer<QTableView> FVue;
     bool FSynchronisation = false;
+    bool FSynchronisation_Ligne = false; // FSynchronisation before a row went in or out
 };
 
 // A font's flags set from Style.

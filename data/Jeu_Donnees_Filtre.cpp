@@ -309,23 +309,34 @@ namespace {
 QVariant Vrai_Faux(bool B) { return QVariant(B); }
 
 // Brings a text compared with a date or a number to that type; false when it can't.
-bool Aligner_Types(QVariant &A, QVariant &B)
+bool Aligner_Types(QVariant &A, QVariant &B, const Noeud_Filtre &NA, const Noeud_Filtre &NB)
 {
     const int TA = A.metaType().id(), TB = B.metaType().id();
-    auto Vers = [](QVariant &Texte, QMetaType::Type Type) {
+    auto Vers = [](QVariant &Texte, const Noeud_Filtre &N, QMetaType::Type Type) {
+        // A constant's text is the same for every row: read once per type.
+        if (N.G == Noeud_Filtre::Constante) {
+            if (N.Type_Converti != Type) {
+                bool Ok = false;
+                N.Valeur_Convertie = Convertir_Valeur_Champ(N.Valeur, Type, &Ok);
+                N.Converti_Ok = Ok && !Est_Nul(N.Valeur_Convertie);
+                N.Type_Converti = Type;
+            }
+            Texte = N.Valeur_Convertie;
+            return N.Converti_Ok;
+        }
         bool Ok = false;
         Texte = Convertir_Valeur_Champ(Texte, Type, &Ok);
         return Ok && !Est_Nul(Texte);
     };
     auto Temporel = [](int T) { return T == QMetaType::QDate || T == QMetaType::QTime || T == QMetaType::QDateTime; };
     if (Temporel(TA) && TB == QMetaType::QString)
-        return Vers(B, QMetaType::Type(TA));
+        return Vers(B, NB, QMetaType::Type(TA));
     if (Temporel(TB) && TA == QMetaType::QString)
-        return Vers(A, QMetaType::Type(TB));
+        return Vers(A, NA, QMetaType::Type(TB));
     if (Est_Numerique(TA) && TB == QMetaType::QString)
-        return Vers(B, QMetaType::Double);
+        return Vers(B, NB, QMetaType::Double);
     if (Est_Numerique(TB) && TA == QMetaType::QString)
-        return Vers(A, QMetaType::Double);
+        return Vers(A, NA, QMetaType::Double);
     if (TA == QMetaType::QDate && TB == QMetaType::QDateTime)
         A = A.toDate().startOfDay();
     else if (TB == QMetaType::QDate && TA == QMetaType::QDateTime)
@@ -355,7 +366,7 @@ QVariant Evaluer_Filtre(const Noeud_Filtre &N, const QVariantList &Ligne)
     }
     case Noeud_Filtre::Comparaison: {
         QVariant A = Evaluer_Filtre(*N.Enfants[0], Ligne), B = Evaluer_Filtre(*N.Enfants[1], Ligne);
-        if (Est_Nul(A) || Est_Nul(B) || !Aligner_Types(A, B))
+        if (Est_Nul(A) || Est_Nul(B) || !Aligner_Types(A, B, *N.Enfants[0], *N.Enfants[1]))
             return QVariant();
         const int C = Comparer_Valeurs(A, B);
         if (N.Nom == QLatin1String("="))

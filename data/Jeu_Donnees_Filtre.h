@@ -23,6 +23,10 @@ struct Noeud_Filtre {
     int Index = -1;        // field
     bool Negation = false; // NOT LIKE, IS NOT NULL
     std::vector<std::shared_ptr<Noeud_Filtre>> Enfants;
+    // A text constant read once as the type it is compared with (a date, a number).
+    mutable int Type_Converti = -1;
+    mutable QVariant Valeur_Convertie;
+    mutable bool Converti_Ok = false;
 };
 
 // Reads an expression; field names resolve through Index_Champ (-1: unknown).

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 const QString TMain_Form::TransfertSQL = QStringLiteral(
     "select transfert_table.*, (select Client_Table.Nom from Client_Table where "
@@ -288,6 +289,16 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
         return C;
     });
     Modele_Transfert->Attacher_Vue(Transf_DBGrid);
+    connect(Modele_Transfert, &QAbstractItemModel::modelReset, this, [this] { FLargeurs_Lignes.clear(); });
+    const auto Oublier_Largeurs = [this](int Premiere, int Derniere) {
+        for (int P = Premiere; P <= Derniere; ++P)
+            FLargeurs_Lignes.remove(Transfert->Ligne_A_La_Position(P));
+    };
+    connect(Modele_Transfert, &QAbstractItemModel::dataChanged, this,
+            [Oublier_Largeurs](const QModelIndex &A, const QModelIndex &B) { Oublier_Largeurs(A.row(), B.row()); });
+    // A row shown again may have changed while it was hidden.
+    connect(Modele_Transfert, &QAbstractItemModel::rowsInserted, this,
+            [Oublier_Largeurs](const QModelIndex &, int A, int B) { Oublier_Largeurs(A, B); });
     Charger_Colonnes_Grille(Transf_DBGrid);
     connect(Transf_DBGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         if (!FAjustement_Colonnes)
@@ -364,30 +375,57 @@ void TMain_Form::Charger_Derniers_Credits()
 
 void TMain_Form::TransfertCalcFields(TJeu_Donnees &Jeu, int Ligne)
 {
-    const auto V = [&](const char *Champ) { return Jeu.Valeur(Ligne, QLatin1String(Champ)); };
-    const auto Ecrire = [&](const char *Champ, const QVariant &Valeur) { Jeu.Modifier_Valeur(Ligne, QLatin1String(Champ), Valeur); };
-    const int AB = Arrondi(V("Ancien_Bonus"));
-    const int NB = Arrondi(V("Nouveau_Bonus"));
-    if (!V("Ancien_Credit").isNull() && !V("Nouveau_Credit").isNull())
-        Ecrire("Difference_Credit", std::fabs(V("Ancien_Credit").toDouble() - V("Nouveau_Credit").toDouble() + AB - NB));
-    const QString Status = Texte_Status(V("Status"));
-    Ecrire("Status_Text", Status);
-    const QString Date_Heure = Jeu.Texte(Ligne, QStringLiteral("Date")) + u' ' + Jeu.Texte(Ligne, QStringLiteral("Heure"));
-    Ecrire("Date_Heure", Date_Heure);
-    const QString Operateur = Nom_Operateur(V("Operateur_ID").toInt());
-    Ecrire("Operateur", Operateur);
-    const QString Utilisateur = FNoms_Utilisateurs.value(V("User_ID").toInt());
-    Ecrire("Nom_Du_User", Utilisateur);
-    QString Client = V("client").toString();
-    if (V("client").isNull()) {
-        const int Mode = V("Mode_ID").toInt();
+    // This runs for every row the list loads: the fields are found by name once per set
+    // of fields, then by index.
+    enum { Ancien_Bonus, Nouveau_Bonus, Ancien_Credit, Nouveau_Credit, Status_, Date_, Heure_, Operateur_ID, User_ID,
+           Client_, Mode_ID, Difference_Credit, Status_Text, Date_Heure, Operateur, Nom_Du_User, Nom_Calcule,
+           Status_Calcule, Date_Heure_Calcule, Operateur_Calcule, Nom_Du_User_Calcule, Nombre };
+    static const QString Noms[Nombre] = {
+        QStringLiteral("Ancien_Bonus"), QStringLiteral("Nouveau_Bonus"), QStringLiteral("Ancien_Credit"),
+        QStringLiteral("Nouveau_Credit"), QStringLiteral("Status"), QStringLiteral("Date"), QStringLiteral("Heure"),
+        QStringLiteral("Operateur_ID"), QStringLiteral("User_ID"), QStringLiteral("client"), QStringLiteral("Mode_ID"),
+        QStringLiteral("Difference_Credit"), QStringLiteral("Status_Text"), QStringLiteral("Date_Heure"),
+        QStringLiteral("Operateur"), QStringLiteral("Nom_Du_User"), QStringLiteral("Nom_Calcule"),
+        QStringLiteral("Status_Calcule"), QStringLiteral("Date_Heure_Calcule"), QStringLiteral("Operateur_Calcule"),
+        QStringLiteral("Nom_Du_User_Calcule")};
+    if (FCalcul_Jeu != &Jeu || FCalcul_Generation != Jeu.Generation_Champs()) {
+        FCalcul_Jeu = &Jeu;
+        FCalcul_Generation = Jeu.Generation_Champs();
+        FCalcul_Index.resize(Nombre);
+        for (int C = 0; C < Nombre; ++C)
+            FCalcul_Index[C] = Jeu.Index_Champ(Noms[C]);
+    }
+    // A field missing is asked by name: the data set says so as before.
+    const auto V = [&](int C) { return FCalcul_Index[C] >= 0 ? Jeu.Valeur(Ligne, FCalcul_Index[C]) : Jeu.Valeur(Ligne, Noms[C]); };
+    const auto Ecrire = [&](int C, const QVariant &Valeur) {
+        if (FCalcul_Index[C] >= 0)
+            Jeu.Modifier_Valeur(Ligne, FCalcul_Index[C], Valeur);
+        else
+            Jeu.Modifier_Valeur(Ligne, Noms[C], Valeur);
+    };
+    const int AB = Arrondi(V(Ancien_Bonus));
+    const int NB = Arrondi(V(Nouveau_Bonus));
+    if (!V(Ancien_Credit).isNull() && !V(Nouveau_Credit).isNull())
+        Ecrire(Difference_Credit, std::fabs(V(Ancien_Credit).toDouble() - V(Nouveau_Credit).toDouble() + AB - NB));
+    const QString Status = Texte_Status(V(Status_));
+    Ecrire(Status_Text, Status);
+    const QString Date_Heure_Texte = Valeur_Vers_Texte(V(Date_)) + u' ' + Valeur_Vers_Texte(V(Heure_));
+    Ecrire(Date_Heure, Date_Heure_Texte);
+    const QString Nom_Op = Nom_Operateur(V(Operateur_ID).toInt());
+    Ecrire(Operateur, Nom_Op);
+    const QString Utilisateur = FNoms_Utilisateurs.value(V(User_ID).toInt());
+    Ecrire(Nom_Du_User, Utilisateur);
+    const QVariant Nom_Client = V(Client_);
+    QString Client = Nom_Client.toString();
+    if (Nom_Client.isNull()) {
+        const int Mode = V(Mode_ID).toInt();
         Client = (Mode == 7 || Mode == 8 || Mode == 111) ? QStringLiteral("Vide!") : QStringLiteral("PASSAGER");
     }
-    Ecrire("Nom_Calcule", Client);
-    Ecrire("Status_Calcule", Status);
-    Ecrire("Date_Heure_Calcule", Date_Heure);
-    Ecrire("Operateur_Calcule", Operateur);
-    Ecrire("Nom_Du_User_Calcule", Utilisateur);
+    Ecrire(Nom_Calcule, Client);
+    Ecrire(Status_Calcule, Status);
+    Ecrire(Date_Heure_Calcule, Date_Heure_Texte);
+    Ecrire(Operateur_Calcule, Nom_Op);
+    Ecrire(Nom_Du_User_Calcule, Utilisateur);
 }
 
 void TMain_Form::Ajouter_Les_Indexs()
@@ -401,8 +439,9 @@ void TMain_Form::Ajouter_Les_Indexs()
     }
 }
 
-void TMain_Form::Ouvrir_Transfert(const QString &Sql)
+void TMain_Form::Ouvrir_Transfert(const QString &Sql, const QVariantList &Valeurs)
 {
+    FCondition_Chargee.clear();
     QSqlDatabase Db = Connection();
     if (!Db.isOpen())
         Db.open();
@@ -422,11 +461,11 @@ void TMain_Form::Ouvrir_Transfert(const QString &Sql)
                 Tenus.insert(Id, Transfert->Valeur(L, QStringLiteral("Status")));
         }
     try {
-        Transfert->Charger_Requete(Db, Sql);
+        Transfert->Charger_Requete(Db, Sql, Valeurs);
     } catch (const Erreur_Telvane &) {
         try {
             Executer_SQL(QStringLiteral("Repair Table transfert_table"));
-            Transfert->Charger_Requete(Db, Sql);
+            Transfert->Charger_Requete(Db, Sql, Valeurs);
         } catch (const std::exception &) {
             // The grid stays empty.
         }
@@ -462,15 +501,46 @@ void TMain_Form::Ajuster_Colonnes()
         if (const QVariant F = Modele->headerData(C, Qt::Horizontal, Qt::FontRole); F.isValid())
             Police_Titre = F.value<QFont>();
         // Room for the sort arrow beside the title.
-        int Largeur = QFontMetrics(Police_Titre).horizontalAdvance(Modele->headerData(C, Qt::Horizontal).toString()) + 24;
-        for (int L = 0; L < Lignes; ++L) {
-            const QModelIndex I = Modele->index(L, C);
+        Besoin[C] = QFontMetrics(Police_Titre).horizontalAdvance(Modele->headerData(C, Qt::Horizontal).toString()) + 24;
+    }
+    const bool Grille_Liste = Modele == Modele_Transfert;
+    // Each column's font, taken from its first row (the grid's columns have one font each),
+    // and the widths of the texts already measured in it.
+    QList<std::optional<QFontMetrics>> Mesures(Colonnes);
+    if (FLargeurs_Textes.size() != Colonnes)
+        FLargeurs_Textes = QList<Largeurs_Texte>(Colonnes);
+    const auto Largeur_Texte = [&](int L, int C) {
+        const QModelIndex I = Modele->index(L, C);
+        if (!Mesures[C]) {
             QFont Police = Transf_DBGrid->font();
             if (const QVariant F = Modele->data(I, Qt::FontRole); F.isValid())
                 Police = F.value<QFont>();
-            Largeur = std::max(Largeur, QFontMetrics(Police).horizontalAdvance(Modele->data(I).toString()) + 12);
+            Mesures[C].emplace(Police);
+            if (FLargeurs_Textes[C].Police != Police.key() || FLargeurs_Textes[C].Largeurs.size() > 20000)
+                FLargeurs_Textes[C] = {Police.key(), {}};
         }
-        Besoin[C] = Largeur;
+        const QString Texte = Modele->data(I).toString();
+        auto Connue = FLargeurs_Textes[C].Largeurs.constFind(Texte);
+        if (Connue == FLargeurs_Textes[C].Largeurs.constEnd())
+            Connue = FLargeurs_Textes[C].Largeurs.insert(Texte, Mesures[C]->horizontalAdvance(Texte) + 12);
+        return *Connue;
+    };
+    for (int L = 0; L < Lignes; ++L) {
+        const int Ligne = Grille_Liste ? Transfert->Ligne_A_La_Position(L) : -1;
+        auto Connue = Grille_Liste ? FLargeurs_Lignes.constFind(Ligne) : FLargeurs_Lignes.constEnd();
+        if (Connue == FLargeurs_Lignes.constEnd() || Connue->size() != Colonnes) {
+            QList<int> Largeurs(Colonnes, 0);
+            for (int C = 0; C < Colonnes; ++C)
+                Largeurs[C] = Largeur_Texte(L, C);
+            if (!Grille_Liste) {
+                for (int C = 0; C < Colonnes; ++C)
+                    Besoin[C] = std::max(Besoin[C], Largeurs[C]);
+                continue;
+            }
+            Connue = FLargeurs_Lignes.insert(Ligne, Largeurs);
+        }
+        for (int C = 0; C < Colonnes; ++C)
+            Besoin[C] = std::max(Besoin[C], (*Connue)[C]);
     }
     FAjustement_Colonnes = true;
     // The last column stretches from the width it is given here.
@@ -489,13 +559,36 @@ void TMain_Form::Ajuster_Colonnes()
     FAjustement_Colonnes = false;
 }
 
+void TMain_Form::Ouvrir_Transfert_Condition(const QString &Condition_SQL)
+{
+    // A day's condition goes to the server as a bound date: a prepared query, whose
+    // rows come typed.
+    const QDate Jour = QDate::fromString(Condition_SQL.mid(6, 10), Qt::ISODate);
+    if (Condition_SQL.size() == 17 && Condition_SQL.startsWith(QLatin1String("Date='")) && Jour.isValid())
+        Ouvrir_Transfert(TransfertSQL + QStringLiteral(" and Date=?"), {Jour});
+    else
+        Ouvrir_Transfert(TransfertSQL + QStringLiteral(" and ") + Condition_SQL);
+    FCondition_Chargee = Condition_SQL;
+}
+
 void TMain_Form::Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL)
 {
+    // The list holds only the rows the server picks by the condition (a day's, through
+    // the index on Date); another condition reads the table again.
+    if (!FSql_Courant_Tout && !Condition_SQL.isEmpty() && (Condition_SQL != FCondition_Chargee || !Transfert->Actif()))
+        Ouvrir_Transfert_Condition(Condition_SQL);
     FCondition_SQL = Condition_SQL;
+    const QString Ordre = QStringLiteral("TRANSFERT_ID_DESC");
     try {
-        Transfert->Definir_Filtre(Filtre);
-        if (Transfert->Existe_Index(QStringLiteral("TRANSFERT_ID_DESC")))
-            Transfert->Definir_Index_Actif(QStringLiteral("TRANSFERT_ID_DESC"));
+        const bool Index = Transfert->Existe_Index(Ordre);
+        if (Transfert->Filtre() != Filtre || (Index && Transfert->Index_Actif().compare(Ordre, Qt::CaseInsensitive) != 0)) {
+            Transfert->Definir_Filtre(Filtre);
+            if (Index)
+                Transfert->Definir_Index_Actif(Ordre);
+        } else {
+            // The rows shown follow each change already: only the cursor goes back to the top.
+            Transfert->First();
+        }
     } catch (const std::exception &) {
     }
     Ajuster_Colonnes();
@@ -503,8 +596,8 @@ void TMain_Form::Filtrer_Transfert(const QString &Filtre, const QString &Conditi
 
 void TMain_Form::Commencer()
 {
-    Ouvrir_Transfert(TransfertSQL);
     const QString Aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    Ouvrir_Transfert_Condition(QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
     Filtrer_Transfert(QStringLiteral("Date='") + Aujourdhui + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
     if (const QScreen *Ecran = screen())
         setGeometry(QRect(QPoint(0, 0), Ecran->size()));
@@ -541,16 +634,33 @@ void TMain_Form::Archiver_Operations_Anciennes()
         const QSqlRecord Colonnes = Db.record(QStringLiteral("transfert_table"));
         for (int I = 0; I < Colonnes.count(); ++I)
             Identique << QStringLiteral("a.`%1`<=>t.`%1`").arg(Colonnes.fieldName(I));
-        const QString Existe = QStringLiteral("exists (select 1 from transfert_archive_table a where %1)")
-                                   .arg(Identique.join(QStringLiteral(" and ")));
+        const QString Condition = Identique.join(QStringLiteral(" and "));
         QSqlQuery Q(Db);
-        if (!(Copie = Q.exec(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t "
-                                            "where t.date<%1 and not %2").arg(Limite, Existe)))
-            || !Q.exec(QStringLiteral("delete t from transfert_table t where t.date<%1 and %2").arg(Limite, Existe))) {
-            Erreur = Q.lastError().text();
+        // Old rows that stand identical in the archive already go first, each looked up
+        // there by its number, so that the cost follows the rows moved, not the archive's
+        // size. The old rows left have no identical row there: each is copied, then deleted
+        // as it now stands in the archive. In the server's repeatable-read unit the copy
+        // locks the rows it reads and the range between them until the end, so the last
+        // delete takes exactly the rows copied.
+        const auto Executer = [&](const QString &Sql) {
+            if (!Q.exec(Sql))
+                Erreur = Q.lastError().text();
+            return Erreur.isEmpty();
+        };
+        const QString Retirer = QStringLiteral("delete t from transfert_table t straight_join transfert_archive_table a "
+                                               "on %2 where t.date<%1").arg(Limite, Condition);
+        int Deja = 0;
+        if (Executer(Retirer)) {
+            Deja = Q.numRowsAffected();
+            // A refused copy is the archive's fault; the refused deletes, the table's.
+            Copie = Executer(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t "
+                                            "where t.date<%1").arg(Limite));
+            if (Copie && Executer(QStringLiteral("delete from transfert_table where date<%1").arg(Limite))) {
+                Deplacees = Deja + Q.numRowsAffected();
+                Unite.Valider();
+            }
         } else {
-            Deplacees = Q.numRowsAffected();
-            Unite.Valider();
+            Copie = true;
         }
     } catch (const Erreur_Connexion_BDD &E) {
         Erreur = E.Message();
@@ -568,10 +678,17 @@ void TMain_Form::Archiver_Operations_Anciennes()
         Ecrire_Journal_Programme(QStringLiteral("Archivage des opérations anciennes échoué : ") + Erreur.trimmed());
         return;
     }
-    // The list loaded before the move would still show the moved rows.
-    if (Deplacees > 0 && Transfert->Actif() && !FSql_Courant_Tout) {
+    // A list read with the moved rows would still show them; a day's list after the limit
+    // holds none of them.
+    const QDate Jour_Charge = QDate::fromString(FCondition_Chargee.mid(6, 10), Qt::ISODate);
+    const bool Concernee = !FCondition_Chargee.startsWith(QLatin1String("Date='")) || !Jour_Charge.isValid()
+                           || Jour_Charge < QDate::currentDate().addDays(-3);
+    if (Deplacees > 0 && Transfert->Actif() && !FSql_Courant_Tout && Concernee) {
         const QString Filtre = Transfert->Filtre();
-        Ouvrir_Transfert(TransfertSQL);
+        if (FCondition_Chargee.isEmpty())
+            Ouvrir_Transfert(TransfertSQL);
+        else
+            Ouvrir_Transfert_Condition(FCondition_Chargee);
         Filtrer_Transfert(Filtre, FCondition_SQL);
     }
 }

@@ -130,7 +130,7 @@ public:
     // display, and resets its counters.
     void Relier_Moteur();
     void Commencer();
-    void Ouvrir_Transfert(const QString &Sql);
+    void Ouvrir_Transfert(const QString &Sql, const QVariantList &Valeurs = {});
     void Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL);
     QString Condition_SQL_Courante() const { return FCondition_SQL; }
     void Archiver_Operations_Anciennes();
@@ -157,6 +157,23 @@ private:
     void Placer_Labels_Entete();
     QHash<int, QString> FNoms_Utilisateurs;
     QString FCondition_SQL;
+    // The condition the list was read with ("": the whole table).
+    QString FCondition_Chargee;
+    // Width each shown row's texts need per column, by row of the list; dropped when the
+    // row changes, so that fitting the columns measures only new texts.
+    QHash<int, QList<int>> FLargeurs_Lignes;
+    // Indexes of the fields the calculation reads and writes, for one set of fields.
+    const TJeu_Donnees *FCalcul_Jeu = nullptr;
+    int FCalcul_Generation = -1;
+    QList<int> FCalcul_Index;
+    // Per column: the width of each text measured in it, for the font it was measured in.
+    struct Largeurs_Texte {
+        QString Police;
+        QHash<QString, int> Largeurs;
+    };
+    QList<Largeurs_Texte> FLargeurs_Textes;
+    // The list read again from the table for the rows meeting Condition_SQL.
+    void Ouvrir_Transfert_Condition(const QString &Condition_SQL);
     QTimer *Defilement_LED;
     QString FTexte_LED;
     const QEvent *FTouche_Traitee = nullptr;

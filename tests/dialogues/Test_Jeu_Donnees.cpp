@@ -6,6 +6,7 @@
 #include "data/Jeu_Donnees.h"
 
 #include <QRegularExpression>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
@@ -549,12 +550,91 @@ TEST(Jeu_Donnees, Valeur_Changee_Replace_Sa_Ligne_Comme_Un_Tri_Complet)
         for (int P = 0; P < J.RecordCount(); ++P)
             Vus << J.Valeur(J.Ligne_A_La_Position(P), "Transfert_ID").toInt();
         EXPECT_EQ(Vus, Attendus);
-        // A change that moves no row repaints only that row.
-        if (J.Position_De_La_Ligne(J.Chercher_Ligne("Transfert_ID", C.Id)) == Position_Avant && Position_Avant >= 0) {
-            EXPECT_EQ(Remises.count(), Remises_Avant);
+        // A change repaints, inserts or removes that row alone: the grid is never reset.
+        EXPECT_EQ(Remises.count(), Remises_Avant);
+        if (J.Position_De_La_Ligne(J.Chercher_Ligne("Transfert_ID", C.Id)) == Position_Avant && Position_Avant >= 0)
             EXPECT_EQ(Lignes.last().at(0).toInt(), Position_Avant);
-        }
     }
+}
+
+TEST(Jeu_Donnees, Modele_Suit_Chaque_Ligne_Qui_Entre_Sort_Ou_Bouge)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Definir_Filtre("Status<>3");
+    J.Trier({{"Montant_Transfert", true}});
+    TModele_Grille Modele(&J);
+    // Checks every signal of the model against its rows; a fault stops the program.
+    QAbstractItemModelTester Testeur(&Modele, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QTableView Vue;
+    Modele.Attacher_Vue(&Vue);
+    QSignalSpy Remises(&Modele, &QAbstractItemModel::modelReset);
+    QSignalSpy Entrees(&Modele, &QAbstractItemModel::rowsInserted);
+    QSignalSpy Sorties(&Modele, &QAbstractItemModel::rowsRemoved);
+    const auto Textes = [&] {
+        QStringList T;
+        for (int R = 0; R < Modele.rowCount(); ++R)
+            T << Modele.index(R, 0).data().toString();
+        return T;
+    };
+    const auto Attendus = [&] {
+        QStringList T;
+        for (int P = 0; P < J.RecordCount(); ++P)
+            T << J.Texte(J.Ligne_A_La_Position(P), "Transfert_ID");
+        return T;
+    };
+    J.Modifier_Valeur(J.Chercher_Ligne("Transfert_ID", 4001), "Status", 3); // leaves
+    EXPECT_EQ(Sorties.count(), 1);
+    J.Modifier_Valeur(J.Chercher_Ligne("Transfert_ID", 4002), "Status", 2); // enters
+    EXPECT_EQ(Entrees.count(), 1);
+    J.Modifier_Valeur(J.Chercher_Ligne("Transfert_ID", 4004), "Montant_Transfert", 1000); // moves to the top
+    EXPECT_EQ(J.Valeur(J.Ligne_A_La_Position(0), "Transfert_ID").toInt(), 4004);
+    J.Ajouter_Ligne({{"Transfert_ID", 4006}, {"Status", 2}, {"Montant_Transfert", 300}});
+    EXPECT_EQ(Textes(), Attendus());
+    EXPECT_EQ(Remises.count(), 0);
+    // The view's current row is the data set's.
+    EXPECT_EQ(Vue.currentIndex().row(), J.RecNo() - 1);
+}
+
+TEST(Jeu_Donnees, Recherche_Par_Numero_Comme_Un_Parcours)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Ajouter_Ligne({{"Transfert_ID", 4002}, {"Status", 1}}); // the same number twice: the first row answers
+    // The whole-number lookup against the row-by-row walk (case-insensitive search walks).
+    const auto Comparer = [&](const char *Etape) {
+        SCOPED_TRACE(Etape);
+        for (const QVariant &Cle : {QVariant(4001), QVariant(4002), QVariant(4004), QVariant(4005), QVariant(4006),
+                                    QVariant(4007), QVariant("4003"), QVariant(" 4004 "), QVariant("abc"), QVariant(""),
+                                    QVariant(4004.0), QVariant()}) {
+            SCOPED_TRACE(Cle.toString().toStdString());
+            EXPECT_EQ(J.Chercher_Ligne("Transfert_ID", Cle), J.Chercher_Ligne("Transfert_ID", Cle, Locate_Insensible_Casse));
+        }
+    };
+    Comparer("chargé");
+    EXPECT_EQ(J.Chercher_Ligne("Transfert_ID", 4002), 1);
+    J.Ajouter_Ligne({{"Transfert_ID", 4006}});
+    Comparer("ajout");
+    J.Modifier_Valeur(J.Chercher_Ligne("Transfert_ID", 4003), "Transfert_ID", 4007);
+    Comparer("numéro changé");
+    J.Supprimer_Ligne(J.Chercher_Ligne("Transfert_ID", 4001));
+    Comparer("suppression");
+    J.First();
+    J.Next();
+    J.Insert();
+    J.FieldByName("Transfert_ID") = 4001;
+    J.Post();
+    Comparer("insertion au milieu");
+    ASSERT_TRUE(J.Locate("Transfert_ID", 4005));
+    J.Edit();
+    J.FieldByName("Transfert_ID") = 4008;
+    J.Post();
+    Comparer("édition");
+    EXPECT_EQ(J.Valeur(J.Chercher_Ligne("Transfert_ID", 4008), "Montant_Transfert").toDouble(), 50);
+    TJeu_Donnees Copie;
+    Copie.Charger_Depuis(J);
+    J.Charger_Depuis(Copie);
+    Comparer("rechargé");
 }
 
 TEST(Jeu_Donnees, Copie_D_Un_Autre_Jeu)

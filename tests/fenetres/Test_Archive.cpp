@@ -80,7 +80,9 @@ TEST_F(Archive, Deplacement_Refuse_Note_Puis_Repris_Et_Liste_Rechargee)
     TMain_Form Principale;
     Principale.Commencer();
     const QString Filtre_Du_Jour = Principale.Transfert->Filtre();
-    ASSERT_GE(Principale.Transfert->Chercher_Ligne("Transfert_ID", 4020), 0);
+    // The day's list is read with the day's rows only.
+    EXPECT_LT(Principale.Transfert->Chercher_Ligne("Transfert_ID", 4020), 0);
+    ASSERT_GE(Principale.Transfert->Chercher_Ligne("Transfert_ID", 4021), 0);
 
     // Refused: nothing moves, nothing is lost, the program's log says why.
     Activer(Principale);
@@ -89,10 +91,12 @@ TEST_F(Archive, Deplacement_Refuse_Note_Puis_Repris_Et_Liste_Rechargee)
     const QString Journal = QString::fromUtf8(Dossier.Lire(Fichier_Journal_Programme));
     EXPECT_TRUE(Journal.contains("Archivage des opérations anciennes échoué")) << Journal.toStdString();
     EXPECT_TRUE(Journal.contains("archive en panne")) << Journal.toStdString();
-    EXPECT_GE(Principale.Transfert->Chercher_Ligne("Transfert_ID", 4020), 0);
 
-    // The next activation tries again; the list loaded before no longer holds the row.
+    // The next activation tries again; a list that held the whole table is read again
+    // without the row.
     Executer("DROP TRIGGER archive_en_panne");
+    Principale.Ouvrir_Transfert(TMain_Form::TransfertSQL);
+    ASSERT_GE(Principale.Transfert->Chercher_Ligne("Transfert_ID", 4020), 0);
     Activer(Principale);
     EXPECT_EQ(Contenu("transfert_table"), "4021:0770000021");
     EXPECT_EQ(Contenu("transfert_archive_table"), "4020:0770000020");
@@ -102,6 +106,40 @@ TEST_F(Archive, Deplacement_Refuse_Note_Puis_Repris_Et_Liste_Rechargee)
     EXPECT_EQ(Principale.Transfert->RecordCount(), 1);
     // Nothing more to say once it worked.
     EXPECT_EQ(QString::fromUtf8(Dossier.Lire(Fichier_Journal_Programme)), Journal);
+}
+
+TEST_F(Archive, Vue_Du_Jour_Lue_Seule_Et_Gardee_A_L_Ouverture)
+{
+    Executer("INSERT INTO transfert_table (Transfert_ID, Correspondant_Num, Date, Status) VALUES "
+             "(4040, '0770000040', CURDATE() - INTERVAL 1 DAY, 2), (4041, '0770000041', CURDATE(), 2), "
+             "(4042, '0770000042', CURDATE(), 3)");
+    // The server finds the day's rows by the index on Date.
+    EXPECT_NE(Texte("SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema = DATABASE() "
+                    "AND table_name = 'transfert_table' AND column_name = 'Date'"),
+              "0");
+    TMain_Form Principale;
+    Principale.Commencer();
+    EXPECT_EQ(Principale.Transfert->Nombre_Lignes(), 2) << "only the day's rows are read";
+    EXPECT_EQ(Principale.Transfert->RecordCount(), 2);
+    EXPECT_EQ(Principale.Transfert->Valeur(Principale.Transfert->Ligne_A_La_Position(0), "Transfert_ID").toInt(), 4042);
+
+    // What the operation window's opening does to the list: the cursor back on top, the
+    // rows neither read nor filtered again.
+    Principale.Transfert->Last();
+    int Remises = 0;
+    QObject::connect(Principale.Modele_Transfert, &QAbstractItemModel::modelReset, [&] { ++Remises; });
+    Principale.Afficher_Operations_Du_Jour();
+    EXPECT_EQ(Remises, 0);
+    EXPECT_EQ(Principale.Transfert->RecNo(), 1);
+
+    // Another day is read from the table.
+    const QString Hier = QDate::currentDate().addDays(-1).toString("dd/MM/yyyy");
+    Principale.Filtrer_Transfert("Date='" + Hier + "'", "Date=" + Convertir_Date_SQL(Hier));
+    EXPECT_EQ(Principale.Transfert->Nombre_Lignes(), 1);
+    EXPECT_EQ(Principale.Transfert->RecordCount(), 1);
+    EXPECT_EQ(Principale.Transfert->Valeur(0, "Transfert_ID").toInt(), 4040);
+    Principale.Afficher_Operations_Du_Jour();
+    EXPECT_EQ(Principale.Transfert->RecordCount(), 2);
 }
 
 TEST_F(Archive, Image_De_La_Fenetre_Principale_Avec_Une_Ligne)

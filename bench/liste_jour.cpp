@@ -1,0 +1,373 @@
+// The costs that could grow with the rows the main window shows, each against the bare
+// SQL it needs, at 100 / 1,000 / 10,000 / 100,000 rows of the day:
+// - one outcome write: the engine writing a success for one transaction through its
+//   normal path (the list's row, the table's row, the day's view), against its UPDATE;
+// - the opening of the operation window (its list side and the window, closed at once);
+// - the day view (the list loaded for today, as at start, with and without fitting the
+//   grid's columns), against the bare query of the day's rows, with twice as many older
+//   rows in the table;
+// - the archive move of old rows into a large archive, against the bare copy and delete.
+// Prints sizes, times (median of several runs), ratios and peak memory.
+//
+// Needs the private server that scripts/test starts: its socket in TELVANE_TEST_DB_SOCKET.
+// Usage: bench_liste_jour [--court] [--archive N]
+//   --court: only 100 and 10,000 rows, a 100,000-row archive (a few seconds).
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
+#include "data/Creation_BDD_Unit.h"
+#include "data/Installation_BDD.h"
+#include "data/Jeu_Donnees.h"
+#include "engine/Execution_Unit.h"
+#include "operations/Operation_Unit.h"
+#include "platform/Programme.h"
+#include "ui/Main_Unit.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Op = Operateur_Djezzy;
+
+[[noreturn]] void Arreter(const QString &Message)
+{
+    std::fprintf(stderr, "%s\n", Message.toLocal8Bit().constData());
+    std::exit(2);
+}
+
+QSqlDatabase Connecter(const QString &Nom, const QString &Socket, const QString &Base)
+{
+    QSqlDatabase Db = QSqlDatabase::contains(Nom) ? QSqlDatabase::database(Nom, false)
+                                                  : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), Nom);
+    Db.setHostName(QStringLiteral("localhost"));
+    const passwd *Compte = ::getpwuid(::geteuid());
+    Db.setUserName(Compte ? QString::fromLocal8Bit(Compte->pw_name) : QStringLiteral("root"));
+    Db.setDatabaseName(Base);
+    Db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + Socket);
+    if (!Db.isOpen() && !Db.open())
+        Arreter(QStringLiteral("Serveur injoignable : ") + Db.lastError().text());
+    return Db;
+}
+
+void Executer(QSqlDatabase Db, const QString &Sql, const QVariantList &Valeurs = {})
+{
+    QSqlQuery Q(Db);
+    bool Ok = Valeurs.isEmpty() ? Q.exec(Sql) : Q.prepare(Sql);
+    if (Ok && !Valeurs.isEmpty()) {
+        for (const QVariant &V : Valeurs)
+            Q.addBindValue(V);
+        Ok = Q.exec();
+    }
+    if (!Ok)
+        Arreter(Sql.left(200) + QStringLiteral(" : ") + Q.lastError().text());
+}
+
+qlonglong Nombre(QSqlDatabase Db, const QString &Sql)
+{
+    QSqlQuery Q(Db);
+    if (!Q.exec(Sql) || !Q.next())
+        Arreter(Sql + QStringLiteral(" : ") + Q.lastError().text());
+    return Q.value(0).toLongLong();
+}
+
+void Creer_Base(QSqlDatabase Admin, const QString &Socket, const QString &Nom)
+{
+    Executer(Admin, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Nom));
+    Executer(Admin, QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(Nom));
+    for (const QString &C : {Nom_Connection, Nom_ZConnection}) {
+        if (QSqlDatabase::contains(C))
+            QSqlDatabase::database(C, false).close();
+        Connecter(C, Socket, Nom);
+    }
+    Creer_Schema_Base(ZConnection());
+    QFile::remove(Chemin_Fichier_Ini(Fichier_Parametre));
+    Le_Poste_Est_Serveur = true;
+    Executer_Les_MAJ();
+}
+
+long Memoire_Pointe_Ko()
+{
+    rusage U{};
+    ::getrusage(RUSAGE_SELF, &U);
+    return U.ru_maxrss;
+}
+
+double Mediane(QList<double> V)
+{
+    std::sort(V.begin(), V.end());
+    return V.isEmpty() ? 0 : V[V.size() / 2];
+}
+
+template <typename F>
+double Chrono_Ms(F &&Action)
+{
+    QElapsedTimer C;
+    C.start();
+    Action();
+    return C.nsecsElapsed() / 1e6;
+}
+
+const QString Colonnes_Ligne = QStringLiteral(
+    "Mode_ID, Correspondant_Num, Montant_Transfert, Message_Transfert, User_ID, Status, Date, Heure, Ancien_Credit, "
+    "Nouveau_Credit, Choix, DateHeure, Ancien_Bonus, Nouveau_Bonus, Operateur_ID");
+
+// banc_nombres: k = 0..999, to make rows by the thousand without copying a table into
+// itself (that goes through a temporary table on disk).
+void Preparer_Nombres(QSqlDatabase Db)
+{
+    Executer(Db, QStringLiteral("CREATE TABLE IF NOT EXISTS banc_nombres (k INT NOT NULL PRIMARY KEY)"));
+    if (Nombre(Db, QStringLiteral("SELECT COUNT(*) FROM banc_nombres")) == 1000)
+        return;
+    Executer(Db, QStringLiteral("TRUNCATE banc_nombres"));
+    Executer(Db, QStringLiteral("INSERT INTO banc_nombres VALUES (0)"));
+    for (int N = 1; N < 1000; N *= 2)
+        Executer(Db, QStringLiteral("INSERT INTO banc_nombres SELECT k + %1 FROM banc_nombres WHERE k + %1 < 1000").arg(N));
+}
+
+// Nombre_Lignes rows of one day in Table, as a shop's: top-ups of varied numbers and
+// amounts with their balances and the operator's message. Numbered from Premier_ID when
+// it is given, else by the table.
+void Remplir_Jour(QSqlDatabase Db, const QString &Table, const QDate &Jour, qlonglong Nombre_Lignes, qlonglong Premier_ID = 0)
+{
+    Preparer_Nombres(Db);
+    const QString Date = Jour.toString(Qt::ISODate);
+    const QString N = QStringLiteral("(m.k * 1000 + u.k)");
+    Executer(Db, QStringLiteral("INSERT INTO %1 (%2%3) SELECT %4 1, CONCAT('07', LPAD((%5 * 7919 + 1) MOD 100000000, 8, '0')), "
+                                "100 * (1 + %5 MOD 20), 'Vous avez transfere de votre compte 100DA au 0770123456. Merci', 1, "
+                                "IF(%5 MOD 17 = 0, 3, 2), ?, SEC_TO_TIME((%5 * 3) MOD 86400), 500000, 499900, 'TRANSFERT', "
+                                "CONCAT(?, ' ', SEC_TO_TIME((%5 * 3) MOD 86400)), 0, 0, 7 "
+                                "FROM banc_nombres m STRAIGHT_JOIN banc_nombres u WHERE m.k < %6 AND %5 < %7 ORDER BY %5")
+                 .arg(Table, Premier_ID > 0 ? QStringLiteral("Transfert_ID, ") : QString(), Colonnes_Ligne,
+                      Premier_ID > 0 ? QStringLiteral("%1 + %2,").arg(Premier_ID).arg(N) : QString(), N)
+                 .arg((Nombre_Lignes + 999) / 1000)
+                 .arg(Nombre_Lignes),
+             {Date, Date});
+}
+
+struct Mesure_Taille {
+    int Lignes = 0;
+    double Ecriture = 0, Ecriture_SQL = 0;
+    double Ouverture = 0, Ouverture_Liste = 0;
+    double Jour = 0, Jour_Liste = 0, Jour_SQL = 0;
+    long Memoire_Ko = 0;
+};
+
+Mesure_Taille Mesurer_Taille(QSqlDatabase Db, TMain_Form &Fenetre, TExecution_Form &Moteur, int Lignes)
+{
+    Mesure_Taille R;
+    R.Lignes = Lignes;
+    const QDate Aujourdhui = QDate::currentDate();
+    Executer(Db, QStringLiteral("TRUNCATE transfert_table"));
+    Remplir_Jour(Db, QStringLiteral("transfert_table"), Aujourdhui.addDays(-2), Lignes);
+    Remplir_Jour(Db, QStringLiteral("transfert_table"), Aujourdhui.addDays(-1), Lignes);
+    const qlonglong Premier_Du_Jour = Nombre(Db, QStringLiteral("SELECT COALESCE(MAX(Transfert_ID), 0) + 1 FROM transfert_table"));
+    Remplir_Jour(Db, QStringLiteral("transfert_table"), Aujourdhui, Lignes);
+    Executer(Db, QStringLiteral("ANALYZE TABLE transfert_table"));
+
+    // The day view, as at start; then the bare query of the day's rows.
+    const int Tours = Lignes >= 100000 ? 3 : 5;
+    QList<double> Jour, Jour_Liste, Jour_SQL;
+    for (int T = 0; T < Tours; ++T) {
+        Jour << Chrono_Ms([&] { Fenetre.Commencer(); });
+        // The list alone: the day's query read again with its calculated fields, filter and
+        // order, without fitting the grid's columns.
+        Jour_Liste << Chrono_Ms([&] { Fenetre.Transfert->Recharger(); });
+        Jour_SQL << Chrono_Ms([&] {
+            QSqlQuery Q(Connection());
+            Q.prepare(TMain_Form::TransfertSQL + QStringLiteral(" and Date=?"));
+            Q.addBindValue(Aujourdhui);
+            if (!Q.exec())
+                Arreter(Q.lastError().text());
+            const int Champs = Q.record().count();
+            while (Q.next())
+                for (int I = 0; I < Champs; ++I)
+                    Q.value(I);
+        });
+    }
+    if (Fenetre.Transfert->RecordCount() != Lignes)
+        Arreter(QStringLiteral("Vue du jour : %1 lignes au lieu de %2").arg(Fenetre.Transfert->RecordCount()).arg(Lignes));
+    R.Jour = Mediane(Jour);
+    R.Jour_Liste = Mediane(Jour_Liste);
+    R.Jour_SQL = Mediane(Jour_SQL);
+
+    // One success written by the engine, on rows spread over the day; its UPDATE alone.
+    const int Ecritures = Lignes >= 100000 ? 5 : 15;
+    QList<double> Ecriture, Ecriture_SQL;
+    for (int K = 0; K < Ecritures; ++K) {
+        const qlonglong Id = Premier_Du_Jour + (qlonglong(K) * 7919 % Lignes);
+        TOperation_Courante &O = Moteur.Operation_Courante[Op];
+        O.Transfert_ID = QString::number(Id);
+        O.Mode_ID = Mode_Transfert;
+        O.Date = Aujourdhui.toString(QStringLiteral("dd/MM/yyyy"));
+        Moteur.Ligne_Occupee[Op] = true;
+        const QString Texte = QStringLiteral("Vous avez transfere de votre compte 200DA au 0770123456. Merci %1").arg(K);
+        Ecriture << Chrono_Ms([&] { Moteur.procedure_Succes(Op, Texte); });
+        Ecriture_SQL << Chrono_Ms([&] {
+            QSqlQuery Q(ZConnection());
+            Q.prepare(QStringLiteral("UpDate Transfert_Table set Status=?, Message_Transfert=? WHERE Transfert_ID=?"));
+            Q.addBindValue(Status_Succes);
+            Q.addBindValue(Texte + QStringLiteral("."));
+            Q.addBindValue(Id);
+            if (!Q.exec())
+                Arreter(Q.lastError().text());
+        });
+        QCoreApplication::processEvents();
+    }
+    R.Ecriture = Mediane(Ecriture);
+    R.Ecriture_SQL = Mediane(Ecriture_SQL);
+
+    // The operation window opened by its key path, closed as soon as it shows.
+    QList<double> Ouverture, Ouverture_Liste;
+    for (int T = 0; T < Tours; ++T) {
+        Ouverture_Liste << Chrono_Ms([&] { Fenetre.Afficher_Operations_Du_Jour(); });
+        QTimer::singleShot(0, Operation_Form, [] { Operation_Form->reject(); });
+        Ouverture << Chrono_Ms([&] { Fenetre.Lancer_Fenetre_Operation(QString()); });
+    }
+    R.Ouverture = Mediane(Ouverture);
+    R.Ouverture_Liste = Mediane(Ouverture_Liste);
+    R.Memoire_Ko = Memoire_Pointe_Ko();
+    return R;
+}
+
+struct Mesure_Archive {
+    qlonglong Archive = 0;
+    int Deplacees = 0;
+    double Construction_S = 0;
+    double Moteur = 0, Nu = 0;
+};
+
+// Rows older than three days moved into an archive of Taille rows, by the main window's
+// move and by the bare copy and delete, the rows put back in between.
+Mesure_Archive Mesurer_Archive(QSqlDatabase Db, TMain_Form &Fenetre, qlonglong Taille, int A_Deplacer)
+{
+    Mesure_Archive R;
+    R.Deplacees = A_Deplacer;
+    const QDate Aujourdhui = QDate::currentDate();
+    QElapsedTimer Construction;
+    Construction.start();
+    Executer(Db, QStringLiteral("TRUNCATE transfert_table"));
+    Executer(Db, QStringLiteral("TRUNCATE transfert_archive_table"));
+    // The archive: old rows numbered after everything the table will hold.
+    Remplir_Jour(Db, QStringLiteral("transfert_archive_table"), Aujourdhui.addDays(-40), Taille, 10000000);
+    R.Archive = Nombre(Db, QStringLiteral("SELECT COUNT(*) FROM transfert_archive_table"));
+    Executer(Db, QStringLiteral("ANALYZE TABLE transfert_archive_table"));
+    // The table: the day's rows and the old rows to move.
+    Remplir_Jour(Db, QStringLiteral("transfert_table"), Aujourdhui.addDays(-10), A_Deplacer);
+    Remplir_Jour(Db, QStringLiteral("transfert_table"), Aujourdhui, 100);
+    Executer(Db, QStringLiteral("ANALYZE TABLE transfert_table"));
+    Executer(Db, QStringLiteral("DROP TABLE IF EXISTS banc_anciennes"));
+    const QString Limite = Aujourdhui.addDays(-3).toString(Qt::ISODate);
+    Executer(Db, QStringLiteral("CREATE TABLE banc_anciennes SELECT * FROM transfert_table WHERE Date < '%1'").arg(Limite));
+    R.Construction_S = Construction.nsecsElapsed() / 1e9;
+    Fenetre.Commencer();
+
+    const auto Remettre = [&] {
+        Executer(Db, QStringLiteral("DELETE a FROM transfert_archive_table a JOIN banc_anciennes b ON a.Transfert_ID = b.Transfert_ID"));
+        Executer(Db, QStringLiteral("INSERT INTO transfert_table SELECT * FROM banc_anciennes"));
+    };
+    const auto Verifier = [&] {
+        if (Nombre(Db, QStringLiteral("SELECT COUNT(*) FROM transfert_table WHERE Date < '%1'").arg(Limite)) != 0
+            || Nombre(Db, QStringLiteral("SELECT COUNT(*) FROM transfert_archive_table")) != R.Archive + A_Deplacer)
+            Arreter(QStringLiteral("Archivage : les lignes anciennes n'ont pas toutes été déplacées"));
+    };
+    QList<double> Moteur, Nu;
+    for (int T = 0; T < 3; ++T) {
+        Moteur << Chrono_Ms([&] { Fenetre.Archiver_Operations_Anciennes(); });
+        Verifier();
+        Remettre();
+        Nu << Chrono_Ms([&] {
+            Executer(Db, QStringLiteral("START TRANSACTION"));
+            Executer(Db, QStringLiteral("INSERT INTO transfert_archive_table SELECT * FROM transfert_table WHERE Date < '%1'").arg(Limite));
+            Executer(Db, QStringLiteral("DELETE FROM transfert_table WHERE Date < '%1'").arg(Limite));
+            Executer(Db, QStringLiteral("COMMIT"));
+        });
+        Verifier();
+        Remettre();
+    }
+    R.Moteur = Mediane(Moteur);
+    R.Nu = Mediane(Nu);
+    return R;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+    const QStringList Arguments = App.arguments();
+    const bool Court = Arguments.contains(QStringLiteral("--court"));
+    qlonglong Taille_Archive = Court ? 100000 : 1000000;
+    if (const qsizetype I = Arguments.indexOf(QStringLiteral("--archive")); I >= 0 && I + 1 < Arguments.size())
+        Taille_Archive = std::max(1000LL, Arguments.at(I + 1).toLongLong());
+    const QList<int> Tailles = Court ? QList<int>{100, 10000} : QList<int>{100, 1000, 10000, 100000};
+
+    const QString Socket = qEnvironmentVariable("TELVANE_TEST_DB_SOCKET");
+    if (Socket.isEmpty())
+        Arreter(QStringLiteral("TELVANE_TEST_DB_SOCKET n'est pas défini : lancer le banc avec le serveur de scripts/test "
+                               "(voir bench/README.md)."));
+    QTemporaryDir Dossier;
+    Definir_Repertoire_Programme(Dossier.path());
+    qputenv("TELVANE_PORTS_DIR", (Dossier.path() + QStringLiteral("/ports")).toLocal8Bit());
+    Jouer_Sons = false;
+
+    QSqlDatabase Admin = Connecter(QStringLiteral("banc_admin"), Socket, QString());
+    const QString Base = QStringLiteral("banc_liste_") + QString::number(::getpid());
+    Creer_Base(Admin, Socket, Base);
+    QSqlDatabase Db = Connecter(QStringLiteral("banc_remplissage"), Socket, Base);
+    Executer(Db, QStringLiteral("INSERT INTO user_table (Nom, UserName, Password, Type_ID, Actif) VALUES ('Admin', 'ADMIN', '', 1, 1)"));
+
+    {
+        TExecution_Form Moteur;
+        Execution_Form = &Moteur;
+        TMain_Form Fenetre;
+        Main_Form = &Fenetre;
+        TOperation_Form Operation;
+        Operation_Form = &Operation;
+        Fenetre.resize(1366, 768);
+        Fenetre.show();
+
+        std::printf("Lignes du jour | écriture d'une issue : moteur ms, SQL seul ms, rapport, / à 100 lignes | "
+                    "ouverture fenêtre opération ms (dont liste ms), / à 100 lignes | vue du jour : liste ms, avec la grille ms, "
+                    "requête seule ms, rapports liste et grille | mémoire de pointe Mo\n");
+        double Ecriture_100 = 0, Ouverture_100 = 0;
+        for (int N : Tailles) {
+            const Mesure_Taille M = Mesurer_Taille(Db, Fenetre, Moteur, N);
+            if (N == Tailles.first()) {
+                Ecriture_100 = M.Ecriture;
+                Ouverture_100 = M.Ouverture;
+            }
+            std::printf("%7d | %8.3f %7.3f %6.2f %6.2f | %8.3f (%8.3f) %6.2f | %8.2f %8.2f %8.2f %6.2f %6.2f | %7.1f\n", N,
+                        M.Ecriture, M.Ecriture_SQL, M.Ecriture / M.Ecriture_SQL, M.Ecriture / Ecriture_100, M.Ouverture,
+                        M.Ouverture_Liste, M.Ouverture / Ouverture_100, M.Jour_Liste, M.Jour, M.Jour_SQL,
+                        M.Jour_Liste / M.Jour_SQL, M.Jour / M.Jour_SQL, M.Memoire_Ko / 1024.0);
+            std::fflush(stdout);
+        }
+        const Mesure_Archive A = Mesurer_Archive(Db, Fenetre, Taille_Archive, 1000);
+        std::printf("Archivage de %d lignes dans une archive de %lld lignes (construite en %.1f s) : moteur %.2f ms, "
+                    "copie et suppression seules %.2f ms, rapport %.2f | mémoire de pointe %.1f Mo\n",
+                    A.Deplacees, A.Archive, A.Construction_S, A.Moteur, A.Nu, A.Moteur / A.Nu, Memoire_Pointe_Ko() / 1024.0);
+        Operation_Form = nullptr;
+        Main_Form = nullptr;
+        Execution_Form = nullptr;
+    }
+    for (const QString &C : {Nom_Connection, Nom_ZConnection, QStringLiteral("banc_remplissage")})
+        QSqlDatabase::database(C, false).close();
+    Executer(Admin, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Base));
+    return 0;
+}
