@@ -6,6 +6,7 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
+#include "data/Procedures_SQL.h"
 #include "ui/Main_Unit.h"
 
 #include <QApplication>
