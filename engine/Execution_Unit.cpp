@@ -5,6 +5,7 @@
 #include "common/Windows1252.h"
 #include "data/Connexions_Unit.h"
 #include "data/Procedures_SQL.h"
+#include "data/Table_Transferts.h"
 #include "platform/Programme.h"
 
 #include <QSqlError>
@@ -112,8 +113,8 @@ void TExecution_Form::FormCreate()
 {
     // A database that cannot be read now is read again before the first row.
     try {
-        const qint64 Max = Lire_Max_Transfert_ID();
-        Compteur_Transfert_ID = Max == 0 ? 4000 : Max;
+        const qint64 Max = TTable_Transferts::Lire_Max_Transfert_ID();
+        Compteur_Transfert_ID = Max == 0 ? TTable_Transferts::Numero_Depart : Max;
     } catch (const Erreur_Telvane &) {
         Compteur_Transfert_ID = 0;
     }
@@ -162,15 +163,6 @@ void TExecution_Form::FormDestroy()
         Definir_Lecteur_Derniere_Commande({});
         Moteur_Lecteur = nullptr;
     }
-}
-
-qint64 TExecution_Form::Lire_Max_Transfert_ID() const
-{
-    // Numbers never repeat: the archive holds numbers that the table no longer does.
-    QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
-                                       QStringLiteral("SELECT GREATEST(COALESCE((SELECT MAX(Transfert_ID) FROM transfert_table), 0), "
-                                                      "COALESCE((SELECT MAX(Transfert_ID) FROM transfert_archive_table), 0))"));
-    return Q.next() ? Q.value(0).toLongLong() : 0;
 }
 
 // ----- Recording an operation --------------------------------------------------------------
@@ -240,32 +232,12 @@ void TExecution_Form::Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int Us
 
     // Another post may take the number between the read and the insert: the insert that
     // meets a number taken takes the next one.
-    constexpr int Essais_Numero = 100;
-    for (int Essai = 1;; ++Essai) {
-        // Read again each time: rows may have been added or archived since the start.
-        qint64 Max = 0;
-        try {
-            Max = Lire_Max_Transfert_ID();
-        } catch (const Erreur_Telvane &E) {
-            Refuser(E);
-        }
-        Compteur_Transfert_ID = std::max({Compteur_Transfert_ID, Max, qint64(4000)}) + 1;
-        if (Compteur_Transfert_ID > std::numeric_limits<int>::max())
-            throw Erreur_Telvane(Refus + QStringLiteral("plus aucun numéro de transaction disponible."));
-        Transfert_ID = int(Compteur_Transfert_ID);
-        try {
-            Executer_SQL(QStringLiteral("Insert Into Transfert_Table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
-                                        "Montant_Transfert, Supplement, Date, Heure, Status, Reponse, Choix, User_ID, DateHeure) "
-                                        "Values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                         {Transfert_ID, Operateur_ID, Mode_ID, Numero, Montant, Supplement, Moment.date(), Heure, Status_Stocke,
-                          Reponse, Choix, User_ID, Moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-            break;
-        } catch (const Erreur_Cle_Prise &E) {
-            if (Essai >= Essais_Numero)
-                Refuser(E);
-        } catch (const Erreur_Telvane &E) {
-            Refuser(E);
-        }
+    try {
+        Transfert_ID = TTable_Transferts::Inserer({Operateur_ID, Mode_ID, Numero, Montant, Supplement, Moment, Heure, Status_Stocke,
+                                                   Reponse, Choix, User_ID},
+                                                  Compteur_Transfert_ID);
+    } catch (const Erreur_Telvane &E) {
+        Refuser(E);
     }
     Dernier_Transfert_ID = Transfert_ID;
 
@@ -276,8 +248,7 @@ void TExecution_Form::Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int Us
         // The stored row keeps its final status; its message says why it went no further.
         const QString Message = QStringLiteral("Opération non ajoutée à la liste : ") + E.Message();
         try {
-            Executer_SQL(QStringLiteral("UpDate Transfert_Table Set Message_Transfert=? WHERE Transfert_ID=?"),
-                         {Message.left(255), Transfert_ID});
+            TTable_Transferts::Ecrire_Message(Transfert_ID, Message.left(255));
         } catch (const Erreur_Telvane &) {
         }
         throw Erreur_Telvane(Message);
@@ -545,14 +516,16 @@ void TExecution_Form::Remplir_Credits_ID(int Operateur_ID)
     const int B = Credit_Et_Bonus ? Bonus_Actuel[Operateur_ID] : 0;
     const TOperation_Courante &O = Operation_Courante[Operateur_ID];
     if (O.Precedent_ID != 0)
-        Ecrire_Soldes_Lies(Operateur_ID, O.Precedent_ID, QStringLiteral("Nouveau_Credit"), QStringLiteral("Nouveau_Bonus"), C, B);
+        Ecrire_Soldes_Lies(Operateur_ID, O.Precedent_ID, TTable_Transferts::Soldes::Nouveaux, C, B);
     if (O.Suivant_ID != 0)
-        Ecrire_Soldes_Lies(Operateur_ID, O.Suivant_ID, QStringLiteral("Ancien_Credit"), QStringLiteral("Ancien_Bonus"), C, B);
+        Ecrire_Soldes_Lies(Operateur_ID, O.Suivant_ID, TTable_Transferts::Soldes::Anciens, C, B);
 }
 
-void TExecution_Form::Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, const QString &Champ_Credit,
-                                         const QString &Champ_Bonus, int Credit, int Bonus)
+void TExecution_Form::Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, TTable_Transferts::Soldes Cote, int Credit,
+                                         int Bonus)
 {
+    const QString Champ_Credit = TTable_Transferts::Champ_Credit(Cote);
+    const QString Champ_Bonus = TTable_Transferts::Champ_Bonus(Cote);
     const int Ligne = Chercher_Ligne_Transfert(Transfert_ID);
     if (Ligne >= 0) {
         Transfert->Modifier_Valeur(Ligne, Champ_Credit, Credit);
@@ -561,11 +534,7 @@ void TExecution_Form::Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, con
     // Written by number whatever the main window shows.
     Ecrire_En_Base(Operateur_ID, Transfert_ID,
                    QStringLiteral("Transaction %1 : %2=%3, %4=%5").arg(Transfert_ID).arg(Champ_Credit).arg(Credit).arg(Champ_Bonus).arg(Bonus),
-                   [=] {
-                       Executer_SQL(QStringLiteral("UpDate Transfert_Table Set ") + Champ_Credit + QStringLiteral("=?,")
-                                        + Champ_Bonus + QStringLiteral("=? WHERE Transfert_ID=?"),
-                                    {Credit, Bonus, Transfert_ID});
-                   });
+                   [=] { TTable_Transferts::Ecrire_Soldes(Transfert_ID, Cote, Credit, Bonus); });
 }
 
 // ----- Ports ----------------------------------------------------------------------------------

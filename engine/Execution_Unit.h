@@ -20,6 +20,7 @@
 //   Execution_Unit_Base.cpp         writes kept while the database is away
 
 #include "data/Jeu_Donnees.h"
+#include "data/Table_Transferts.h"
 #include "engine/Affichage_Moteur.h"
 #include "engine/Assembleur_Reponse.h"
 #include "engine/Constantes_Lignes.h"
@@ -669,14 +670,11 @@ private:
 
     QTimer *Creer_Timer(const char *Nom, int Intervalle, void (TExecution_Form::*Gestionnaire)());
     Port_Serie *Creer_Port(const char *Nom, int Operateur_ID);
-    // The highest Transfert_ID of the table and its archive; raises on a database error.
-    qint64 Lire_Max_Transfert_ID() const;
     void Valider_Operation(int Operateur_ID, int Mode_ID, const QString &Numero) const;
     void Ajouter_Ligne_Liste(int Operateur_ID, int Mode_ID, int User_ID, int Transfert_ID, const QString &Nom,
                              const QString &Numero, int Montant, int Supplement, int Reponse, const QString &Choix,
                              const QDateTime &Moment, const QString &Heure, int Status_Affiche);
-    void Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, const QString &Champ_Credit, const QString &Champ_Bonus, int Credit,
-                            int Bonus);
+    void Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, TTable_Transferts::Soldes Cote, int Credit, int Bonus);
 
     TJeu_Donnees *Transfert = nullptr;
 };

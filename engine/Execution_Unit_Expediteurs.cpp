@@ -240,14 +240,12 @@ TExecution_Form::Etat_Transfert TExecution_Form::Lire_Etat_Transfert(int Transfe
         return E;
     }
     // Not among the rows the main window loaded (another day shown): the table says.
-    const QString Status = Get_Valeur_Champ(QStringLiteral("Status"), QStringLiteral("Transfert_Table"),
-                                            QStringLiteral("Transfert_ID=?"), {Transfert_ID});
-    if (Status.isEmpty())
+    const std::optional<TTable_Transferts::Etat> Stocke = TTable_Transferts::Lire_Etat(Transfert_ID);
+    if (!Stocke || Stocke->Status.isNull())
         return E;
     E.Trouve = true;
-    E.Status = Status.toInt();
-    E.Message = Get_Valeur_Champ(QStringLiteral("Message_Transfert"), QStringLiteral("Transfert_Table"),
-                                 QStringLiteral("Transfert_ID=?"), {Transfert_ID});
+    E.Status = Stocke->Status.toInt();
+    E.Message = Stocke->Message_Transfert;
     return E;
 }
 
@@ -261,13 +259,11 @@ bool TExecution_Form::Requette_Autorisee(int Op)
     int Status_Stocke = 0;
     QString Message_Stocke;
     try {
-        QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
-                                           QStringLiteral("SELECT Status, Message_Transfert FROM Transfert_Table WHERE Transfert_ID=?"),
-                                           {Id});
-        if (!Q.next())
+        const std::optional<TTable_Transferts::Etat> Stocke = TTable_Transferts::Lire_Etat(Id);
+        if (!Stocke)
             return false;
-        Status_Stocke = Q.value(0).toInt();
-        Message_Stocke = Q.value(1).toString();
+        Status_Stocke = Stocke->Status.toInt();
+        Message_Stocke = Stocke->Message_Transfert;
     } catch (const Erreur_Connexion_BDD &) {
         throw;
     } catch (const Erreur_Telvane &Erreur) {

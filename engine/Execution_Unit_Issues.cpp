@@ -70,10 +70,7 @@ void TExecution_Form::Ecrire_Issue(int Op, int Status, const QString &Message, i
     // is away gets it once it answers again.
     try {
         Ecrire_En_Base(Op, Id, QStringLiteral("Transaction %1 : Status=%2, Message_Transfert=\"%3\"").arg(Id).arg(Status).arg(Texte),
-                       [Status, Texte, Id] {
-                           Executer_SQL(QStringLiteral("UpDate Transfert_Table set Status=?, Message_Transfert=? WHERE Transfert_ID=?"),
-                                        {Status, Texte, Id});
-                       });
+                       [Status, Texte, Id] { TTable_Transferts::Ecrire_Issue(Id, Status, Texte); });
     } catch (const Erreur_Telvane &E) {
         Signaler_Erreur(Op, QStringLiteral("Transaction %1 : %2").arg(Id).arg(E.Message()));
     }

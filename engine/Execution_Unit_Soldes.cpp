@@ -54,9 +54,11 @@ void TExecution_Form::Ajouter_Ligne_Reception(int Operateur_ID, int Mode_ID, int
     Modifier_Ligne_Liste(Transfert_ID, {{QStringLiteral("Ancien_Credit"), Ancien_Credit},
                                         {QStringLiteral("Nouveau_Credit"), Nouveau_Credit},
                                         {QStringLiteral("Message_Transfert"), Message_Credit_Recu}});
-    Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Ancien_Credit=?,Nouveau_Credit=?,Message_Transfert=? WHERE Transfert_ID=?"),
-                 {Ancien_Credit, Nouveau_Credit, Message_Credit_Recu, Transfert_ID});
+    TTable_Transferts::Ecrire_Reception(Transfert_ID, Ancien_Credit, Nouveau_Credit, Message_Credit_Recu);
 }
+
+// The table settles only the status the engine calls doubtful.
+static_assert(TTable_Transferts::Status_A_Regler == Status_A_Verifier);
 
 void TExecution_Form::Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Credit, int Bonus)
 {
@@ -64,27 +66,21 @@ void TExecution_Form::Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Cre
     const int Precedent = O.Precedent_ID;
     const int Suivant = O.Suivant_ID;
     if (Precedent != 0) {
-        Ecrire_Soldes_Lies(Operateur_ID, Precedent, QStringLiteral("Nouveau_Credit"), QStringLiteral("Nouveau_Bonus"), Credit,
-                           Bonus);
+        Ecrire_Soldes_Lies(Operateur_ID, Precedent, TTable_Transferts::Soldes::Nouveaux, Credit, Bonus);
         // The doubtful operation is judged on its row as stored, both balances included (kept
         // with the writes before it while the database is away).
         const bool Douteuse = Operation_Douteuse[Operateur_ID];
         Ecrire_En_Base(Operateur_ID, Precedent, QStringLiteral("Transaction %1 : règlement par le solde").arg(Precedent),
                        [this, Operateur_ID, Precedent, Douteuse] {
-                           QSqlQuery Q = Executer_Requete_SQL(
-                               Connexion_Zeos(),
-                               QStringLiteral("SELECT Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus, Status "
-                                              "FROM Transfert_Table WHERE Transfert_ID=?"),
-                               {Precedent});
-                           if (!Q.next())
+                           const std::optional<TTable_Transferts::Soldes_Ligne> L = TTable_Transferts::Lire_Soldes(Precedent);
+                           if (!L)
                                return;
-                           const Soldes_Transfert S{Q.value(0), Q.value(1), Q.value(2), Q.value(3), Q.value(4).toInt()};
+                           const Soldes_Transfert S{L->Ancien_Credit, L->Ancien_Bonus, L->Nouveau_Credit, L->Nouveau_Bonus, L->Status};
                            const std::optional<int> Regle = Regler_Doute(Douteuse, S);
                            if (!Regle)
                                return;
                            // Only a row still doubtful is settled: an outcome written meanwhile stays.
-                           Executer_SQL(QStringLiteral("UpDate Transfert_Table Set Status=? WHERE Transfert_ID=? AND Status=?"),
-                                        {*Regle, Precedent, int(Status_A_Verifier)});
+                           TTable_Transferts::Regler_Doute(Precedent, *Regle);
                            Modifier_Ligne_Liste(Precedent, {{QStringLiteral("Status"), *Regle}});
                            Enregistrer_Trafic(QStringLiteral("Transaction %1 à vérifier réglée : %2 (solde %3)")
                                                   .arg(Precedent)
@@ -94,7 +90,7 @@ void TExecution_Form::Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Cre
                        });
     }
     if (Suivant != 0)
-        Ecrire_Soldes_Lies(Operateur_ID, Suivant, QStringLiteral("Ancien_Credit"), QStringLiteral("Ancien_Bonus"), Credit, Bonus);
+        Ecrire_Soldes_Lies(Operateur_ID, Suivant, TTable_Transferts::Soldes::Anciens, Credit, Bonus);
 }
 
 void TExecution_Form::Regler_Alerte_Credit(int Operateur_ID, int Solde)

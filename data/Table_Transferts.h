@@ -1,0 +1,71 @@
+#pragma once
+// The statements that the line engine runs on the transaction table: a new row under a
+// fresh number, its outcome, the balances around it, its exchange text, the received-credit
+// balances, the settlement of a doubtful row and the read-back of its state. Every value
+// goes in bound; rows are always addressed by Transfert_ID.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class TTable_Transferts {
+public:
+    // A new row's values.
+    struct Nouvelle_Ligne {
+        int Operateur_ID = 0;
+        int Mode_ID = 0;
+        QString Correspondant_Num;
+        int Montant_Transfert = 0;
+        int Supplement = 0;
+        QDateTime Moment; // Date and DateHeure
+        QString Heure;
+        int Status = 0;
+        int Reponse = 0;
+        QString Choix;
+        int User_ID = 0;
+    };
+    // The balance pair a linked write fills: before the operation or after it.
+    enum class Soldes { Anciens, Nouveaux };
+    // The stored state of a row (Status null when the row holds none).
+    struct Etat {
+        QVariant Status;
+        QString Message_Transfert;
+    };
+    // The balances and status of a row as stored (a null value: not known).
+    struct Soldes_Ligne {
+        QVariant Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus;
+        int Status = 0;
+    };
+
+    // Numbers start above this one when both tables are empty.
+    static constexpr qint64 Numero_Depart = 4000;
+    // Numbers tried when the one read is taken meanwhile by another post.
+    static constexpr int Essais_Numero = 100;
+    // Only a row still in this status ("À vérifier") is settled by a balance.
+    static constexpr int Status_A_Regler = 23;
+
+    // The highest Transfert_ID of the table and its archive (0 when both are empty), so
+    // that numbers never repeat. Raises on a database error.
+    static qint64 Lire_Max_Transfert_ID();
+    // Inserts the row under the next free number above Compteur (and above the highest
+    // stored, and Numero_Depart), taking the next one when another post took it
+    // meanwhile; Compteur ends at the number given. Raises Erreur_Cle_Prise after
+    // Essais_Numero numbers taken, Erreur_Connexion_BDD when the server is away.
+    static int Inserer(const Nouvelle_Ligne &Ligne, qint64 &Compteur);
+    static void Ecrire_Message(int Transfert_ID, const QString &Message);
+    static void Ecrire_Issue(int Transfert_ID, int Status, const QString &Message);
+    static void Ecrire_Soldes(int Transfert_ID, Soldes Cote, int Credit, int Bonus);
+    static QString Champ_Credit(Soldes Cote);
+    static QString Champ_Bonus(Soldes Cote);
+    // Appends Entree to EchangeOp on the server, after a line break when it holds text, so
+    // that a write kept while the database was away adds to what the row holds then.
+    static void Ajouter_Echange(int Transfert_ID, const QString &Entree);
+    // The received-credit row's balances and message.
+    static void Ecrire_Reception(int Transfert_ID, int Ancien_Credit, int Nouveau_Credit, const QString &Message);
+    // Sets Status on the row only while it is still Status_A_Regler: an outcome written
+    // meanwhile stays. True when the row was settled.
+    static bool Regler_Doute(int Transfert_ID, int Status);
+    static std::optional<Etat> Lire_Etat(int Transfert_ID);
+    static std::optional<Soldes_Ligne> Lire_Soldes(int Transfert_ID);
+};
