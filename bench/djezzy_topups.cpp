@@ -10,6 +10,7 @@
 // Needs the private server that scripts/test starts: its socket in TELVANE_TEST_DB_SOCKET.
 // Usage: bench_djezzy_topups [--operations N]
 
+#include "bench/Banc_Commun.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
@@ -38,6 +39,8 @@
 
 namespace {
 
+using namespace Banc;
+
 constexpr int Op = Operateur_Djezzy;
 const QString Numero = QStringLiteral("0770123456");
 constexpr int Montant = 100;
@@ -49,50 +52,6 @@ const char *const Scenario_Djezzy =
     "sur AT+CUSD=1,\"*760*0770123456*100*38162#\",15\nrepondre OK\n"
     "cusd 1 15 Vous allez transferer 100DA au numero 0770123456\\n1 pour confirmer\\n2 pour annuler\n"
     "sur AT+CUSD=1,\"1\",15\nrepondre OK\ncusd 0 15 Vous avez transfere de votre compte 100DA au 0770123456\n";
-
-[[noreturn]] void Arreter(const QString &Message)
-{
-    std::fprintf(stderr, "%s\n", Message.toLocal8Bit().constData());
-    std::exit(2);
-}
-
-QSqlDatabase Connecter(const QString &Nom, const QString &Socket, const QString &Base)
-{
-    QSqlDatabase Db = QSqlDatabase::contains(Nom) ? QSqlDatabase::database(Nom, false)
-                                                  : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), Nom);
-    Db.setHostName(QStringLiteral("localhost"));
-    const passwd *Compte = ::getpwuid(::geteuid());
-    Db.setUserName(Compte ? QString::fromLocal8Bit(Compte->pw_name) : QStringLiteral("root"));
-    Db.setDatabaseName(Base);
-    Db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + Socket);
-    if (!Db.isOpen() && !Db.open())
-        Arreter(QStringLiteral("Serveur injoignable : ") + Db.lastError().text());
-    return Db;
-}
-
-void Executer(QSqlDatabase Db, const QString &Sql)
-{
-    QSqlQuery Q(Db);
-    if (!Q.exec(Sql))
-        Arreter(Sql + QStringLiteral(" : ") + Q.lastError().text());
-}
-
-// A database with the installed schema and every migration, for the system's connections.
-void Creer_Base(QSqlDatabase Admin, const QString &Socket, const QString &Nom)
-{
-    Executer(Admin, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Nom));
-    Executer(Admin, QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(Nom));
-    for (const QString &C : {Nom_Connection, Nom_ZConnection}) {
-        if (QSqlDatabase::contains(C))
-            QSqlDatabase::database(C, false).close();
-        Connecter(C, Socket, Nom);
-    }
-    Creer_Schema_Base(ZConnection());
-    // The migrations record themselves in Parametre.ini: each new database gets them all.
-    QFile::remove(Chemin_Fichier_Ini(Fichier_Parametre));
-    Le_Poste_Est_Serveur = true;
-    Executer_Les_MAJ();
-}
 
 int Identifiant_Connexion(QSqlDatabase Db)
 {
@@ -145,13 +104,6 @@ private:
     QThread FFil;
     Simulateur_Modem *FModem = nullptr;
 };
-
-long Memoire_Pointe_Ko()
-{
-    rusage U{};
-    ::getrusage(RUSAGE_SELF, &U);
-    return U.ru_maxrss;
-}
 
 void Attendre(const std::function<bool()> &Condition, qint64 Limite_Ms)
 {

@@ -13,6 +13,7 @@
 // Usage: bench_liste_jour [--court] [--archive N]
 //   --court: only 100 and 10,000 rows, a 100,000-row archive (a few seconds).
 
+#include "bench/Banc_Commun.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
@@ -41,40 +42,9 @@
 
 namespace {
 
+using namespace Banc;
+
 constexpr int Op = Operateur_Djezzy;
-
-[[noreturn]] void Arreter(const QString &Message)
-{
-    std::fprintf(stderr, "%s\n", Message.toLocal8Bit().constData());
-    std::exit(2);
-}
-
-QSqlDatabase Connecter(const QString &Nom, const QString &Socket, const QString &Base)
-{
-    QSqlDatabase Db = QSqlDatabase::contains(Nom) ? QSqlDatabase::database(Nom, false)
-                                                  : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), Nom);
-    Db.setHostName(QStringLiteral("localhost"));
-    const passwd *Compte = ::getpwuid(::geteuid());
-    Db.setUserName(Compte ? QString::fromLocal8Bit(Compte->pw_name) : QStringLiteral("root"));
-    Db.setDatabaseName(Base);
-    Db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + Socket);
-    if (!Db.isOpen() && !Db.open())
-        Arreter(QStringLiteral("Serveur injoignable : ") + Db.lastError().text());
-    return Db;
-}
-
-void Executer(QSqlDatabase Db, const QString &Sql, const QVariantList &Valeurs = {})
-{
-    QSqlQuery Q(Db);
-    bool Ok = Valeurs.isEmpty() ? Q.exec(Sql) : Q.prepare(Sql);
-    if (Ok && !Valeurs.isEmpty()) {
-        for (const QVariant &V : Valeurs)
-            Q.addBindValue(V);
-        Ok = Q.exec();
-    }
-    if (!Ok)
-        Arreter(Sql.left(200) + QStringLiteral(" : ") + Q.lastError().text());
-}
 
 qlonglong Nombre(QSqlDatabase Db, const QString &Sql)
 {
@@ -82,28 +52,6 @@ qlonglong Nombre(QSqlDatabase Db, const QString &Sql)
     if (!Q.exec(Sql) || !Q.next())
         Arreter(Sql + QStringLiteral(" : ") + Q.lastError().text());
     return Q.value(0).toLongLong();
-}
-
-void Creer_Base(QSqlDatabase Admin, const QString &Socket, const QString &Nom)
-{
-    Executer(Admin, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Nom));
-    Executer(Admin, QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(Nom));
-    for (const QString &C : {Nom_Connection, Nom_ZConnection}) {
-        if (QSqlDatabase::contains(C))
-            QSqlDatabase::database(C, false).close();
-        Connecter(C, Socket, Nom);
-    }
-    Creer_Schema_Base(ZConnection());
-    QFile::remove(Chemin_Fichier_Ini(Fichier_Parametre));
-    Le_Poste_Est_Serveur = true;
-    Executer_Les_MAJ();
-}
-
-long Memoire_Pointe_Ko()
-{
-    rusage U{};
-    ::getrusage(RUSAGE_SELF, &U);
-    return U.ru_maxrss;
 }
 
 double Mediane(QList<double> V)

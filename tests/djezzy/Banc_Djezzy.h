@@ -107,26 +107,8 @@ protected:
     }
 
     // The operator's side of the Djezzy line.
-    void Scenario(const QString &Texte)
-    {
-        Scenario_Modem S;
-        QString Erreur;
-        ASSERT_TRUE(Lire_Scenario(Texte, S, &Erreur)) << Erreur.toStdString();
-        Modems[Op]->Definir_Scenario(S);
-    }
-
-    // One balance reply of the operator, once, in the order written: the balance, then the
-    // bonus detail that names the most transfers ("MAX NUMBER"), which links the balance to
-    // the transactions around the request.
-    static QString Solde(int Credit, int Bonus)
-    {
-        return QStringLiteral("sur AT+CUSD=1,\"*710#\",15\nune-fois\nrepondre OK\n"
-                              "cusd 0 15 Votre solde est %1 DA, bonus %2 DA. Detail bonus *700#\n"
-                              "sur AT+CUSD=1,\"*700#\",15\nune-fois\nrepondre OK\n"
-                              "cusd 0 15 Bonus %2 DA valable 30 jours. Max number of bonus transfers: 5\n")
-            .arg(Credit)
-            .arg(Bonus);
-    }
+    void Scenario(const QString &Texte) { Banc_Moteur::Scenario(Op, Texte); }
+    static QString Solde(int Credit, int Bonus) { return Solde_Djezzy(Credit, Bonus); }
 
     static QString Requete_Transfert(const QString &Numero, int Montant)
     {

@@ -82,6 +82,28 @@ protected:
         Liste.Definir_Filtre(QStringLiteral("Date='") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + u'\'');
     }
 
+    // The operator's side of a line, from a scenario text.
+    void Scenario(int Op, const QString &Texte)
+    {
+        Scenario_Modem S;
+        QString Erreur;
+        ASSERT_TRUE(Lire_Scenario(Texte, S, &Erreur)) << Erreur.toStdString();
+        Modems[Op]->Definir_Scenario(S);
+    }
+
+    // One Djezzy balance reply, once, in the order written: the balance, then the bonus
+    // detail that names the most transfers ("MAX NUMBER"), which links the balance to the
+    // transactions around the request.
+    static QString Solde_Djezzy(int Credit, int Bonus)
+    {
+        return QStringLiteral("sur AT+CUSD=1,\"*710#\",15\nune-fois\nrepondre OK\n"
+                              "cusd 0 15 Votre solde est %1 DA, bonus %2 DA. Detail bonus *700#\n"
+                              "sur AT+CUSD=1,\"*700#\",15\nune-fois\nrepondre OK\n"
+                              "cusd 0 15 Bonus %2 DA valable 30 jours. Max number of bonus transfers: 5\n")
+            .arg(Credit)
+            .arg(Bonus);
+    }
+
     static int Compter(const QString &Table)
     {
         QSqlQuery Q(Base());

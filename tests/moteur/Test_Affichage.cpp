@@ -30,23 +30,7 @@ protected:
         Banc_Moteur::TearDown();
     }
 
-    void Scenario(const QString &Texte)
-    {
-        Scenario_Modem S;
-        QString Erreur;
-        ASSERT_TRUE(Lire_Scenario(Texte, S, &Erreur)) << Erreur.toStdString();
-        Modems[Op]->Definir_Scenario(S);
-    }
-
-    static QString Solde(int Credit, int Bonus)
-    {
-        return QStringLiteral("sur AT+CUSD=1,\"*710#\",15\nune-fois\nrepondre OK\n"
-                              "cusd 0 15 Votre solde est %1 DA, bonus %2 DA. Detail bonus *700#\n"
-                              "sur AT+CUSD=1,\"*700#\",15\nune-fois\nrepondre OK\n"
-                              "cusd 0 15 Bonus %2 DA valable 30 jours. Max number of bonus transfers: 5\n")
-            .arg(Credit)
-            .arg(Bonus);
-    }
+    void Scenario(const QString &Texte) { Banc_Moteur::Scenario(Op, Texte); }
 
     bool Attendre_Ligne_Au_Repos()
     {
@@ -71,7 +55,7 @@ TEST_F(Affichage, Solde_Bonus_Et_Alerte_Djezzy)
     for (const Cas &C : Liste_Cas) {
         SCOPED_TRACE(C.Nom);
         Seil_Alerte_Credit_Djezzy = C.Seuil;
-        Scenario(Solde(C.Credit, C.Bonus));
+        Scenario(Solde_Djezzy(C.Credit, C.Bonus));
         Ecran.Journal.clear();
         M->Lancer_Consultation_Credit(Op);
         ASSERT_TRUE(Attendre_Ligne_Au_Repos()) << Ecran.Journal.join(" | ").toStdString();
