@@ -25,8 +25,8 @@ protected:
         const int Id = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456"), 500);
         M->Executer_Expediteur(Operateur_Djezzy);
         EXPECT_TRUE(Attendre_Commandes(Operateur_Djezzy, 1));
-        // What the simulator answered to the request (OK, +CUSD: 4) is not wanted here.
-        QTest::qWait(50);
+        // What the simulator answered to the request (its OK) is not wanted here.
+        EXPECT_TRUE(Attendre_Lu(Operateur_Djezzy, "OK\r\n")) << M->Lus[Operateur_Djezzy].constData();
         M->Recues.clear();
         return Id;
     }
@@ -117,10 +117,12 @@ TEST_F(Reception, Assemblage_Sur_Le_Port)
 {
     const int Id = Transfert_En_Cours();
     Simulateur_Modem &S = *Modems[Operateur_Djezzy];
+    // Each part read by the engine before the next is written; none ends the reply.
     S.Envoyer_Octets(Menu.left(20));
-    QTest::qWait(30);
+    ASSERT_TRUE(Attendre_Lu(Operateur_Djezzy, Menu.left(20)));
+    EXPECT_TRUE(M->Recues.isEmpty());
     S.Envoyer_Octets(Menu.mid(20, 25));
-    QTest::qWait(30);
+    ASSERT_TRUE(Attendre_Lu(Operateur_Djezzy, Menu.left(45)));
     EXPECT_TRUE(M->Recues.isEmpty());
     S.Envoyer_Octets(Menu.mid(45));
     ASSERT_TRUE(Attendre([&] { return !M->Recues.isEmpty(); }));
