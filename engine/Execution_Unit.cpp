@@ -6,6 +6,7 @@
 #include "data/Connexions_Unit.h"
 #include "data/Procedures_SQL.h"
 #include "data/Table_Transferts.h"
+#include "engine/Horloge_Moteur.h"
 #include "platform/Programme.h"
 
 #include <QSqlError>
@@ -124,7 +125,7 @@ void TExecution_Form::FormCreate()
                                      {QStringLiteral("Montant"), QMetaType::Int},
                                      {QStringLiteral("DateTime"), QMetaType::QDateTime}});
 
-    Date_Journal = Convertir_Date_SQL(QDate::currentDate().toString(Format_Date));
+    Date_Journal = Convertir_Date_SQL(Horloge_Moteur::Aujourd_Hui().toString(Format_Date));
     for (int Op : Operateurs_Lignes) {
         Liste_Attente(Op).Clear();
         Journal_Trafic[Op].Charger(Repertoire_Programme() + QStringLiteral("Log/") + Nom_Ligne(Op) + u'_'
@@ -194,7 +195,7 @@ void TExecution_Form::Ajouter_Operation(int Operateur_ID, int Mode_ID, int User_
     if (!Port.isEmpty())
         throw Erreur_Telvane(Port);
 
-    const QDateTime Moment = QDateTime::currentDateTime();
+    const QDateTime Moment = Horloge_Moteur::Maintenant();
     int Transfert_ID = 0;
     Ajouter_A_LAffichage(Operateur_ID, Mode_ID, User_ID, Transfert_ID, Nom, Numero, Montant, Supplement, Reponse, Choix);
     Ajouter_A_La_Liste(Operateur_ID, Mode_ID, Transfert_ID, Numero, Montant, Moment, Reponse, Choix);
@@ -223,7 +224,7 @@ void TExecution_Form::Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int Us
         throw Erreur_Telvane(Refus + E.Message());
     };
 
-    const QDateTime Moment = QDateTime::currentDateTime();
+    const QDateTime Moment = Horloge_Moteur::Maintenant();
     const QString Heure = Moment.toString(Format_Heure);
     const int Status_Stocke = Mode_ID == Mode_Reception_Credit ? Status_Reception
                               : Mode_ID == Mode_Manque_Credit  ? Status_Manque
@@ -416,7 +417,7 @@ void TExecution_Form::Inserer_Requette_Credit(int Operateur_ID, int Transfert_ID
     E.Mode_ID = Mode_Credit;
     E.Suivant_ID = Suivant_ID;
     E.Precedent_ID = Precedent_ID;
-    E.Date = QDateTime::currentDateTime();
+    E.Date = Horloge_Moteur::Maintenant();
     Liste_Attente(Operateur_ID).Append(E);
 }
 

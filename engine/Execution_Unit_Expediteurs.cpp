@@ -7,6 +7,7 @@
 #include "common/Parametres_Unit.h"
 #include "common/Windows1252.h"
 #include "data/Procedures_SQL.h"
+#include "engine/Horloge_Moteur.h"
 
 #include <QSqlQuery>
 #include <QThread>
@@ -413,7 +414,7 @@ void TExecution_Form::Envoyer_Requette_Credit(int Op)
         Terminer_Transaction(Op);
         TOperation_Courante Chaine;
         Chaine.Mode_ID = Mode_Credit;
-        Chaine.Date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        Chaine.Date = Horloge_Moteur::Aujourd_Hui().toString(QStringLiteral("dd/MM/yyyy"));
         Operation_Courante[Op] = Chaine;
     }
     Etat_Ligne[Op] = Etat_Consultation;

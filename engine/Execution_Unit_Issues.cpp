@@ -7,6 +7,7 @@
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Procedures_SQL.h"
+#include "engine/Horloge_Moteur.h"
 
 #include <QTimer>
 
@@ -20,7 +21,7 @@ void TExecution_Form::Refiltrer_Sur_Le_Jour(int Op)
 {
     QString Jour = Operation_Courante[Op].Date;
     if (Jour.isEmpty())
-        Jour = QDate::currentDate().toString(Format_Date);
+        Jour = Horloge_Moteur::Aujourd_Hui().toString(Format_Date);
     Affichage().Afficher_Jour(Transfert, QStringLiteral("Date='") + Jour + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Jour));
 }
 

@@ -4,6 +4,7 @@
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "common/SMSCODEC.h"
+#include "engine/Horloge_Moteur.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,5 +174,5 @@ void TExecution_Form::Enregistrer_Trafic(const QString &Texte, int Operateur_ID)
     T.remove(u'\n');
     if (T.isEmpty())
         return;
-    Journal_Trafic[Operateur_ID].Ajouter(Masquer_Pins(T) + QStringLiteral("   ") + Get_Date_Heure_Ms());
+    Journal_Trafic[Operateur_ID].Ajouter(Masquer_Pins(T) + QStringLiteral("   ") + Get_Date_Heure_Ms(Horloge_Moteur::Maintenant()));
 }

@@ -89,8 +89,15 @@ TEST_F(Djezzy, Sans_Reponse_De_L_Operateur)
     Scenario(Solde(12000, 200) + Transfert(QString()) + Solde(12000, 200));
     const int Id = Operation(1000);
     ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete_Transfert(Numero, 1000)); }));
-    // The modem's OK is no answer: the line still waits.
-    QTest::qWait(100);
+    // The modem's OK is no answer: once the engine has read it, the line still waits.
+    const auto OK_Lu = [&] {
+        const QStringList &J = M->Journal_Trafic[Op].Lignes();
+        qsizetype I = J.size() - 1;
+        while (I >= 0 && !(J[I].contains(QStringLiteral("*760*0770123456*1000*")) && J[I].contains(QStringLiteral("(Ecriture)"))))
+            --I;
+        return I >= 0 && !J.mid(I + 1).filter(QStringLiteral("OK (Lecture)")).isEmpty();
+    };
+    ASSERT_TRUE(Attendre(OK_Lu)) << M->Journal_Trafic[Op].Lignes().join(u'\n').toStdString();
     EXPECT_EQ(M->Etat_Ligne[Op], Etat_Operation_Envoyee);
     EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
     EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);

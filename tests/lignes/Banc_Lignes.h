@@ -4,6 +4,7 @@
 // parsers are the tests' own minimal ones (or the engine's defaults): they record every
 // reply that reaches them and act as an operator's parser would.
 
+#include "engine/Horloge_Moteur.h"
 #include "moteur/Banc_Moteur.h"
 
 #include <QSqlQuery>
@@ -22,6 +23,8 @@ struct Reponse_Recue {
 class Moteur_Lignes : public TExecution_Form {
 public:
     QList<Reponse_Recue> Recues;
+    // Every byte each line's handler was given, in order: what crossed the terminal.
+    QMap<int, QByteArray> Lus;
     // False: the engine's default parsers read the replies.
     bool Parseur_Minimal = true;
 
@@ -117,6 +120,18 @@ public:
         TExecution_Form::Convert_Bonus_Traitement_Ooredoo(R);
     }
 
+#define BANC_LECTURE(Nom, Op)                                                                                           \
+    void Nom(const QByteArray &O) override                                                                              \
+    {                                                                                                                   \
+        Lus[Op] += O;                                                                                                   \
+        TExecution_Form::Nom(O);                                                                                        \
+    }
+    BANC_LECTURE(Ooredoo_EnvoiTriggerAvail, Operateur_Ooredoo)
+    BANC_LECTURE(Mobilis_EnvoiTriggerAvail, Operateur_Mobilis)
+    BANC_LECTURE(Djezzy_EnvoiTriggerAvail, Operateur_Djezzy)
+    BANC_LECTURE(Sellekni_EnvoiTriggerAvail, Operateur_Sellekni)
+#undef BANC_LECTURE
+
 protected:
     void Patienter(int) override {}
 };
@@ -177,11 +192,13 @@ protected:
     {
         int Id = 0;
         M->Ajouter_A_LAffichage(Op, Mode, 1, Id, QString(), Numero, Montant, 0, Reponse, QString());
-        M->Inserer_Requette_Flexy(Op, Mode, Id, Numero, Montant, QDateTime::currentDateTime(), Reponse, QString());
+        M->Inserer_Requette_Flexy(Op, Mode, Id, Numero, Montant, Horloge_Moteur::Maintenant(), Reponse, QString());
         return Id;
     }
 
     bool Attendre(const std::function<bool()> &Condition, int Ms = 4000) { return QTest::qWaitFor(Condition, Ms); }
+    // Waits until the engine's handler of the line has read these bytes.
+    bool Attendre_Lu(int Op, const QByteArray &Octets) { return Attendre([&] { return M->Lus[Op].contains(Octets); }); }
     bool Attendre_Commandes(int Op, int Nombre) { return Attendre([&] { return Modems[Op]->Commandes_Recues().size() >= Nombre; }); }
     QString Derniere_Commande_Recue(int Op) const
     {

@@ -4,6 +4,7 @@
 #include "Banc_Lignes.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 
 namespace {
 
@@ -193,7 +194,8 @@ TEST_F(Issues, Port_Perdu_Pendant_La_Demande)
     const int Suivante = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770654321"), 200);
     Simulateur_Modem &S = *Modems[Operateur_Djezzy];
     S.Debrancher();
-    QTest::qWait(50);
+    // The engine's port saw the unplug (and closed) before the modem comes back.
+    ASSERT_TRUE(Attendre([&] { return !M->Djezzy_Envoi->Est_Ouvert(); }));
     ASSERT_TRUE(S.Rebrancher());
     S.Effacer_Commandes();
     M->Attente_Djezzy_TimerTimer();
@@ -218,9 +220,11 @@ TEST_F(Issues, Port_Perdu_Pendant_La_Demande)
 TEST_F(Issues, Surveillance_Du_Signal)
 {
     Simulateur_Modem &S = *Modems[Operateur_Djezzy];
+    QSignalSpy Erreurs(M->Djezzy_Envoi, &Port_Serie::Erreur_Port);
     ASSERT_TRUE(M->Ecrire_Sur_Port(Operateur_Djezzy, QStringLiteral("AT\r\n")));
     S.Debrancher();
-    QTest::qWait(50);
+    // The engine's port met the unplug before the line goes on.
+    ASSERT_TRUE(Attendre([&] { return !Erreurs.isEmpty(); }));
     M->Inserer_Requette_PING(Operateur_Djezzy);
     const int Id = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456"), 500);
     M->Executer_Expediteur(Operateur_Djezzy);
@@ -236,8 +240,7 @@ TEST_F(Issues, Surveillance_Du_Signal)
     EXPECT_NE(M->Djezzy_Envoi, Ancien);
     EXPECT_EQ(M->Djezzy_Envoi->ComNumber(), Operateur_Djezzy);
     EXPECT_EQ(M->findChild<Port_Serie *>(QStringLiteral("Djezzy_Envoi")), M->Djezzy_Envoi);
-    QTest::qWait(10);
-    EXPECT_TRUE(Garde.isNull()); // the old port is gone
+    EXPECT_TRUE(Attendre([&] { return Garde.isNull(); })); // the old port is gone
     // The transfer after the PING was written on the new port, and its reply comes back
     // through the engine's handler.
     ASSERT_TRUE(Attendre_Commandes(Operateur_Djezzy, 1));

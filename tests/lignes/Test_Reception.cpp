@@ -25,8 +25,8 @@ protected:
         const int Id = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456"), 500);
         M->Executer_Expediteur(Operateur_Djezzy);
         EXPECT_TRUE(Attendre_Commandes(Operateur_Djezzy, 1));
-        // What the simulator answered to the request (OK, +CUSD: 4) is not wanted here.
-        QTest::qWait(50);
+        // What the simulator answered to the request (its OK) is not wanted here.
+        EXPECT_TRUE(Attendre_Lu(Operateur_Djezzy, "OK\r\n")) << M->Lus[Operateur_Djezzy].constData();
         M->Recues.clear();
         return Id;
     }
@@ -117,10 +117,12 @@ TEST_F(Reception, Assemblage_Sur_Le_Port)
 {
     const int Id = Transfert_En_Cours();
     Simulateur_Modem &S = *Modems[Operateur_Djezzy];
+    // Each part read by the engine before the next is written; none ends the reply.
     S.Envoyer_Octets(Menu.left(20));
-    QTest::qWait(30);
+    ASSERT_TRUE(Attendre_Lu(Operateur_Djezzy, Menu.left(20)));
+    EXPECT_TRUE(M->Recues.isEmpty());
     S.Envoyer_Octets(Menu.mid(20, 25));
-    QTest::qWait(30);
+    ASSERT_TRUE(Attendre_Lu(Operateur_Djezzy, Menu.left(45)));
     EXPECT_TRUE(M->Recues.isEmpty());
     S.Envoyer_Octets(Menu.mid(45));
     ASSERT_TRUE(Attendre([&] { return !M->Recues.isEmpty(); }));
@@ -167,26 +169,34 @@ TEST_F(Reception, Renvoi_Apres_ERROR)
     for (const Cas_Renvoi &C : Cas) {
         SCOPED_TRACE(C.Nom);
         Creer_Moteur();
+        // A mark that the modem takes silently: it shows what the engine wrote before it.
+        const QString Marque = QStringLiteral("sur AT+FIN\npause 1\n");
         const QString Brut = QStringLiteral("brut ") + QString::fromLatin1(C.Reponse).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"));
         const QString Requete = C.Mode == Mode_Offre ? QStringLiteral("AT+CUSD=1,\"*760*0770123456*38162#\",15")
                                                      : QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15");
         if (C.Sur_La_Confirmation)
-            Scenario(Operateur_Djezzy, QStringLiteral("motif AT\\+CUSD=1,\"\\*760.*\nrepondre OK\n"
+            Scenario(Operateur_Djezzy, Marque + QStringLiteral("motif AT\\+CUSD=1,\"\\*760.*\nrepondre OK\n"
                                                       "cusd 1 15 Vous voulez activer Pass 500DA\\n1 pour confirmer\\n2 pour annuler\n"
                                                       "sur AT+CUSD=1,\"1\",15\n")
                                            + Brut);
         else
-            Scenario(Operateur_Djezzy, QStringLiteral("motif AT\\+CUSD=1,\"\\*760.*\n") + Brut);
+            Scenario(Operateur_Djezzy, Marque + QStringLiteral("motif AT\\+CUSD=1,\"\\*760.*\n") + Brut);
         Modems[Operateur_Djezzy]->Effacer_Commandes();
         const qsizetype Deja = M->Journal_Trafic[Operateur_Djezzy].Count();
         const int Id = Mettre_En_File(Operateur_Djezzy, C.Mode, QStringLiteral("0770123456"), C.Mode == Mode_Offre ? 0 : 500);
         M->Executer_Expediteur(Operateur_Djezzy);
         ASSERT_TRUE(Attendre([&] { return M->Recues.size() >= C.Au_Parseur; }));
-        QTest::qWait(100);
         const QString Repetee = C.Sur_La_Confirmation ? Confirmer : Requete;
         const QStringList Attendues = C.Sur_La_Confirmation ? QStringList{Requete} + QStringList(C.Ecritures, Repetee)
                                                             : QStringList(C.Ecritures, Repetee);
-        EXPECT_EQ(Modems[Operateur_Djezzy]->Commandes_Recues(), Attendues);
+        // Once the engine has read the modem's answer to the last command expected, a
+        // mark written behind whatever it wrote shows when all of that has arrived.
+        const int Reponses = C.Sur_La_Confirmation ? 1 : C.Ecritures;
+        ASSERT_TRUE(Attendre([&] { return M->Lus[Operateur_Djezzy].count(C.Reponse) >= Reponses; }))
+            << M->Lus[Operateur_Djezzy].constData();
+        ASSERT_TRUE(M->Port_Ligne(Operateur_Djezzy)->Ecrire(QByteArray("AT+FIN\r")));
+        ASSERT_TRUE(Attendre([&] { return Modems[Operateur_Djezzy]->Commandes_Recues().contains(QStringLiteral("AT+FIN")); }));
+        EXPECT_EQ(Modems[Operateur_Djezzy]->Commandes_Recues(), Attendues + QStringList{QStringLiteral("AT+FIN")});
         EXPECT_EQ(M->Recues.size(), C.Au_Parseur);
         // The re-sends are not logged: one write of each command in the log.
         EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Lignes().mid(Deja).filter(QStringLiteral("(Ecriture)")).size(),

@@ -236,7 +236,7 @@ TEST_F(Lignes, Port_Ferme_Puis_Rouvert)
 
     // Unplugged: the check refuses; plugged again under the same number: it opens.
     Modem.Debrancher();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !M->Djezzy_Envoi->Est_Ouvert(); }, 3000));
     M->Djezzy_Envoi->Close();
     EXPECT_FALSE(M->Verifier_Port_Ligne(Operateur_Djezzy).isEmpty());
     ASSERT_TRUE(Modem.Rebrancher());

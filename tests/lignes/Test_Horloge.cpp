@@ -1,0 +1,54 @@
+// The engine reads the time through its clock only: a row's date and time, the day of the
+// line logs and the time stamps of their entries follow a clock that a test sets and moves.
+#include "Banc_Lignes.h"
+
+#include <QDir>
+
+class Horloge : public Banc_Lignes {};
+
+TEST_F(Horloge, Temps_Du_Moteur_Pris_A_L_Horloge)
+{
+    Horloge_Moteur::Horloge_Fixe H(QDateTime(QDate(2031, 3, 5), QTime(23, 59, 58, 123)));
+    // The day of the log files is read when the engine starts.
+    Creer_Moteur();
+    M->Enregistrer_Trafic(QStringLiteral("essai"), Operateur_Djezzy);
+    EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Lignes().last(), QStringLiteral("essai   05/03/2031 23:59:58:123"));
+    const QStringList Journaux = QDir(Dossier->Fichier(QStringLiteral("Log"))).entryList(QDir::Files);
+    EXPECT_EQ(Journaux.filter(QStringLiteral("Djezzy")).filter(QStringLiteral("2031")).size(), 1) << Journaux.join(u' ').toStdString();
+
+    struct Attendu {
+        QDate Date;
+        QString Heure;
+    };
+    // Two rows either side of midnight, 1.9 s apart: each takes the clock's day and time.
+    const int Avant = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456"), 500);
+    H.Avancer_Ms(1900);
+    const int Apres = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770654321"), 200);
+    const std::pair<int, Attendu> Cas[] = {{Avant, {QDate(2031, 3, 5), QStringLiteral("23:59:58")}},
+                                           {Apres, {QDate(2031, 3, 6), QStringLiteral("00:00:00")}}};
+    for (const auto &[Id, A] : Cas) {
+        SCOPED_TRACE(A.Heure.toStdString());
+        const QVariantMap L = Ligne_Stockee(Id);
+        EXPECT_EQ(L.value(QStringLiteral("Date")).toDate(), A.Date);
+        EXPECT_EQ(L.value(QStringLiteral("Heure")).toString(), A.Heure);
+        EXPECT_EQ(L.value(QStringLiteral("DateHeure")).toDateTime(), QDateTime(A.Date, QTime::fromString(A.Heure, QStringLiteral("hh:mm:ss"))));
+        EXPECT_EQ(Valeur_Liste(Id, "Date").toDate(), A.Date);
+    }
+
+    H.Regler(QDateTime(QDate(2031, 3, 6), QTime(8, 0, 1, 7)));
+    M->Enregistrer_Trafic(QStringLiteral("apres"), Operateur_Djezzy);
+    EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Lignes().last(), QStringLiteral("apres   06/03/2031 08:00:01:007"));
+}
+
+// The clock given back, the engine reads the system's time again.
+TEST_F(Horloge, Heure_Du_Systeme_Sans_Horloge_De_Test)
+{
+    {
+        Horloge_Moteur::Horloge_Fixe H(QDateTime(QDate(2031, 3, 5), QTime(12, 0)));
+        EXPECT_EQ(Horloge_Moteur::Maintenant(), QDateTime(QDate(2031, 3, 5), QTime(12, 0)));
+    }
+    const QDateTime Avant = QDateTime::currentDateTime();
+    const QDateTime Lu = Horloge_Moteur::Maintenant();
+    EXPECT_GE(Lu, Avant);
+    EXPECT_LE(Lu, QDateTime::currentDateTime());
+}
