@@ -12,8 +12,7 @@
 
 class QLocalServer;
 
-// The signed-in user.
-inline int User_ID_Connecte = 0;
+// The signed-in user (its number, User_ID_Connecte, is with the running values).
 inline QString UserName_Connecte;
 inline QString Password_Connecte;
 inline bool Est_Administrateur = false;

@@ -77,6 +77,7 @@ int Demarrer_Telvane(int argc, char *argv[])
     Execution_Form = new TExecution_Form;
     Execution_Form->Definir_Liens({[] { return User_ID_Connecte; }, [] { Arreter_Service_PC_Suite(); }});
     Main_Form = new TMain_Form;
+    Main_Form->Arreter_Serveur_Local = [] { Arreter_MySQL(); };
     Operation_Form = new TOperation_Form;
     Login_Form->show();
     qCInfo(Journal_Demarrage, "Fenêtre de connexion ouverte");

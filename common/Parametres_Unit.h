@@ -45,6 +45,8 @@ inline int Seil_Alerte_Credit_Djezzy = 1000;
 inline int Seil_Alerte_Credit_Ooredoo = 1000;
 inline int Seil_Alerte_Credit_Mobilis = 1000;
 // Login unit
+// The signed-in user's number, set at sign-in.
+inline int User_ID_Connecte = 0;
 inline bool Jouer_Sons = true;
 inline bool Notif_Num_Deja = false;
 

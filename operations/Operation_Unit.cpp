@@ -1,6 +1,5 @@
 #include "operations/Operation_Unit.h"
 
-#include "app/Login_Unit.h"
 #include "common/Dialogues_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"

@@ -1,6 +1,5 @@
 #include "ui/Main_Unit.h"
 
-#include "app/Demarrage_Unit.h"
 #include "common/Dialogues_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
@@ -739,7 +738,8 @@ void TMain_Form::closeEvent(QCloseEvent *E)
     E->ignore();
     if (!Demander_Oui_Non(QStringLiteral("Voulez vous vraiment quitter le logiciel ?"), QString(), true))
         return;
-    Arreter_MySQL();
+    if (Arreter_Serveur_Local)
+        Arreter_Serveur_Local();
     Fermeture_Demandee = true;
     Quitter_Si_Fermeture_Demandee();
 }

@@ -4,6 +4,7 @@
 #include "data/Jeu_Donnees.h"
 #include "engine/Affichage_Moteur.h"
 
+#include <functional>
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -118,6 +119,9 @@ public:
     void Enregistrer_Distributeur_Mobilis();
 
     bool Fermeture_Demandee = false;
+    // Stops the post's own database server when the clerk quits (given by the program's
+    // start-up; none in a window made alone).
+    std::function<void()> Arreter_Serveur_Local;
     int Compteur_Touche_Entree = 0;
     bool Alerte_Credit_Djezzy = false, Alerte_Credit_Ooredoo = false, Alerte_Credit_Mobilis = false;
     Derniers_Credits Credits_Initiaux;

@@ -198,10 +198,13 @@ TEST_F(Fenetres, Archive_Deux_Fois_Sans_Perte_Ni_Doublon)
 TEST_F(Fenetres, Question_De_Fermeture)
 {
     TMain_Form Principale;
+    int Arrets_Serveur = 0;
+    Principale.Arreter_Serveur_Local = [&] { ++Arrets_Serveur; };
     Principale.show();
     {
         Repondeur_Scripte R({Reponse_Dialogue::Non});
         EXPECT_FALSE(Principale.close());
+        EXPECT_EQ(Arrets_Serveur, 0);
         EXPECT_EQ(R.Textes(), QStringList{"Voulez vous vraiment quitter le logiciel ?"});
         EXPECT_FALSE(Principale.Fermeture_Demandee);
         EXPECT_EQ(Fins, 0);
@@ -211,6 +214,7 @@ TEST_F(Fenetres, Question_De_Fermeture)
     Principale.close();
     EXPECT_TRUE(Principale.Fermeture_Demandee);
     EXPECT_EQ(Fins, 1);
+    EXPECT_EQ(Arrets_Serveur, 1);
 }
 
 TEST_F(Fenetres, Touches_Ouvrent_La_Fenetre_Operation)
