@@ -159,7 +159,13 @@ QWidget *Form_Principale() { return Form_Principale_Courante(); }
 
 QString Get_Date_Heure_Ms(const QDateTime &Moment)
 {
-    return Moment.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + u':' + Moment.toString(QStringLiteral("zzz"));
+    if (!Moment.isValid())
+        return QStringLiteral(":");
+    // Every logged line carries one: built directly rather than through a parsed format.
+    const QDate D = Moment.date();
+    const QTime T = Moment.time();
+    return QString::asprintf("%02d/%02d/%04d %02d:%02d:%02d:%03d", D.day(), D.month(), D.year(), T.hour(), T.minute(),
+                             T.second(), T.msec());
 }
 
 QString Get_Date_Heure_Ms() { return Get_Date_Heure_Ms(QDateTime::currentDateTime()); }

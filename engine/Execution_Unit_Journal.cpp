@@ -18,15 +18,28 @@ const QString Masque = QStringLiteral("****");
 // Marks that the engine puts after what it wrote or read.
 const QString Marques[] = {QStringLiteral(" (Ecriture)"), QStringLiteral(" (Lecture)")};
 
-QStringList Pins_Lignes()
+QStringList Calculer_Pins(const QString (&Reglages)[4])
 {
     QStringList Pins;
     // As the commands carry them: cleaned of what an AT command cannot hold.
-    for (const QString &Reglage : {Pin_Djezzy, Pin_Ooredoo, Pin_Mobilis, Pin_Sellekni})
+    for (const QString &Reglage : Reglages)
         if (const QString Pin = Nettoyer_Texte_AT(Reglage); !Pin.isEmpty() && !Pins.contains(Pin))
             Pins << Pin;
     // Longest first, so that a PIN holding another is masked whole.
     std::sort(Pins.begin(), Pins.end(), [](const QString &A, const QString &B) { return A.size() > B.size(); });
+    return Pins;
+}
+
+// Every logged line is masked: the list is worked out again only when a PIN setting changed.
+const QStringList &Pins_Lignes()
+{
+    static QString Reglages[4];
+    static QStringList Pins;
+    const QString Actuels[4] = {Pin_Djezzy, Pin_Ooredoo, Pin_Mobilis, Pin_Sellekni};
+    if (!std::equal(std::begin(Actuels), std::end(Actuels), std::begin(Reglages))) {
+        Pins = Calculer_Pins(Actuels);
+        std::copy(std::begin(Actuels), std::end(Actuels), std::begin(Reglages));
+    }
     return Pins;
 }
 
@@ -56,6 +69,8 @@ QString Masquer_Champs(const QString &Texte, const QStringList &Pins)
 QString Masquer_Septets(const QString &Texte, const QStringList &Pins)
 {
     static const QRegularExpression Commande(QStringLiteral("CUSD=\\d,\"([0-9A-Fa-f]+)\""));
+    if (!Texte.contains(QLatin1String("CUSD=")))
+        return Texte;
     QString T = Texte;
     QList<QRegularExpressionMatch> Corps;
     for (auto It = Commande.globalMatch(Texte); It.hasNext();)
@@ -83,8 +98,7 @@ QString Masquer_Bords(const QString &Texte, const QStringList &Pins)
     bool Fait = false;
     for (const QString &Pin : Pins) {
         for (int N = int(Pin.size()); N >= 1 && !Fait; --N) {
-            const QString Debut = Pin.left(N);
-            if (T.size() > N && T.endsWith(Debut) && Ouvre_Champ(T.at(T.size() - N - 1))) {
+            if (T.size() > N && T.endsWith(QStringView(Pin).left(N)) && Ouvre_Champ(T.at(T.size() - N - 1))) {
                 T.replace(T.size() - N, N, Masque);
                 Fait = true;
             }
@@ -93,8 +107,7 @@ QString Masquer_Bords(const QString &Texte, const QStringList &Pins)
     Fait = false;
     for (const QString &Pin : Pins) {
         for (int N = int(Pin.size()); N >= 1 && !Fait; --N) {
-            const QString Fin = Pin.right(N);
-            if (T.size() > N && T.startsWith(Fin) && Ferme_Champ(T.at(N))) {
+            if (T.size() > N && T.startsWith(QStringView(Pin).right(N)) && Ferme_Champ(T.at(N))) {
                 T.replace(0, N, Masque);
                 Fait = true;
             }
@@ -106,7 +119,7 @@ QString Masquer_Bords(const QString &Texte, const QStringList &Pins)
 
 QString Masquer_Pins(const QString &Texte)
 {
-    const QStringList Pins = Pins_Lignes();
+    const QStringList &Pins = Pins_Lignes();
     if (Pins.isEmpty() || Texte.isEmpty())
         return Texte;
     return Masquer_Bords(Masquer_Champs(Masquer_Septets(Texte, Pins), Pins), Pins);
