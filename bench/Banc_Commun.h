@@ -6,11 +6,13 @@
 #include "data/Connexions_Unit.h"
 #include "data/Creation_BDD_Unit.h"
 #include "data/Installation_BDD.h"
+#include "platform/Programme.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QVariantList>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,24 @@ inline void Creer_Base(QSqlDatabase Admin, const QString &Socket, const QString 
     QFile::remove(Chemin_Fichier_Ini(Fichier_Parametre));
     Le_Poste_Est_Serveur = true;
     Executer_Les_MAJ();
+}
+
+// The socket of the private server that scripts/test starts; without it the benchmark stops.
+inline QString Socket_Serveur_Test()
+{
+    const QString Socket = qEnvironmentVariable("TELVANE_TEST_DB_SOCKET");
+    if (Socket.isEmpty())
+        Arreter(QStringLiteral("TELVANE_TEST_DB_SOCKET n'est pas défini : lancer le banc avec le serveur de scripts/test "
+                               "(voir bench/README.md)."));
+    return Socket;
+}
+
+// The program folder (and its ports) in Dossier, without sounds.
+inline void Preparer_Dossier_Programme(const QTemporaryDir &Dossier)
+{
+    Definir_Repertoire_Programme(Dossier.path());
+    qputenv("TELVANE_PORTS_DIR", (Dossier.path() + QStringLiteral("/ports")).toLocal8Bit());
+    Jouer_Sons = false;
 }
 
 inline long Memoire_Pointe_Ko()

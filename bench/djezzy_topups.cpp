@@ -241,15 +241,10 @@ int main(int argc, char **argv)
     if (I >= 0 && I + 1 < Arguments.size())
         Nombre = std::max(1, Arguments.at(I + 1).toInt());
 
-    const QString Socket = qEnvironmentVariable("TELVANE_TEST_DB_SOCKET");
-    if (Socket.isEmpty())
-        Arreter(QStringLiteral("TELVANE_TEST_DB_SOCKET n'est pas défini : lancer le banc avec le serveur de scripts/test "
-                               "(voir bench/README.md)."));
+    const QString Socket = Socket_Serveur_Test();
 
     QTemporaryDir Dossier;
-    Definir_Repertoire_Programme(Dossier.path());
-    qputenv("TELVANE_PORTS_DIR", (Dossier.path() + QStringLiteral("/ports")).toLocal8Bit());
-    Jouer_Sons = false;
+    Preparer_Dossier_Programme(Dossier);
     Prefixe_Flexy_Djezzy = QStringLiteral("*760*");
     Pin_Djezzy = QStringLiteral("38162");
     Code_Credit_Djezzy = QStringLiteral("*710#");

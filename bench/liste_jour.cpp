@@ -265,14 +265,9 @@ int main(int argc, char **argv)
         Taille_Archive = std::max(1000LL, Arguments.at(I + 1).toLongLong());
     const QList<int> Tailles = Court ? QList<int>{100, 10000} : QList<int>{100, 1000, 10000, 100000};
 
-    const QString Socket = qEnvironmentVariable("TELVANE_TEST_DB_SOCKET");
-    if (Socket.isEmpty())
-        Arreter(QStringLiteral("TELVANE_TEST_DB_SOCKET n'est pas défini : lancer le banc avec le serveur de scripts/test "
-                               "(voir bench/README.md)."));
+    const QString Socket = Socket_Serveur_Test();
     QTemporaryDir Dossier;
-    Definir_Repertoire_Programme(Dossier.path());
-    qputenv("TELVANE_PORTS_DIR", (Dossier.path() + QStringLiteral("/ports")).toLocal8Bit());
-    Jouer_Sons = false;
+    Preparer_Dossier_Programme(Dossier);
 
     QSqlDatabase Admin = Connecter(QStringLiteral("banc_admin"), Socket, QString());
     const QString Base = QStringLiteral("banc_liste_") + QString::number(::getpid());

@@ -3,6 +3,7 @@
 // the filters.
 #include "Environnement_Test.h"
 #include "SQL_Test.h"
+#include "Reglages_Vente.h"
 
 #include "app/Login_Unit.h"
 #include "common/Parametres_Unit.h"
@@ -42,12 +43,7 @@ protected:
     void SetUp() override
     {
         Base_Test_BDD::SetUp();
-        Notif_Num_Deja = false;
-        Seil_MAX = 0;
-        Seil_Alerte = 0;
-        Montant_Defaut = 100;
-        Le_Poste_Est_Serveur = true;
-        User_ID_Connecte = 3;
+        Reglages_De_Vente();
         Executer("DELETE FROM transfert_table");
         Executer("DELETE FROM transfert_archive_table");
         Executer("DELETE FROM supplement_table");

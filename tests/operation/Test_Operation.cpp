@@ -2,6 +2,7 @@
 // masked number field, keys, client search, number list and popup.
 #include "Environnement_Test.h"
 #include "SQL_Test.h"
+#include "Reglages_Vente.h"
 #include "common/Affichage_Texte.h"
 
 #include "app/Login_Unit.h"
@@ -98,12 +99,7 @@ protected:
     void SetUp() override
     {
         Base_Test_BDD::SetUp();
-        Notif_Num_Deja = false;
-        Seil_MAX = 0;
-        Seil_Alerte = 0;
-        Montant_Defaut = 100;
-        Le_Poste_Est_Serveur = true;
-        User_ID_Connecte = 3;
+        Reglages_De_Vente();
         Executer("DELETE FROM transfert_table");
         Executer("DELETE FROM transfert_archive_table");
         Executer("DELETE FROM client_table");
