@@ -95,6 +95,8 @@ void TExecution_Form::Fin_Silence(int Op)
 
 void TExecution_Form::Aiguiller_Reponse(int Op, const QString &Texte)
 {
+    if (Op == Operateur_Mobilis && Traiter_Reponse_Activation_Mobilis(Texte))
+        return;
     switch (Choisir_Parseur(Op, Etat_Ligne[Op])) {
     case Parseur_Reponse::Aucun:
         // No parser in this state (such replies are dropped before they come here).
