@@ -50,8 +50,10 @@ void Brancher_Activation(TActivation_Form *A, TExecution_Form *M, TImpression_Co
     Liens_Activation &L = A->Liens;
     L.Liberer_Port_Djezzy = [Moteur] {
         // The activation port may use the line's device: the line's port lets it go while
-        // the line is free; it opens again at its next write.
-        if (Moteur && !Moteur->Ligne_Tenue(Operateur_Djezzy))
+        // the line is free (an operation waiting for its reply keeps it); it opens again at
+        // its next write.
+        if (Moteur && !Moteur->Ligne_Tenue(Operateur_Djezzy) && !Moteur->Ligne_Occupee[Operateur_Djezzy]
+            && Moteur->Etat_Ligne[Operateur_Djezzy] == Etat_Repos)
             Moteur->Port_Ligne(Operateur_Djezzy)->Close();
     };
     L.Envoyer_Activation_Djezzy = [Moteur](const QString &Texte) {

@@ -138,6 +138,9 @@ TEST_F(Activation_Lignes, Mobilis_Message_Sur_Le_Port_D_Activation)
     EXPECT_EQ(M->Port_Ligne(Operateur_Mobilis)->ComNumber(), Operateur_Mobilis) << "the line's own COM number back";
     EXPECT_EQ(M->Etat_Ligne[Operateur_Mobilis], Etat_Repos);
     EXPECT_EQ(Compter(QStringLiteral("transfert_table")), 0) << "an activation records no transaction";
+    // No USSD request with the line's PIN is built for an activation.
+    EXPECT_TRUE(M->Journal_Trafic[Operateur_Mobilis].Lignes().filter(Pin_Mobilis).isEmpty());
+    EXPECT_TRUE(M->Journal_Trafic[Operateur_Mobilis].Lignes().filter("CUSD").isEmpty());
 }
 
 // No "+CMGS:" within the reply wait: the line takes its COM number back, the panel says
