@@ -164,6 +164,7 @@ TEST_F(Activation_Lignes, Mobilis_Sans_Reponse_La_Ligne_Repart)
     EXPECT_EQ(M->Port_Ligne(Operateur_Mobilis)->ComNumber(), Operateur_Mobilis);
     EXPECT_EQ(Fenetre->Label_Mobilis_Attente->text(), "Échec de l'envoi du message d'activation");
     EXPECT_FALSE(Contrat->isVisible());
+    EXPECT_EQ(Contrat->Numeros_Edit->text(), "06 61 23 45 67") << "filled when handed over";
     Modems[Operateur_Mobilis]->Effacer_Commandes();
     M->Inserer_Requette_PING(Operateur_Mobilis);
     M->Envoyer_La_Requette(Operateur_Mobilis);

@@ -226,6 +226,23 @@ TEST_F(Assistant, Numero_Et_Serie)
     EXPECT_EQ(F->Numero_Mobilis_Edit->text(), "");
     EXPECT_EQ(F->Texte_Numero_Mobilis, "");
 
+    // Each activation of the window forgets the kept number.
+    F->Numero_Mobilis_Edit->setFocus();
+    Taper("07");
+    F->Nom_Mobilis_Edit->setFocus();
+    EXPECT_EQ(F->Texte_Numero_Mobilis, "07            ");
+    QWidget Autre;
+    Autre.show();
+    Autre.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Autre));
+    F->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(F.get()));
+    EXPECT_EQ(F->Texte_Numero_Mobilis, "");
+    F->Numero_Mobilis_Edit->setFocus();
+    EXPECT_EQ(TActivation_Form::Texte_Edit(F->Numero_Mobilis_Edit), "              ");
+    F->Numero_Mobilis_Edit->setInputMask(QString());
+    F->Numero_Mobilis_Edit->clear();
+
     F->N_Serie_Mobilis_Edit->setFocus();
     Taper("8921");
     F->Numero_Mobilis_Edit->setFocus();
