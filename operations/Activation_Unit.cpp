@@ -4,6 +4,7 @@
 #include "common/Erreur.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
+#include "common/Windows1252.h"
 #include "engine/Execution_Unit.h"
 #include "operations/Numero_Unit.h"
 
@@ -779,7 +780,7 @@ void TActivation_Form::Envoyer_Ooredoo_ButtonClick()
                                     : QStringLiteral("AT+CUSD=1,\"*111*%1#\",15").arg(N_Serie_Ooredoo);
     Tampon_Reponse_Ooredoo.clear();
     Reponse_Ooredoo_Recue = false;
-    if (Liens.Ecrire_Ooredoo && !Liens.Ecrire_Ooredoo(Derniere_Commande_Ooredoo.toLatin1() + "\r\n"))
+    if (Liens.Ecrire_Ooredoo && !Liens.Ecrire_Ooredoo(Coder_Windows1252(Derniere_Commande_Ooredoo) + "\r\n"))
         Afficher_Erreur(QStringLiteral("La commande n'a pas pu être écrite sur le port \"Ooredoo\"!"));
     Ajouter_Au_Memo(Extraire_Code_USSD(Derniere_Commande_Ooredoo) + QStringLiteral("\n"));
     Attente_Ooredoo_Timer->start();
@@ -797,7 +798,7 @@ void TActivation_Form::Ajouter_Au_Memo(const QString &Texte)
 
 void TActivation_Form::Ooredoo_ActivationTriggerAvail(const QByteArray &Octets)
 {
-    const QString Lot = QString::fromLatin1(Octets);
+    const QString Lot = Decoder_Windows1252(Octets); // as the modems write
     QString Ligne;
     for (const QChar C : Lot)
         Ligne += C.unicode() < 32 ? QStringLiteral("#13#10") : QString(C);
@@ -856,7 +857,7 @@ void TActivation_Form::Activation_Traitement_Ooredoo(const QString &Reponse)
 void TActivation_Form::Envoyer_Reponse_USSD_Ooredoo(const QString &Reponse, bool Masquer)
 {
     Derniere_Commande_Ooredoo = QStringLiteral("AT+CUSD=1,\"%1\",15").arg(Reponse);
-    if (Liens.Ecrire_Ooredoo && !Liens.Ecrire_Ooredoo(Derniere_Commande_Ooredoo.toLatin1() + "\r\n"))
+    if (Liens.Ecrire_Ooredoo && !Liens.Ecrire_Ooredoo(Coder_Windows1252(Derniere_Commande_Ooredoo) + "\r\n"))
         Afficher_Erreur(QStringLiteral("La réponse n'a pas pu être écrite sur le port \"Ooredoo\"!"));
     Ajouter_Au_Memo((Masquer ? QStringLiteral("****") : Reponse) + u'\n');
 }

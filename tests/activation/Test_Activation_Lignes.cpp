@@ -113,6 +113,22 @@ TEST_F(Activation_Lignes, Djezzy_Message_Puis_Contrat_Modal)
     EXPECT_EQ(Contrat->Wilaya_Client_Edit->text(), "Blida") << "the shop's wilaya stays";
 }
 
+// The activation port cannot be opened: the clerk is told; nothing waits for an answer.
+TEST_F(Activation_Lignes, Djezzy_Port_D_Activation_Absent)
+{
+    M->Djezzy_Activation->Set_ComNumber(42);
+    QTest::keyClick(A.get(), Qt::Key_D);
+    Taper(A->N_Serie_Djezzy_Edit, "8921");
+    A->Nom_Djezzy_Edit->setText("AB");
+    A->Prenom_Djezzy_Edit->setText("EF");
+    A->N_Piece_Djezzy_Edit->setText("1");
+    Repondeur_Scripte R;
+    A->Envoyer_Djezzy_Button->click();
+    ASSERT_EQ(R.Textes().size(), 1);
+    EXPECT_TRUE(R.Textes()[0].contains("COM42")) << R.Textes()[0].toStdString();
+    EXPECT_TRUE(Modems[Operateur_Djezzy]->Sms_Envoyes().isEmpty());
+}
+
 TEST_F(Activation_Lignes, Mobilis_Message_Sur_Le_Port_D_Activation)
 {
     QTest::keyClick(A.get(), Qt::Key_M);
