@@ -94,24 +94,15 @@ QHash<QString, Requetes_Connexion> &Requetes_Gardees()
     return R;
 }
 
-// The client connection under Db and its server thread (null when Db is not MariaDB).
-std::pair<const void *, unsigned long> Identite_Connexion(const QSqlDatabase &Db)
-{
-    const QVariant Poignee = Db.driver() ? Db.driver()->handle() : QVariant();
-    if (!Poignee.isValid() || qstrcmp(Poignee.typeName(), "MYSQL*") != 0)
-        return {nullptr, 0};
-    MYSQL *M = *static_cast<MYSQL *const *>(Poignee.constData());
-    return {M, M ? mysql_thread_id(M) : 0};
-}
-
 } // namespace
 
 QSqlQuery Executer_Requete_Preparee(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs)
 {
     Ouverte(Db);
-    const auto [Poignee, Fil] = Identite_Connexion(Db);
+    MYSQL *Poignee = static_cast<MYSQL *>(Poignee_Client(Db));
     if (!Poignee)
         return Executer_Requete_SQL(Db, SQL, Valeurs);
+    const unsigned long Fil = mysql_thread_id(Poignee);
     Requetes_Connexion &Gardees = Requetes_Gardees()[Db.connectionName()];
     if (Gardees.Poignee != Poignee || Gardees.Fil != Fil) {
         Gardees.Requetes.clear();

@@ -124,10 +124,10 @@ TEST_F(Connexions_Coupees, Instruction_Gardee_Preparee_De_Nouveau_Apres_Coupure)
     // The engine's statements are prepared once per connection and kept: after a cut, the
     // connection opened anew prepares them again instead of running a dead statement.
     TTable_Transferts::Ecrire_Issue(9001, 3, QStringLiteral("premier"));
-    const int Avant = Identifiant(ZConnection());
+    const int Avant = Identifiant(Connexion_Zeos());
     Couper(Avant);
     EXPECT_NO_THROW(TTable_Transferts::Ecrire_Issue(9001, 2, QStringLiteral("après la coupure")));
-    EXPECT_NE(Identifiant(ZConnection()), Avant);
+    EXPECT_NE(Identifiant(Connexion_Zeos()), Avant);
     const auto Etat = TTable_Transferts::Lire_Etat(9001);
     ASSERT_TRUE(Etat);
     EXPECT_EQ(Etat->Status.toInt(), 2);
