@@ -75,13 +75,13 @@ QString Premiere_Feuille(zip_t *Z)
     if (Lire_Membre(Z, QStringLiteral("xl/workbook.xml"), Classeur)) {
         QXmlStreamReader X(Classeur);
         while (!X.atEnd() && Id.isEmpty())
-            if (X.readNextStartElement() && X.name() == QLatin1String("sheet"))
+            if (X.readNext() == QXmlStreamReader::StartElement && X.name() == QLatin1String("sheet"))
                 Id = Attribut(X, QLatin1String("id"));
     }
     if (!Id.isEmpty() && Lire_Membre(Z, QStringLiteral("xl/_rels/workbook.xml.rels"), Liens)) {
         QXmlStreamReader X(Liens);
         while (!X.atEnd())
-            if (X.readNextStartElement() && X.name() == QLatin1String("Relationship")
+            if (X.readNext() == QXmlStreamReader::StartElement && X.name() == QLatin1String("Relationship")
                 && Attribut(X, QLatin1String("Id")) == Id) {
                 const QString Cible = Attribut(X, QLatin1String("Target"));
                 return Cible.startsWith(u'/') ? Cible.mid(1) : QStringLiteral("xl/") + Cible;
@@ -132,8 +132,9 @@ bool Lire_Premiere_Feuille(const QString &Chemin, int Colonnes_Max, QList<QStrin
     QByteArray Contenu;
     if (Lire_Membre(Z.get(), QStringLiteral("xl/sharedStrings.xml"), Contenu)) {
         QXmlStreamReader X(Contenu);
+        // readNextStartElement() would report an error past the root element.
         while (!X.atEnd())
-            if (X.readNextStartElement() && X.name() == QLatin1String("si"))
+            if (X.readNext() == QXmlStreamReader::StartElement && X.name() == QLatin1String("si"))
                 Partagees << Texte_Riche(X);
         if (X.hasError()) {
             Erreur = X.errorString();

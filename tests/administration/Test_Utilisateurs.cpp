@@ -1,6 +1,7 @@
 // The user list, its add and edit dialog, and the password change, on real rows.
 #include "Environnement_Test.h"
 #include "SQL_Test.h"
+#include "../common/Affichage_Texte.h"
 
 #include "common/Parametres_Unit.h"
 #include "data/Jeu_Donnees.h"
