@@ -103,20 +103,6 @@ int Importer_Clients(const std::vector<Client_Importe> &Clients, int &Refuses)
     return Enregistres;
 }
 
-void Enregistrer_Supplements(const std::vector<Ligne_Supplement> &Lignes)
-{
-    {
-        QSqlDatabase Db = ZConnection();
-        TUnite_Travail Unite(Db);
-        Executer_Requete_SQL(Db, QStringLiteral("DELETE FROM Supplement_Table"));
-        for (const Ligne_Supplement &L : Lignes)
-            Executer_Requete_SQL(Db, QStringLiteral("INSERT INTO Supplement_Table (Montant_Du, Montant_Au, Montant) VALUES (?, ?, ?)"),
-                                 {L.Montant_Du, L.Montant_Au, L.Montant});
-        Unite.Valider();
-    }
-    Recharger_Supplements();
-}
-
 QStringList Champs_Info_Personnelles()
 {
     return {QStringLiteral("Raison_Sociale"), QStringLiteral("Adresse"), QStringLiteral("RC"),
@@ -128,27 +114,54 @@ QStringList Champs_Info_Personnelles()
             QStringLiteral("Distributeur_Ooredoo"), QStringLiteral("logo")};
 }
 
-void Enregistrer_Info_Personnelles(const QVariantMap &Valeurs)
+QVariantMap Lire_Info_Personnelles()
 {
-    const QStringList Champs = Champs_Info_Personnelles();
-    QVariantList Liees;
-    QStringList Marques;
-    for (const QString &C : Champs) {
-        QVariant V = Valeurs.value(C);
-        if (C == QLatin1String("logo"))
-            V = V.toByteArray().isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(V.toByteArray());
-        else if (C == QLatin1String("Wilaya_ID"))
-            V = V.isNull() || V.toString().isEmpty() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(V.toInt());
-        else if (!V.isValid())
-            V = QVariant(QMetaType(QMetaType::QString));
-        Liees << V;
-        Marques << QStringLiteral("?");
+    QSqlQuery Q = Executer(QStringLiteral("SELECT ") + Champs_Info_Personnelles().join(u',')
+                               + QStringLiteral(" FROM informations_personnelles_table LIMIT 1"),
+                           {});
+    QVariantMap Info;
+    if (Q.next())
+        for (int I = 0; I < Champs_Info_Personnelles().size(); ++I)
+            Info.insert(Champs_Info_Personnelles().at(I), Q.value(I));
+    return Info;
+}
+
+void Enregistrer_Supplements_Et_Info(const std::vector<Ligne_Supplement> *Supplements, const QVariantMap *Info)
+{
+    if (!Supplements && !Info)
+        return;
+    {
+        QSqlDatabase Db = ZConnection();
+        TUnite_Travail Unite(Db);
+        if (Supplements) {
+            Executer_Requete_SQL(Db, QStringLiteral("DELETE FROM Supplement_Table"));
+            for (const Ligne_Supplement &L : *Supplements)
+                Executer_Requete_SQL(Db, QStringLiteral("INSERT INTO Supplement_Table (Montant_Du, Montant_Au, Montant) "
+                                                        "VALUES (?, ?, ?)"),
+                                     {L.Montant_Du, L.Montant_Au, L.Montant});
+        }
+        if (Info) {
+            const QStringList Champs = Champs_Info_Personnelles();
+            QVariantList Liees;
+            QStringList Marques;
+            for (const QString &C : Champs) {
+                QVariant V = Info->value(C);
+                if (C == QLatin1String("logo"))
+                    V = V.toByteArray().isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(V.toByteArray());
+                else if (C == QLatin1String("Wilaya_ID"))
+                    V = V.isNull() || V.toString().isEmpty() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(V.toInt());
+                else
+                    V = V.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(V.toString());
+                Liees << V;
+                Marques << QStringLiteral("?");
+            }
+            Executer_Requete_SQL(Db, QStringLiteral("DELETE FROM informations_personnelles_table"));
+            Executer_Requete_SQL(Db, QStringLiteral("INSERT INTO informations_personnelles_table (") + Champs.join(u',')
+                                         + QStringLiteral(") VALUES (") + Marques.join(u',') + u')',
+                                 Liees);
+        }
+        Unite.Valider();
     }
-    QSqlDatabase Db = ZConnection();
-    TUnite_Travail Unite(Db);
-    Executer_Requete_SQL(Db, QStringLiteral("DELETE FROM informations_personnelles_table"));
-    Executer_Requete_SQL(Db, QStringLiteral("INSERT INTO informations_personnelles_table (") + Champs.join(u',') +
-                                 QStringLiteral(") VALUES (") + Marques.join(u',') + u')',
-                             Liees);
-    Unite.Valider();
+    if (Supplements)
+        Recharger_Supplements();
 }

@@ -40,12 +40,12 @@ struct Client_Importe {
 int Importer_Clients(const std::vector<Client_Importe> &Clients, int &Refuses);
 
 // ----- Fee scale and shop identity ---------------------------------------------------------
-// Replaces supplement_table in one transaction: a refused row rolls everything back
-// and raises with the server's message.
-void Enregistrer_Supplements(const std::vector<Ligne_Supplement> &Lignes);
-
 // The columns of informations_personnelles_table that a save writes, by name.
 QStringList Champs_Info_Personnelles();
-// Replaces the identity row in one transaction; a missing value is NULL, the logo a
-// bound byte array.
-void Enregistrer_Info_Personnelles(const QVariantMap &Valeurs);
+// The identity row (every column by name); empty when the table has none.
+QVariantMap Lire_Info_Personnelles();
+// Replaces supplement_table (when Supplements is given) and the identity row (when Info
+// is given) in one transaction: a refused statement rolls everything back and raises
+// with the server's message. A missing identity value is NULL, the logo a bound byte
+// array. The fee scale in memory follows a saved scale.
+void Enregistrer_Supplements_Et_Info(const std::vector<Ligne_Supplement> *Supplements, const QVariantMap *Info);
