@@ -157,6 +157,11 @@ TClient_Form::TClient_Form(QWidget *Parent) : QDialog(Parent)
     connect(Client, &TJeu_Donnees::Vue_Changee, this, &TClient_Form::Mettre_A_Jour_Boutons);
     connect(Client, &TJeu_Donnees::Ligne_Disparue, this, &TClient_Form::Mettre_A_Jour_Boutons);
     connect(Client, &TJeu_Donnees::Ligne_Apparue, this, &TClient_Form::Mettre_A_Jour_Boutons);
+    // Every close (Esc, the window's box): the layout is kept, the rows dropped.
+    connect(this, &QDialog::finished, this, [this] {
+        Enregistrer_Colonnes_Grille(Client_DBGrid);
+        Client->Fermer();
+    });
     Mettre_A_Jour_Boutons();
 }
 
@@ -168,12 +173,6 @@ void TClient_Form::showEvent(QShowEvent *E)
     Charger_Liste();
 }
 
-void TClient_Form::closeEvent(QCloseEvent *E)
-{
-    Enregistrer_Colonnes_Grille(Client_DBGrid);
-    Client->Fermer();
-    QDialog::closeEvent(E);
-}
 
 void TClient_Form::Charger_Liste()
 {
@@ -193,10 +192,12 @@ void TClient_Form::Mettre_A_Jour_Boutons()
 
 void TClient_Form::Search_EditChange() { Filtrer_Clients(*Client, Search_Edit->text()); }
 
-bool TClient_Form::Ecrire_Client(int Client_ID)
+namespace {
+// Writes the client of the dialog (a new one when Client_ID is 0); false after a message.
+bool Ecrire_Client_Du_Dialogue(const TAjout_Client_Form &D, int Client_ID)
 {
-    const QString Nom = Ajout_Client_Form->Client_Name_Edit->text().trimmed();
-    const QString Numero = Ajout_Client_Form->Numero();
+    const QString Nom = D.Client_Name_Edit->text().trimmed();
+    const QString Numero = D.Numero();
     try {
         if (Client_ID == 0)
             Ajouter_Client(Nom, Numero);
@@ -210,6 +211,15 @@ bool TClient_Form::Ecrire_Client(int Client_ID)
         Afficher_Erreur(E.Message());
         return false;
     }
+    return true;
+}
+} // namespace
+
+bool TClient_Form::Ecrire_Client(int Client_ID)
+{
+    const QString Numero = Ajout_Client_Form->Numero();
+    if (!Ecrire_Client_Du_Dialogue(*Ajout_Client_Form, Client_ID))
+        return false;
     Charger_Liste();
     Client->Locate(QStringLiteral("Numero_Tel"), Numero);
     return true;
@@ -289,4 +299,15 @@ void Ouvrir_Liste_Clients(QWidget *Parent)
         Client_Form = new TClient_Form(Parent);
     Client_Form->setWindowState(Qt::WindowMaximized);
     Client_Form->exec();
+}
+
+QString Enregistrer_Contact(const QString &Numero, QWidget *Parent, const Montreur_Dialogue &Montrer)
+{
+    TAjout_Client_Form D(Parent);
+    D.Preparer(QString(), Numero);
+    D.Client_Name_Edit->setFocus();
+    Montrer(D);
+    if (!D.Enregistre || !Ecrire_Client_Du_Dialogue(D, 0))
+        return QString();
+    return D.Client_Name_Edit->text().trimmed();
 }

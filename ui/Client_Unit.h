@@ -57,7 +57,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *E) override;
-    void closeEvent(QCloseEvent *E) override;
 
 private:
     void Mettre_A_Jour_Boutons();
@@ -69,3 +68,7 @@ inline TClient_Form *Client_Form = nullptr;
 
 // Opens the client list (the main window's "Clients").
 void Ouvrir_Liste_Clients(QWidget *Parent = nullptr);
+// The main window's "Enregistrer le contact": the add dialog with the number filled in and
+// the name to type; returns the name stored, empty when nothing was stored.
+QString Enregistrer_Contact(const QString &Numero, QWidget *Parent = nullptr,
+                            const Montreur_Dialogue &Montrer = Montrer_Modal);

@@ -140,6 +140,11 @@ TUser_Form::TUser_Form(QWidget *Parent) : QDialog(Parent)
     connect(User, &TJeu_Donnees::Vue_Changee, this, [this] { Afficher_Ligne(); });
     connect(User, &TJeu_Donnees::Curseur_Deplace, this, [this] { Afficher_Ligne(); });
     connect(User, &TJeu_Donnees::Ligne_Changee, this, [this] { Afficher_Ligne(); });
+    // Every close (Esc, the window's box): the layout is kept, the rows dropped.
+    connect(this, &QDialog::finished, this, [this] {
+        Enregistrer_Colonnes_Grille(User_DBGrid);
+        User->Fermer();
+    });
     Mettre_A_Jour_Boutons();
 }
 
@@ -178,12 +183,6 @@ void TUser_Form::showEvent(QShowEvent *E)
     Charger_Utilisateurs();
 }
 
-void TUser_Form::closeEvent(QCloseEvent *E)
-{
-    Enregistrer_Colonnes_Grille(User_DBGrid);
-    User->Fermer();
-    QDialog::closeEvent(E);
-}
 
 void TUser_Form::Charger_Utilisateurs()
 {

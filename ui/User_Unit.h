@@ -51,7 +51,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *E) override;
-    void closeEvent(QCloseEvent *E) override;
 
 private:
     void Afficher_Ligne();

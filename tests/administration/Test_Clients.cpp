@@ -332,3 +332,26 @@ TEST_F(Clients, Selecteur)
     EXPECT_FALSE(Choisir_Client().Choix_Fait);
     Client_Dialog_Form = nullptr;
 }
+
+TEST_F(Clients, Enregistrer_Le_Contact_D_Une_Operation)
+{
+    Executer("INSERT INTO Client_Table (Nom, Numero_Tel) VALUES ('ALI', '0661000001')");
+    QString Numero_Vu;
+    const auto Saisir = [&](const char *Nom) {
+        return [&, Nom](QDialog &D) {
+            auto &A = static_cast<TAjout_Client_Form &>(D);
+            Numero_Vu = A.Numero();
+            A.Client_Name_Edit->setText(Nom);
+            A.Enregistrer_BouttonClick();
+        };
+    };
+    EXPECT_EQ(Enregistrer_Contact("0770123456", nullptr, Saisir("NOUVEAU")), "NOUVEAU");
+    EXPECT_EQ(Numero_Vu, "0770123456");
+    {
+        Repondeur_Scripte R;
+        EXPECT_EQ(Enregistrer_Contact("0661000001", nullptr, Saisir("AUTRE")), "");
+        EXPECT_EQ(R.Textes(), QStringList{"Le numéro 06 61 00 00 01 est déjà enregistré pour un autre client!"});
+    }
+    EXPECT_EQ(Enregistrer_Contact("0550000000", nullptr, [](QDialog &) {}), "") << "cancelled";
+    EXPECT_EQ(Clients_Stockes(), (QStringList{"ALI=0661000001", "NOUVEAU=0770123456"}));
+}
