@@ -4,6 +4,7 @@
 #include "app/Login_Unit.h"
 #include "engine/Execution_Unit.h"
 #include "operations/Operation_Unit.h"
+#include "ui/Client_Dialog_Unit.h"
 #include "ui/Main_Unit.h"
 #include "common/Dialogues_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
@@ -79,6 +80,7 @@ int Demarrer_Telvane(int argc, char *argv[])
     Main_Form = new TMain_Form;
     Main_Form->Arreter_Serveur_Local = [] { Arreter_MySQL(); };
     Operation_Form = new TOperation_Form;
+    Operation_Form->Afficher_Choix_Client = Choisir_Client;
     Login_Form->show();
     qCInfo(Journal_Demarrage, "Fenêtre de connexion ouverte");
     const int Resultat = App.exec();
