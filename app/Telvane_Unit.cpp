@@ -8,11 +8,11 @@
 #include "common/Dialogues_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
+#include "platform/Instance_Unique.h"
 #include "platform/Processus.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLockFile>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(Journal_Demarrage, "telvane.demarrage", QtWarningMsg)
@@ -38,9 +38,7 @@ int Demarrer_Telvane(int argc, char *argv[])
 
     // One instance per machine: a second start ends silently. The lock dies with its
     // process, so a crash leaves no stale lock.
-    QLockFile Verrou(QDir::tempPath() + QStringLiteral("/Telvane.lock"));
-    Verrou.setStaleLockTime(0);
-    if (!Verrou.tryLock(0))
+    if (!Prendre_Verrou_Instance())
         return 0;
 
     QDir::setCurrent(Repertoire_Application());

@@ -1,0 +1,43 @@
+#include "platform/Instance_Unique.h"
+
+#include "platform/Programme.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QProcess>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<QLockFile> &Verrou()
+{
+    static std::unique_ptr<QLockFile> V;
+    return V;
+}
+} // namespace
+
+bool Prendre_Verrou_Instance()
+{
+    if (Verrou_Instance_Tenu())
+        return true;
+    auto V = std::make_unique<QLockFile>(QDir::tempPath() + QStringLiteral("/Telvane.lock"));
+    V->setStaleLockTime(0);
+    if (!V->tryLock(0))
+        return false;
+    Verrou() = std::move(V);
+    return true;
+}
+
+void Liberer_Verrou_Instance() { Verrou().reset(); }
+
+bool Verrou_Instance_Tenu() { return Verrou() && Verrou()->isLocked(); }
+
+bool Relancer_Programme_Courant()
+{
+    const QString Programme = QCoreApplication::applicationFilePath();
+    if (Programme.isEmpty())
+        return false;
+    Liberer_Verrou_Instance();
+    return QProcess::startDetached(Programme, {}, Repertoire_Programme());
+}
