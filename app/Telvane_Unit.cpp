@@ -80,8 +80,10 @@ int Demarrer_Telvane(int argc, char *argv[])
     Login_Form->show();
     qCInfo(Journal_Demarrage, "Fenêtre de connexion ouverte");
     const int Resultat = App.exec();
-    // Every end passes here, as through the login window's destruction.
-    Arreter_MySQL();
+    // Every end passes here, as through the login window's destruction; a restart
+    // leaves the server to the instance that takes over.
+    if (!Relance_Annoncee())
+        Arreter_MySQL();
     delete Operation_Form;
     delete Main_Form;
     delete Execution_Form;

@@ -15,6 +15,11 @@ std::unique_ptr<QLockFile> &Verrou()
     static std::unique_ptr<QLockFile> V;
     return V;
 }
+bool &Relance()
+{
+    static bool R = false;
+    return R;
+}
 } // namespace
 
 bool Prendre_Verrou_Instance()
@@ -38,6 +43,11 @@ bool Relancer_Programme_Courant()
     const QString Programme = QCoreApplication::applicationFilePath();
     if (Programme.isEmpty())
         return false;
+    Annoncer_Relance();
     Liberer_Verrou_Instance();
     return QProcess::startDetached(Programme, {}, Repertoire_Programme());
 }
+
+void Annoncer_Relance() { Relance() = true; }
+
+bool Relance_Annoncee() { return Relance(); }

@@ -13,3 +13,8 @@ bool Verrou_Instance_Tenu();
 // Releases the lock and starts the program's own executable again by its full path,
 // detached, in the program folder. The caller then ends this instance.
 bool Relancer_Programme_Courant();
+
+// A new instance takes over (a restart, or the update's helper that restarts it): the
+// ending instance then leaves the local database server running for it.
+void Annoncer_Relance();
+bool Relance_Annoncee();

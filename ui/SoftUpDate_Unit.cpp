@@ -7,6 +7,7 @@
 #include "common/Reglages_Reseau.h"
 #include "engine/Execution_Unit.h"
 #include "platform/Fin_Mise_A_Jour.h"
+#include "platform/Instance_Unique.h"
 #include "platform/Processus.h"
 #include "platform/Programme.h"
 #include "platform/Signature.h"
@@ -239,6 +240,8 @@ void TSoftUpDate_Form::Archive_Recue(const QByteArray &Archive, const QByteArray
     }
     FEn_Cours = false;
     emit Mise_A_Jour_Terminee();
+    // The database server keeps running for the program that the helper starts again.
+    Annoncer_Relance();
     Mettre_Fin_Programme();
 }
 

@@ -129,7 +129,7 @@ TEST_F(Mise_A_Jour, Telechargee_Verifiee_Deplacee_Puis_Terminee_Par_L_Assistant)
     EXPECT_EQ(Lire(Prog.Fichier("Sound/Succes.Wav")), "son2");
     EXPECT_FALSE(QFileInfo::exists(Prog.Fichier("UpDateTemp")));
     // The new program was started by its full path.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Prog.Fichier("demarre")), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(Prog.Fichier("demarre")); }, 5000));
 }
 
 struct Cas_Refus {
