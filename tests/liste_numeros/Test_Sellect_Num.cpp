@@ -6,6 +6,7 @@
 #include "data/Procedures_SQL.h"
 #include "operations/Sellect_Num_Unit.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -68,11 +69,11 @@ protected:
         Executer_SQL("INSERT INTO numero_table (ID, Ordre, Nom, Numero) VALUES (12, 2, 'Deux', '0550000002'), "
                      "(12, 1, 'Un', '0550000001'), (13, 1, 'Autre', '0550000013')");
     }
-    void Adresse(const QString &Base)
+    void Adresse(const QString &Base, int Delai_Ms = 5000)
     {
         Reglages_Reseau R;
         R.Adresse_Liste_Numeros = Base;
-        R.Delai_Ms = 5000;
+        R.Delai_Ms = Delai_Ms;
         Ecrire_Reglages_Reseau(R);
     }
     // Shows the window for the identifier and waits for its list.
@@ -126,6 +127,17 @@ TEST_F(Sellect_Num, Trois_Essais_Puis_Une_Liste_Vide)
     EXPECT_EQ(Ouvrir("77"), QStringList());
     EXPECT_EQ(Serveur.Compter("/a/Get_Numeros.php"), 3);
     EXPECT_EQ(Fenetre.Nombre_Essais, 3);
+}
+
+TEST_F(Sellect_Num, Un_Service_Muet_Est_Abandonne_A_Chaque_Essai)
+{
+    Serveur.Definir("/a/Get_Numeros.php", {200, "", false, true});
+    Adresse(Serveur.Base(), 300);
+    QElapsedTimer Chrono;
+    Chrono.start();
+    EXPECT_EQ(Ouvrir("77"), QStringList());
+    EXPECT_EQ(Serveur.Compter("/a/Get_Numeros.php"), 3);
+    EXPECT_LT(Chrono.elapsed(), 5000);
 }
 
 TEST_F(Sellect_Num, Un_Certificat_Inconnu_Est_Refuse)

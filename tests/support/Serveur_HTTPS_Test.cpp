@@ -78,6 +78,8 @@ void Serveur_HTTPS_Test::Connexion()
             QByteArray Tete = "HTTP/1.1 " + QByteArray::number(R.Statut) + (R.Statut == 200 ? " OK" : " Erreur")
                               + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
                               + QByteArray::number(R.Corps.size()) + "\r\nConnection: close\r\n\r\n";
+            if (R.Muet)
+                return;
             if (R.Couper) {
                 Socket->write(Tete + R.Corps.left(R.Corps.size() / 2));
                 Socket->flush();

@@ -17,6 +17,8 @@ struct Reponse_HTTPS {
     QByteArray Corps;
     // Sends the headers and half of the body, then drops the connection.
     bool Couper = false;
+    // Reads the request and never answers.
+    bool Muet = false;
 };
 
 class Serveur_HTTPS_Test : public QObject {
