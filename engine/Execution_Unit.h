@@ -407,39 +407,41 @@ public:
     void Ajouter_ValeurChamp(int Operateur_ID, const QString &Texte);
 
     // ----- Dispatchers: the cancel parser when the transaction has a cancel request ------------
-    void Flexy_Traitement_Djezzy(const QString &Reponse);
-    void Thematique_Traitement_Djezzy(const QString &Reponse);
-    void Flexy_Traitement_Ooredoo(const QString &Reponse);
-    void Thematique_Traitement_Ooredoo(const QString &Reponse);
-    void Flexy_Traitement_Mobilis(const QString &Reponse);
-    void Thematique_Traitement_Sellekni(const QString &Reponse);
+    void Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    void Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    void Flexy_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    void Thematique_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    void Flexy_Traitement_Mobilis(const Reponse_Modem &Reponse);
+    void Thematique_Traitement_Sellekni(const Reponse_Modem &Reponse);
 
     // ----- Reply parsers ------------------------------------------------------------------------
-    // One complete, decoded, upper-case reply each. The bodies in Execution_Unit_Analyseurs.cpp
-    // are the defaults that hold until each operator's parsers replace them there:
+    // One complete reply each, typed (its Nature; Texte the decoded, upper-case whole). The
+    // bodies in Execution_Unit_Analyseurs.cpp are the defaults that hold until each
+    // operator's parsers replace them there:
     // - transfer, offer and recharge parsers record the reply in the exchange text, ignore
-    //   the modem's "OK" result, and make the operation doubtful on anything else (never a
-    //   success without the operator's word), then move the line on;
-    // - balance parsers read the signal ("CSQ:") and battery ("CBC:") answers of the chain,
-    //   ignore the modem's "OK" and hand anything else to Procedure_Reponse_Inattendu_Consultation.
-    virtual void Effectuer_Flexy_Traitement_Djezzy(const QString &Reponse);
-    virtual void Annuler_Flexy_Traitement_Djezzy(const QString &Reponse);
-    virtual void Effectuer_Thematique_Traitement_Djezzy(const QString &Reponse);
-    virtual void Annuler_Thematique_Traitement_Djezzy(const QString &Reponse);
-    virtual void Consultation_Traitement_Djezzy(const QString &Reponse);
-    virtual void Effectuer_Flexy_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Annuler_Flexy_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Effectuer_Thematique_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Annuler_Thematique_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Convert_Bonus_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Consultation_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Effectuer_Flexy_Traitement_Mobilis(const QString &Reponse);
-    virtual void Annuler_Flexy_Traitement_Mobilis(const QString &Reponse);
-    virtual void Consultation_Traitement_Mobilis(const QString &Reponse);
-    virtual void Effectuer_Thematique_Traitement_Sellekni(const QString &Reponse);
-    virtual void Annuler_Thematique_Traitement_Sellekni(const QString &Reponse);
-    virtual void Recharge_Traitement_Sellekni(const QString &Reponse);
-    virtual void Consultation_Traitement_Sellekni(const QString &Reponse);
+    //   what says nothing of the outcome (Sans_Issue: the modem's OK, ...), and make the
+    //   operation doubtful on anything else (never a success without the operator's word),
+    //   then move the line on;
+    // - balance parsers read the signal (+CSQ) and battery (+CBC) answers of the chain,
+    //   ignore what says nothing and hand anything else to Procedure_Reponse_Inattendu_Consultation.
+    virtual void Effectuer_Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    virtual void Annuler_Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    virtual void Effectuer_Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    virtual void Annuler_Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    virtual void Consultation_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    virtual void Effectuer_Flexy_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Annuler_Flexy_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Effectuer_Thematique_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Annuler_Thematique_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Convert_Bonus_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Consultation_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Effectuer_Flexy_Traitement_Mobilis(const Reponse_Modem &Reponse);
+    virtual void Annuler_Flexy_Traitement_Mobilis(const Reponse_Modem &Reponse);
+    virtual void Consultation_Traitement_Mobilis(const Reponse_Modem &Reponse);
+    virtual void Effectuer_Thematique_Traitement_Sellekni(const Reponse_Modem &Reponse);
+    virtual void Annuler_Thematique_Traitement_Sellekni(const Reponse_Modem &Reponse);
+    virtual void Recharge_Traitement_Sellekni(const Reponse_Modem &Reponse);
+    virtual void Consultation_Traitement_Sellekni(const Reponse_Modem &Reponse);
 
     // ----- Djezzy replies (Execution_Unit_Djezzy.cpp) -------------------------------------------
     // The Djezzy offer window while it exists (it sets and clears this itself), and the
@@ -472,8 +474,8 @@ public:
     std::array<int, 5> Soldes_Mobilis{};
 
 private:
-    void Traiter_Transfert_Djezzy(const QString &Reponse, bool Annulation);
-    void Traiter_Offre_Djezzy(const QString &Reponse, bool Annulation);
+    void Traiter_Transfert_Djezzy(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool Annulation);
     // A page link answered: not a confirmation, the row is left as it is.
     void Demander_Page_Suivante_Djezzy(const QString &Option);
     void Abandonner_Consultation_Djezzy();
@@ -605,9 +607,9 @@ protected:
 private:
     // ----- Reception and dispatch ---------------------------------------------------------------
     void Recevoir_Ligne(int Operateur_ID, const QByteArray &Octets);
-    void Ecarter_Reponse(int Operateur_ID, const Reponse_Assemblee &Reponse);
+    void Ecarter_Reponse(int Operateur_ID, const Reponse_Modem &Reponse);
     Par_Ligne<QTimer *> Silence_Timers;
-    void Aiguiller_Reponse(int Operateur_ID, const QString &Texte);
+    void Aiguiller_Reponse(int Operateur_ID, const Reponse_Modem &Reponse);
     // ----- Senders ----------------------------------------------------------------------------
     void Executer_Entree(int Operateur_ID);
     void Envoyer_Requette_Operation(int Operateur_ID);
@@ -656,8 +658,8 @@ private:
     void Sans_Fuite(int Operateur_ID, const std::function<void()> &Corps);
     void Refiltrer_Sur_Le_Jour(int Operateur_ID);
     // Default parsers.
-    void Reponse_Operation_Par_Defaut(int Operateur_ID, const QString &Reponse);
-    void Reponse_Consultation_Par_Defaut(int Operateur_ID, const QString &Reponse);
+    void Reponse_Operation_Par_Defaut(int Operateur_ID, const Reponse_Modem &Reponse);
+    void Reponse_Consultation_Par_Defaut(int Operateur_ID, const Reponse_Modem &Reponse);
     // The line advanced while it was lent: its next entry runs when it comes back.
     Par_Ligne<bool> Suite_Differee;
     // ----- What the engine shows ----------------------------------------------------------------

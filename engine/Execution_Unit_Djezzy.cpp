@@ -17,13 +17,13 @@ constexpr int Op = Operateur_Djezzy;
 
 // ----- Transfers and bills ---------------------------------------------------------------------
 
-void TExecution_Form::Effectuer_Flexy_Traitement_Djezzy(const QString &Reponse) { Traiter_Transfert_Djezzy(Reponse, false); }
+void TExecution_Form::Effectuer_Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse) { Traiter_Transfert_Djezzy(Reponse, false); }
 
-void TExecution_Form::Annuler_Flexy_Traitement_Djezzy(const QString &Reponse) { Traiter_Transfert_Djezzy(Reponse, true); }
+void TExecution_Form::Annuler_Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse) { Traiter_Transfert_Djezzy(Reponse, true); }
 
-void TExecution_Form::Traiter_Transfert_Djezzy(const QString &Reponse, bool Annulation)
+void TExecution_Form::Traiter_Transfert_Djezzy(const Reponse_Modem &Reponse, bool Annulation)
 {
-    Ajouter_ValeurChamp(Op, Reponse);
+    Ajouter_ValeurChamp(Op, Reponse.Texte);
     TOperation_Courante &O = Operation_Courante[Op];
     const Decision_Transfert_Djezzy D = Analyser_Reponse_Transfert_Djezzy(Reponse, O.Montant, O.Numero, Annulation);
     switch (D.Suite) {
@@ -89,17 +89,17 @@ bool TExecution_Form::Reponse_D_Une_Autre_Operation(const QString &Reponse)
 
 // ----- Offer menus -------------------------------------------------------------------------------
 
-void TExecution_Form::Effectuer_Thematique_Traitement_Djezzy(const QString &Reponse) { Traiter_Offre_Djezzy(Reponse, false); }
+void TExecution_Form::Effectuer_Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse) { Traiter_Offre_Djezzy(Reponse, false); }
 
-void TExecution_Form::Annuler_Thematique_Traitement_Djezzy(const QString &Reponse) { Traiter_Offre_Djezzy(Reponse, true); }
+void TExecution_Form::Annuler_Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse) { Traiter_Offre_Djezzy(Reponse, true); }
 
 bool TExecution_Form::Est_La_Suite_Dune_Offre(const QString &Texte) { return ::Est_La_Suite_Dune_Offre(Texte); }
 
-void TExecution_Form::Traiter_Offre_Djezzy(const QString &Reponse, bool Annulation)
+void TExecution_Form::Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool Annulation)
 {
     if (!Annulation)
-        Enregistrer_Trafic(Reponse, Op);
-    Ajouter_ValeurChamp(Op, Reponse);
+        Enregistrer_Trafic(Reponse.Texte, Op);
+    Ajouter_ValeurChamp(Op, Reponse.Texte);
 
     TOperation_Courante &O = Operation_Courante[Op];
     const int Id = Transfert_Courant(Op);
@@ -215,7 +215,7 @@ void TExecution_Form::Enregistrer_Dans_Liste_Offres(const QString &Offre)
 
 // ----- Balance, signal and battery -----------------------------------------------------------------
 
-void TExecution_Form::Consultation_Traitement_Djezzy(const QString &Reponse)
+void TExecution_Form::Consultation_Traitement_Djezzy(const Reponse_Modem &Reponse)
 {
     Arreter_Timer(Attente_Djezzy_Credit_Timer);
     const Decision_Consultation_Djezzy D =
@@ -256,12 +256,12 @@ void TExecution_Form::Consultation_Traitement_Djezzy(const QString &Reponse)
         return;
     case Genre_Consultation_Djezzy::Signal:
         Arreter_Timer(PING_Djezzy_Timer);
-        Affichage().Afficher_Intensite_Signal(Op, Get_signal_quality(Reponse));
+        Affichage().Afficher_Intensite_Signal(Op, Get_signal_quality(Reponse.Texte));
         Envoyer_Requette_CBC(Op);
         return;
     case Genre_Consultation_Djezzy::Batterie: {
         bool En_Charge = false;
-        const int Niveau = Get_Niveau_Batterie(Reponse, En_Charge);
+        const int Niveau = Get_Niveau_Batterie(Reponse.Texte, En_Charge);
         Arreter_Timer(Attente_Djezzy_Timer);
         Ligne_Occupee[Op] = false;
         Etat_Ligne[Op] = Etat_Repos;
@@ -273,7 +273,7 @@ void TExecution_Form::Consultation_Traitement_Djezzy(const QString &Reponse)
     case Genre_Consultation_Djezzy::Ignorer:
         return;
     case Genre_Consultation_Djezzy::Inattendue:
-        Procedure_Reponse_Inattendu_Consultation(Op, Reponse);
+        Procedure_Reponse_Inattendu_Consultation(Op, Reponse.Texte);
         return;
     }
 }

@@ -61,7 +61,6 @@ void TExecution_Form::Envoyer_la_requette_Sellekni() { Executer_Entree(Operateur
 void TExecution_Form::Remettre_Compteur_Erreurs(int Operateur_ID)
 {
     Compteur_Erreurs[Operateur_ID] = 0;
-    Assembleurs[Operateur_ID].Remettre_Compteur_Erreurs();
 }
 
 void TExecution_Form::Executer_Entree(int Op)

@@ -25,12 +25,8 @@ void TExecution_Form::Sellekni_EnvoiTriggerAvail(const QByteArray &Octets) { Rec
 void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
 {
     Sans_Fuite(Op, [&] {
-        // A sender or a parser that starts a new count sets the line's counter to 0.
-        if (Compteur_Erreurs[Op] == 0)
-            Assembleurs[Op].Remettre_Compteur_Erreurs();
         const Resultat_Reception R = Assembleurs[Op].Recevoir(Octets, Derniere_Commande[Op], Codages_Texte_USSD[Op]);
         Tampon_Reponse[Op] = Assembleurs[Op].Tampon();
-        Compteur_Erreurs[Op] = R.Compteur_Erreurs;
         Enregistrer_Trafic(R.Morceau + QStringLiteral(" (Lecture)"), Op);
         if (R.Caracteres_Perdus > 0)
             Enregistrer_Trafic(QStringLiteral("%1 caractères sans réponse complète abandonnés").arg(R.Caracteres_Perdus), Op);
@@ -39,26 +35,28 @@ void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
         if (QTimer *Silence = Silence_Timers[Op]; Silence && Silence->isActive())
             Silence->start();
 
-        for (const Reponse_Assemblee &Reponse : R.Reponses) {
+        for (const Reponse_Modem &Reponse : R.Reponses) {
             if (!Reponse_Attendue(Op, Etat_Ligne[Op], Derniere_Commande[Op], Reponse)) {
                 Ecarter_Reponse(Op, Reponse);
                 continue;
             }
-            if (Renvoyer_Brut(Reponse, Etat_Ligne[Op], Derniere_Commande[Op])) {
-                // Straight to the port: not logged, no timer restarted.
+            if (Renvoyer_Brut(Reponse, Etat_Ligne[Op], Derniere_Commande[Op], Compteur_Erreurs[Op])) {
+                // Straight to the port: not logged, no timer restarted. The senders start
+                // a new count.
+                ++Compteur_Erreurs[Op];
                 Ecrire_Sur_Port(Op, Derniere_Commande[Op] + QStringLiteral("\r\n"));
                 continue;
             }
-            Aiguiller_Reponse(Op, Reponse.Texte);
+            Aiguiller_Reponse(Op, Reponse);
         }
     });
 }
 
-void TExecution_Form::Ecarter_Reponse(int Op, const Reponse_Assemblee &Reponse)
+void TExecution_Form::Ecarter_Reponse(int Op, const Reponse_Modem &Reponse)
 {
     Enregistrer_Trafic(QStringLiteral("Réponse sans demande en attente, ignorée : ") + Reponse.Texte.simplified(), Op);
     // A modem error that answers nothing says nothing of the line's step.
-    if (Genre_De_Reponse(Reponse.Texte_Recu) == Genre_Reponse::Erreur)
+    if (Reponse.Est_Erreur())
         return;
     Timer_Silence(Op)->start();
 }
@@ -93,54 +91,54 @@ void TExecution_Form::Fin_Silence(int Op)
     Envoyer_La_Requette(Op);
 }
 
-void TExecution_Form::Aiguiller_Reponse(int Op, const QString &Texte)
+void TExecution_Form::Aiguiller_Reponse(int Op, const Reponse_Modem &Reponse)
 {
     switch (Choisir_Parseur(Op, Etat_Ligne[Op])) {
     case Parseur_Reponse::Aucun:
         // No parser in this state (such replies are dropped before they come here).
         return;
     case Parseur_Reponse::Flexy_Djezzy:
-        Flexy_Traitement_Djezzy(Texte);
+        Flexy_Traitement_Djezzy(Reponse);
         return;
     case Parseur_Reponse::Thematique_Djezzy:
-        Thematique_Traitement_Djezzy(Texte);
+        Thematique_Traitement_Djezzy(Reponse);
         return;
     case Parseur_Reponse::Consultation_Djezzy:
-        Consultation_Traitement_Djezzy(Texte);
+        Consultation_Traitement_Djezzy(Reponse);
         return;
     case Parseur_Reponse::Flexy_Ooredoo:
-        Flexy_Traitement_Ooredoo(Texte);
+        Flexy_Traitement_Ooredoo(Reponse);
         return;
     case Parseur_Reponse::Thematique_Ooredoo:
-        Thematique_Traitement_Ooredoo(Texte);
+        Thematique_Traitement_Ooredoo(Reponse);
         return;
     case Parseur_Reponse::Convert_Bonus_Ooredoo:
-        Convert_Bonus_Traitement_Ooredoo(Texte);
+        Convert_Bonus_Traitement_Ooredoo(Reponse);
         return;
     case Parseur_Reponse::Consultation_Ooredoo:
-        Consultation_Traitement_Ooredoo(Texte);
+        Consultation_Traitement_Ooredoo(Reponse);
         return;
     case Parseur_Reponse::Flexy_Mobilis:
-        Flexy_Traitement_Mobilis(Texte);
+        Flexy_Traitement_Mobilis(Reponse);
         return;
     case Parseur_Reponse::Consultation_Mobilis:
-        Consultation_Traitement_Mobilis(Texte);
+        Consultation_Traitement_Mobilis(Reponse);
         return;
     case Parseur_Reponse::Thematique_Sellekni:
-        Thematique_Traitement_Sellekni(Texte);
+        Thematique_Traitement_Sellekni(Reponse);
         return;
     case Parseur_Reponse::Recharge_Sellekni:
-        Recharge_Traitement_Sellekni(Texte);
+        Recharge_Traitement_Sellekni(Reponse);
         return;
     case Parseur_Reponse::Consultation_Sellekni:
-        Consultation_Traitement_Sellekni(Texte);
+        Consultation_Traitement_Sellekni(Reponse);
         return;
     }
 }
 
 // ----- Dispatchers -----------------------------------------------------------------------------
 
-void TExecution_Form::Flexy_Traitement_Djezzy(const QString &Reponse)
+void TExecution_Form::Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Djezzy))
         Annuler_Flexy_Traitement_Djezzy(Reponse);
@@ -148,7 +146,7 @@ void TExecution_Form::Flexy_Traitement_Djezzy(const QString &Reponse)
         Effectuer_Flexy_Traitement_Djezzy(Reponse);
 }
 
-void TExecution_Form::Thematique_Traitement_Djezzy(const QString &Reponse)
+void TExecution_Form::Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Djezzy))
         Annuler_Thematique_Traitement_Djezzy(Reponse);
@@ -156,7 +154,7 @@ void TExecution_Form::Thematique_Traitement_Djezzy(const QString &Reponse)
         Effectuer_Thematique_Traitement_Djezzy(Reponse);
 }
 
-void TExecution_Form::Flexy_Traitement_Ooredoo(const QString &Reponse)
+void TExecution_Form::Flexy_Traitement_Ooredoo(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Ooredoo))
         Annuler_Flexy_Traitement_Ooredoo(Reponse);
@@ -164,7 +162,7 @@ void TExecution_Form::Flexy_Traitement_Ooredoo(const QString &Reponse)
         Effectuer_Flexy_Traitement_Ooredoo(Reponse);
 }
 
-void TExecution_Form::Thematique_Traitement_Ooredoo(const QString &Reponse)
+void TExecution_Form::Thematique_Traitement_Ooredoo(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Ooredoo))
         Annuler_Thematique_Traitement_Ooredoo(Reponse);
@@ -172,7 +170,7 @@ void TExecution_Form::Thematique_Traitement_Ooredoo(const QString &Reponse)
         Effectuer_Thematique_Traitement_Ooredoo(Reponse);
 }
 
-void TExecution_Form::Flexy_Traitement_Mobilis(const QString &Reponse)
+void TExecution_Form::Flexy_Traitement_Mobilis(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Mobilis))
         Annuler_Flexy_Traitement_Mobilis(Reponse);
@@ -180,7 +178,7 @@ void TExecution_Form::Flexy_Traitement_Mobilis(const QString &Reponse)
         Effectuer_Flexy_Traitement_Mobilis(Reponse);
 }
 
-void TExecution_Form::Thematique_Traitement_Sellekni(const QString &Reponse)
+void TExecution_Form::Thematique_Traitement_Sellekni(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Sellekni))
         Annuler_Thematique_Traitement_Sellekni(Reponse);

@@ -403,11 +403,11 @@ TEST_F(Djezzy, Pages_D_Une_Offre_Interrompue_Oubliees)
         M->Fenetre_Offres_Ouverte.insert(Id);
     };
     Offre_En_Cours(4101);
-    M->Effectuer_Thematique_Traitement_Djezzy(QStringLiteral("CHOISIR VOTRE OFFRE:\r\n1: PASS 100DA 1J\r\n9: SUITE"));
+    M->Effectuer_Thematique_Traitement_Djezzy(Reponse_USSD(QStringLiteral("CHOISIR VOTRE OFFRE:\r\n1: PASS 100DA 1J\r\n9: SUITE"), 1));
     EXPECT_EQ(M->Update_List_Djezzy_Memo.size(), 2);
     // That dialogue ends without its last page; another offer begins.
     Offre_En_Cours(4102);
-    M->Effectuer_Thematique_Traitement_Djezzy(QStringLiteral("CHOISIR VOTRE OFFRE:\r\n1: MIX 300DA\r\n0: RETOUR"));
+    M->Effectuer_Thematique_Traitement_Djezzy(Reponse_USSD(QStringLiteral("CHOISIR VOTRE OFFRE:\r\n1: MIX 300DA\r\n0: RETOUR"), 1));
     EXPECT_EQ(W.Offres, QStringList({"CHOISIR VOTRE OFFRE:", "1: MIX 300DA", "0: RETOUR"}));
 }
 

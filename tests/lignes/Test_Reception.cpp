@@ -62,7 +62,7 @@ TEST_F(Reception, Assemblage_Par_Le_Gestionnaire)
         {"rapport de signal dans le meme morceau", {"\r\n^RSSI:18\r\n" + Menu.left(30), Menu.mid(30)}, {Menu_Texte},
          I::Menu_Repondu},
         {"un ERROR dans le texte de l'operateur", {"\r\n+CUSD: 0,\"ERROR: solde\r\ninsuffisant\",15\r\n"},
-         {"+CUSD: 0,\"ERROR: SOLDE\r\nINSUFFISANT\",15"}, I::Au_Parseur},
+         {"ERROR: SOLDE\r\nINSUFFISANT"}, I::Au_Parseur},
         {"echo sans reponse", {"AT+CUSD=1,\"*760*0770123456*500*38162#\",15\r\r\n"}, {}, I::Rien},
         {"octets sans sens", {QByteArray("\x00\xff\x81\x1b[2J\x7f", 9), "zz\"q\"\r\n"}, {}, I::Rien},
     };
