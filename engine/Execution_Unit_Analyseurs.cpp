@@ -31,8 +31,8 @@ void TExecution_Form::Reponse_Consultation_Par_Defaut(int Op, const Reponse_Mode
     if (Reponse.Est_Information(QLatin1StringView("+CBC")) && Reponse.Valeur.contains(u',')) {
         bool En_Charge = false;
         const int Niveau = Get_Niveau_Batterie(Reponse.Texte, En_Charge);
-        Etat_Ligne[Op] = Etat_Repos;
-        Ligne_Occupee[Op] = false;
+        Ligne(Op).Etat_Ligne = Etat_Repos;
+        Ligne(Op).Ligne_Occupee = false;
         Affichage().Afficher_Niveau_Batterie(Op, Niveau, En_Charge);
         Affichage().Afficher_Attente(Op, QStringLiteral("Prèt à envoyer"));
         Executer_Expediteur(Op);
@@ -56,8 +56,8 @@ void TExecution_Form::Convert_Bonus_Traitement_Ooredoo(const Reponse_Modem &R)
 {
     if (R.Sans_Issue())
         return;
-    Etat_Ligne[Operateur_Ooredoo] = Etat_Repos;
-    Ligne_Occupee[Operateur_Ooredoo] = false;
+    Ligne(Operateur_Ooredoo).Etat_Ligne = Etat_Repos;
+    Ligne(Operateur_Ooredoo).Ligne_Occupee = false;
     Affichage().Afficher_Attente(Operateur_Ooredoo, QString());
     Lancer_Operation_Suivante(Operateur_Ooredoo);
 }

@@ -25,26 +25,26 @@ void TExecution_Form::Sellekni_EnvoiTriggerAvail(const QByteArray &Octets) { Rec
 void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
 {
     Sans_Fuite(Op, [&] {
-        const Resultat_Reception R = Assembleurs[Op].Recevoir(Octets, Derniere_Commande[Op], Codages_Texte_USSD[Op]);
-        Tampon_Reponse[Op] = Assembleurs[Op].Tampon();
+        const Resultat_Reception R = Ligne(Op).Assembleur.Recevoir(Octets, Ligne(Op).Derniere_Commande, Ligne(Op).Codages_Texte_USSD);
+        Ligne(Op).Tampon_Reponse = Ligne(Op).Assembleur.Tampon();
         Enregistrer_Trafic(R.Morceau + QStringLiteral(" (Lecture)"), Op);
         if (R.Caracteres_Perdus > 0)
             Enregistrer_Trafic(QStringLiteral("%1 caractères sans réponse complète abandonnés").arg(R.Caracteres_Perdus), Op);
 
         // The modem still talks: the line's silence has not come yet.
-        if (QTimer *Silence = Silence_Timers[Op]; Silence && Silence->isActive())
+        if (QTimer *Silence = Ligne(Op).Silence_Timer; Silence && Silence->isActive())
             Silence->start();
 
         for (const Reponse_Modem &Reponse : R.Reponses) {
-            if (!Reponse_Attendue(Op, Etat_Ligne[Op], Derniere_Commande[Op], Reponse)) {
+            if (!Reponse_Attendue(Op, Ligne(Op).Etat_Ligne, Ligne(Op).Derniere_Commande, Reponse)) {
                 Ecarter_Reponse(Op, Reponse);
                 continue;
             }
-            if (Renvoyer_Brut(Reponse, Etat_Ligne[Op], Derniere_Commande[Op], Compteur_Erreurs[Op])) {
+            if (Renvoyer_Brut(Reponse, Ligne(Op).Etat_Ligne, Ligne(Op).Derniere_Commande, Ligne(Op).Compteur_Erreurs)) {
                 // Straight to the port: not logged, no timer restarted. The senders start
                 // a new count.
-                ++Compteur_Erreurs[Op];
-                Ecrire_Sur_Port(Op, Derniere_Commande[Op] + QStringLiteral("\r\n"));
+                ++Ligne(Op).Compteur_Erreurs;
+                Ecrire_Sur_Port(Op, Ligne(Op).Derniere_Commande + QStringLiteral("\r\n"));
                 continue;
             }
             Aiguiller_Reponse(Op, Reponse);
@@ -63,23 +63,23 @@ void TExecution_Form::Ecarter_Reponse(int Op, const Reponse_Modem &Reponse)
 
 QTimer *TExecution_Form::Timer_Silence(int Op)
 {
-    if (!Silence_Timers[Op]) {
+    if (!Ligne(Op).Silence_Timer) {
         auto *T = new QTimer(this);
         T->setObjectName(QStringLiteral("Silence_") + Nom_Ligne(Op) + QStringLiteral("_Timer"));
         T->setSingleShot(true);
         T->setInterval(Duree_Silence);
         connect(T, &QTimer::timeout, this, [this, Op] { Sans_Fuite(Op, [&] { Fin_Silence(Op); }); });
-        Silence_Timers[Op] = T;
+        Ligne(Op).Silence_Timer = T;
     }
-    return Silence_Timers[Op];
+    return Ligne(Op).Silence_Timer;
 }
 
 void TExecution_Form::Fin_Silence(int Op)
 {
-    if (Silence_Timers[Op])
-        Silence_Timers[Op]->stop();
+    if (Ligne(Op).Silence_Timer)
+        Ligne(Op).Silence_Timer->stop();
     // A line at work or lent out goes on; its footing is checked again later.
-    if (Ligne_Retenue[Op] || Ligne_Occupee[Op] || Etat_Ligne[Op] != Etat_Repos) {
+    if (Ligne(Op).Ligne_Retenue || Ligne(Op).Ligne_Occupee || Ligne(Op).Etat_Ligne != Etat_Repos) {
         Timer_Silence(Op)->start();
         return;
     }
@@ -93,7 +93,7 @@ void TExecution_Form::Fin_Silence(int Op)
 
 void TExecution_Form::Aiguiller_Reponse(int Op, const Reponse_Modem &Reponse)
 {
-    switch (Choisir_Parseur(Op, Etat_Ligne[Op])) {
+    switch (Choisir_Parseur(Op, Ligne(Op).Etat_Ligne)) {
     case Parseur_Reponse::Aucun:
         // No parser in this state (such replies are dropped before they come here).
         return;
@@ -201,7 +201,7 @@ void TExecution_Form::Ajouter_ValeurChamp(int Operateur_ID, const QString &Texte
     if (!Est_Operateur_Ligne(Operateur_ID))
         return;
     bool Ok = false;
-    const int Id = Operation_Courante[Operateur_ID].Transfert_ID.toInt(&Ok);
+    const int Id = Ligne(Operateur_ID).Operation_Courante.Transfert_ID.toInt(&Ok);
     if (!Ok || Id == 0)
         return;
     try {

@@ -67,8 +67,8 @@ public:
         Recues << Reponse_Recue{QString::fromLatin1(Parseur), Op, R.Texte};
         if (Parseur_Minimal && R.Texte.contains(QLatin1String("SOLDE"))) {
             Arreter_Timer(Timer_Attente_Credit(Op));
-            Derniere_Commande[Op] = QStringLiteral("AT+CSQ");
-            Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+            Ligne(Op).Derniere_Commande = QStringLiteral("AT+CSQ");
+            Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
             return;
         }
         Par_Defaut();
