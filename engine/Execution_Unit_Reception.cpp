@@ -25,26 +25,27 @@ void TExecution_Form::Sellekni_EnvoiTriggerAvail(const QByteArray &Octets) { Rec
 void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
 {
     Sans_Fuite(Op, [&] {
-        const Resultat_Reception R = Ligne(Op).Assembleur.Recevoir(Octets, Ligne(Op).Derniere_Commande, Ligne(Op).Codages_Texte_USSD);
-        Ligne(Op).Tampon_Reponse = Ligne(Op).Assembleur.Tampon();
+        TLigne &L = Ligne(Op);
+        const Resultat_Reception R = L.Assembleur.Recevoir(Octets, L.Derniere_Commande, L.Codages_Texte_USSD);
+        L.Tampon_Reponse = L.Assembleur.Tampon();
         Enregistrer_Trafic(R.Morceau + QStringLiteral(" (Lecture)"), Op);
         if (R.Caracteres_Perdus > 0)
             Enregistrer_Trafic(QStringLiteral("%1 caractères sans réponse complète abandonnés").arg(R.Caracteres_Perdus), Op);
 
         // The modem still talks: the line's silence has not come yet.
-        if (QTimer *Silence = Ligne(Op).Silence_Timer; Silence && Silence->isActive())
+        if (QTimer *Silence = L.Silence_Timer; Silence && Silence->isActive())
             Silence->start();
 
         for (const Reponse_Modem &Reponse : R.Reponses) {
-            if (!Reponse_Attendue(Op, Ligne(Op).Etat_Ligne, Ligne(Op).Derniere_Commande, Reponse)) {
+            if (!Reponse_Attendue(Op, L.Etat_Ligne, L.Derniere_Commande, Reponse)) {
                 Ecarter_Reponse(Op, Reponse);
                 continue;
             }
-            if (Renvoyer_Brut(Reponse, Ligne(Op).Etat_Ligne, Ligne(Op).Derniere_Commande, Ligne(Op).Compteur_Erreurs)) {
+            if (Renvoyer_Brut(Reponse, L.Etat_Ligne, L.Derniere_Commande, L.Compteur_Erreurs)) {
                 // Straight to the port: not logged, no timer restarted. The senders start
                 // a new count.
-                ++Ligne(Op).Compteur_Erreurs;
-                Ecrire_Sur_Port(Op, Ligne(Op).Derniere_Commande + QStringLiteral("\r\n"));
+                ++L.Compteur_Erreurs;
+                Ecrire_Sur_Port(Op, L.Derniere_Commande + QStringLiteral("\r\n"));
                 continue;
             }
             Aiguiller_Reponse(Op, Reponse);
