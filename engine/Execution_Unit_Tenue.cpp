@@ -6,11 +6,11 @@
 
 QString TExecution_Form::Tenir_Ligne(int Op, Port_Serie::Gestionnaire_Reception Reception)
 {
-    if (Ligne_Retenue[Op])
+    if (Ligne(Op).Ligne_Retenue)
         return QStringLiteral("La ligne \"%1\" est déjà utilisée par une autre fenêtre!").arg(Nom_Ligne(Op));
     // An entry on the wire would lose its reply to the window, and the window's
     // commands would land in the middle of the operator's menu.
-    if (Ligne_Occupee[Op] || Etat_Ligne[Op] != Etat_Repos)
+    if (Ligne(Op).Ligne_Occupee || Ligne(Op).Etat_Ligne != Etat_Repos)
         return QStringLiteral("La ligne \"%1\" est occupée par une opération, réessayez dans un instant!").arg(Nom_Ligne(Op));
     const QString Port = Verifier_Port_Ligne(Op);
     if (!Port.isEmpty())
@@ -20,7 +20,7 @@ QString TExecution_Form::Tenir_Ligne(int Op, Port_Serie::Gestionnaire_Reception 
     // that ran start again when the line comes back.
     Timers_Suspendus[Op].clear();
     for (QTimer *T : {Timer_Attente(Op), Timer_Attente_Credit(Op), Timer_PING(Op), Timer_CSCS_GSM(Op), Timer_Wait(Op),
-                      Silence_Timers[Op], Op == Operateur_Mobilis ? AttenteReponse_MobilisTimer : nullptr})
+                      Ligne(Op).Silence_Timer, Op == Operateur_Mobilis ? AttenteReponse_MobilisTimer : nullptr})
         if (T && T->isActive()) {
             T->stop();
             Timers_Suspendus[Op] << T;
@@ -32,7 +32,7 @@ QString TExecution_Form::Tenir_Ligne(int Op, Port_Serie::Gestionnaire_Reception 
 
 void TExecution_Form::Rendre_Ligne(int Op)
 {
-    if (!Ligne_Retenue[Op])
+    if (!Ligne(Op).Ligne_Retenue)
         return;
     Port_Ligne(Op)->Set_Gestionnaire_Reception(Gestionnaire_Reception_Ligne(Op));
     Enregistrer_Trafic(QStringLiteral("Ligne rendue au moteur"), Op);
@@ -43,12 +43,12 @@ void TExecution_Form::Rendre_Ligne(int Op)
 
 bool TExecution_Form::Ecrire_Ligne_Tenue(int Op, const QByteArray &Octets)
 {
-    return Ligne_Retenue[Op] && Port_Ligne(Op)->Ecrire(Octets);
+    return Ligne(Op).Ligne_Retenue && Port_Ligne(Op)->Ecrire(Octets);
 }
 
 int TExecution_Form::Codage_Ligne(int Op) const
 {
-    return Codages_Texte_USSD[Op];
+    return Ligne(Op).Codages_Texte_USSD;
 }
 
 // ----- End of the Mobilis activation SMS ---------------------------------------------------------
@@ -61,24 +61,23 @@ void TExecution_Form::Fin_Activation_Mobilis(bool Acceptee)
         Mobilis_Envoi->Set_ComNumber(Com_Mobilis);
     Affichage().Afficher_Attente(Operateur_Mobilis, Acceptee ? QStringLiteral("Message activation envoyé")
                                                               : QStringLiteral("Échec de l'envoi du message d'activation"));
-    Etat_Ligne[Operateur_Mobilis] = Etat_Repos;
-    Assembleurs[Operateur_Mobilis] = Assembleur_Reponse(Operateur_Mobilis);
-    Tampon_Reponse[Operateur_Mobilis].clear();
+    Ligne(Operateur_Mobilis).Etat_Ligne = Etat_Repos;
+    Ligne(Operateur_Mobilis).Assembleur = Assembleur_Reponse(Operateur_Mobilis);
+    Ligne(Operateur_Mobilis).Tampon_Reponse.clear();
     Lancer_Operation_Suivante(Operateur_Mobilis);
     emit Activation_Mobilis_Terminee(Acceptee);
 }
 
-bool TExecution_Form::Traiter_Reponse_Activation_Mobilis(const QString &Texte)
+bool TExecution_Form::Traiter_Reponse_Activation_Mobilis(const Reponse_Modem &Reponse)
 {
-    if (Operation_Courante[Operateur_Mobilis].Mode_ID != Mode_Activation_Mobilis
-        || Etat_Ligne[Operateur_Mobilis] != Etat_Operation_Envoyee)
+    if (Ligne(Operateur_Mobilis).Operation_Courante.Mode_ID != Mode_Activation_Mobilis
+        || Ligne(Operateur_Mobilis).Etat_Ligne != Etat_Operation_Envoyee)
         return false;
     // The answer to the message itself ends it, whatever a cancel request says; a modem
     // error ends it too. "OK" and the "> " prompt of the steps before are passed over.
-    if (Texte.contains(QLatin1String("+CMGS:")))
+    if (Reponse.Est_Information(QLatin1StringView("+CMGS")))
         Fin_Activation_Mobilis(true);
-    else if (Texte.contains(QLatin1String("+CMS ERROR")) || Texte.contains(QLatin1String("+CME ERROR"))
-             || Texte.trimmed().endsWith(QLatin1String("ERROR")))
+    else if (Reponse.Est_Erreur())
         Fin_Activation_Mobilis(false);
     return true;
 }

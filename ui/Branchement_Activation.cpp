@@ -52,8 +52,8 @@ void Brancher_Activation(TActivation_Form *A, TExecution_Form *M, TImpression_Co
         // The activation port may use the line's device: the line's port lets it go while
         // the line is free (an operation waiting for its reply keeps it); it opens again at
         // its next write.
-        if (Moteur && !Moteur->Ligne_Tenue(Operateur_Djezzy) && !Moteur->Ligne_Occupee[Operateur_Djezzy]
-            && Moteur->Etat_Ligne[Operateur_Djezzy] == Etat_Repos)
+        if (Moteur && !Moteur->Ligne_Tenue(Operateur_Djezzy) && !Moteur->Ligne(Operateur_Djezzy).Ligne_Occupee
+            && Moteur->Ligne(Operateur_Djezzy).Etat_Ligne == Etat_Repos)
             Moteur->Port_Ligne(Operateur_Djezzy)->Close();
     };
     L.Envoyer_Activation_Djezzy = [Moteur](const QString &Texte) {
@@ -91,7 +91,7 @@ void Brancher_Activation(TActivation_Form *A, TExecution_Form *M, TImpression_Co
     L.Codage_Ooredoo = [Moteur] { return Moteur ? Moteur->Codage_Ligne(Operateur_Ooredoo) : int(Codage_Texte_Clair); };
     L.Journal_Ooredoo = [Moteur](const QString &Ligne) {
         if (Moteur)
-            Moteur->Journal_Trafic[Operateur_Ooredoo].Ajouter(Ligne);
+            Moteur->Ligne(Operateur_Ooredoo).Journal_Trafic.Ajouter(Ligne);
     };
     L.Remplir_Contrat = [Contrat](const Fiche_Contrat &F) {
         if (Contrat)

@@ -178,21 +178,14 @@ void Dessiner_Contrat(QPainter &P, QSize Page, int Dpi, int Operateur_ID, int Mo
 
 // ----- Printer settings ------------------------------------------------------------------------
 
-void Charger_Les_Marges()
+void Charger_Reglages_Contrat()
 {
     const Reglages_Imprimante D = Lire_Reglages_Imprimante(QStringLiteral("Djezzy"));
     const Reglages_Imprimante M = Lire_Reglages_Imprimante(QStringLiteral("Mobilis"));
     const Reglages_Imprimante O = Lire_Reglages_Imprimante(QStringLiteral("Ooredoo"));
-    Marge_Sup_Djezzy = D.Marge_Sup, Marge_Gau_Djezzy = D.Marge_Gau;
-    Marge_Sup_Mobilis = M.Marge_Sup, Marge_Gau_Mobilis = M.Marge_Gau;
-    Marge_Sup_Ooredoo = O.Marge_Sup, Marge_Gau_Ooredoo = O.Marge_Gau;
-}
-
-void Charger_Les_Imprimantes()
-{
-    Imprimante_Djezzy = Lire_Reglages_Imprimante(QStringLiteral("Djezzy")).Imprimante;
-    Imprimante_Mobilis = Lire_Reglages_Imprimante(QStringLiteral("Mobilis")).Imprimante;
-    Imprimante_Ooredoo = Lire_Reglages_Imprimante(QStringLiteral("Ooredoo")).Imprimante;
+    Imprimante_Djezzy = D.Imprimante, Marge_Sup_Djezzy = D.Marge_Sup, Marge_Gau_Djezzy = D.Marge_Gau;
+    Imprimante_Mobilis = M.Imprimante, Marge_Sup_Mobilis = M.Marge_Sup, Marge_Gau_Mobilis = M.Marge_Gau;
+    Imprimante_Ooredoo = O.Imprimante, Marge_Sup_Ooredoo = O.Marge_Sup, Marge_Gau_Ooredoo = O.Marge_Gau;
 }
 
 void Chercher_Indices_Imprimantes(const QStringList &Noms)
@@ -429,8 +422,7 @@ void TImpression_Contrat_Form::showEvent(QShowEvent *E)
 
 void TImpression_Contrat_Form::FormActivate()
 {
-    Charger_Les_Marges();
-    Charger_Les_Imprimantes();
+    Charger_Reglages_Contrat();
     Chercher_Indices_Imprimantes(Lister_Imprimantes());
 }
 

@@ -5,6 +5,7 @@
 // by its top-left corner.
 
 #include "data/Identite_Boutique.h"
+#include "ui/Parametrage_Unit.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -86,16 +87,12 @@ void Dessiner_Contrat(QPainter &P, QSize Page, int Dpi, int Operateur_ID, int Mo
 // The blank Mobilis contracts (pictures of our own), by model.
 QImage Image_Contrat_Mobilis(int Modele);
 
-// ----- Printer settings shared with the settings window ------------------------------------------
+// ----- Printer settings (the names and margins are the settings window's variables) -------------
 
-inline QString Imprimante_Djezzy, Imprimante_Mobilis, Imprimante_Ooredoo;
-inline int Marge_Sup_Djezzy = 0, Marge_Sup_Mobilis = 0, Marge_Sup_Ooredoo = 0;
-inline int Marge_Gau_Djezzy = 0, Marge_Gau_Mobilis = 0, Marge_Gau_Ooredoo = 0;
 inline int Indice_Imprimante_Djezzy = 0, Indice_Imprimante_Mobilis = 0, Indice_Imprimante_Ooredoo = 0;
 
-// Parametres_Imprimante.ini into the variables above.
-void Charger_Les_Marges();
-void Charger_Les_Imprimantes();
+// Parametres_Imprimante.ini into the printer names and margins.
+void Charger_Reglages_Contrat();
 // Each printer's position in Noms (the exact name, case included; the last one found);
 // a name not found keeps its index.
 void Chercher_Indices_Imprimantes(const QStringList &Noms);

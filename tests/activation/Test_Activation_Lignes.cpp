@@ -152,11 +152,11 @@ TEST_F(Activation_Lignes, Mobilis_Message_Sur_Le_Port_D_Activation)
     EXPECT_EQ(Contrat->Wilaya_Client_Edit->text(), "Alger");
     EXPECT_EQ(Fenetre->Label_Mobilis_Attente->text(), "Message activation envoyé");
     EXPECT_EQ(M->Port_Ligne(Operateur_Mobilis)->ComNumber(), Operateur_Mobilis) << "the line's own COM number back";
-    EXPECT_EQ(M->Etat_Ligne[Operateur_Mobilis], Etat_Repos);
+    EXPECT_EQ(M->Ligne(Operateur_Mobilis).Etat_Ligne, Etat_Repos);
     EXPECT_EQ(Compter(QStringLiteral("transfert_table")), 0) << "an activation records no transaction";
     // No USSD request with the line's PIN is built for an activation.
-    EXPECT_TRUE(M->Journal_Trafic[Operateur_Mobilis].Lignes().filter(Pin_Mobilis).isEmpty());
-    EXPECT_TRUE(M->Journal_Trafic[Operateur_Mobilis].Lignes().filter("CUSD").isEmpty());
+    EXPECT_TRUE(M->Ligne(Operateur_Mobilis).Journal_Trafic.Lignes().filter(Pin_Mobilis).isEmpty());
+    EXPECT_TRUE(M->Ligne(Operateur_Mobilis).Journal_Trafic.Lignes().filter("CUSD").isEmpty());
 }
 
 // No "+CMGS:" within the reply wait: the line takes its COM number back, the panel says
@@ -173,10 +173,10 @@ TEST_F(Activation_Lignes, Mobilis_Sans_Reponse_La_Ligne_Repart)
     ASSERT_TRUE(Attendre([&] { return Modem_Activation->Commandes_Recues().contains("0661234567\x1A"); }));
     EXPECT_EQ(Modem_Activation->Commandes_Recues().mid(0, 2), (QStringList{"AT+CMGF=1", "AT+CMGS=\"600\""}));
     EXPECT_TRUE(M->Attente_Mobilis_Timer->isActive());
-    EXPECT_EQ(M->Etat_Ligne[Operateur_Mobilis], Etat_Operation_Envoyee);
+    EXPECT_EQ(M->Ligne(Operateur_Mobilis).Etat_Ligne, Etat_Operation_Envoyee);
     M->Attente_Mobilis_TimerTimer(); // the reply wait is over
-    EXPECT_EQ(M->Etat_Ligne[Operateur_Mobilis], Etat_Repos);
-    EXPECT_FALSE(M->Ligne_Occupee[Operateur_Mobilis]);
+    EXPECT_EQ(M->Ligne(Operateur_Mobilis).Etat_Ligne, Etat_Repos);
+    EXPECT_FALSE(M->Ligne(Operateur_Mobilis).Ligne_Occupee);
     EXPECT_EQ(M->Port_Ligne(Operateur_Mobilis)->ComNumber(), Operateur_Mobilis);
     EXPECT_EQ(Fenetre->Label_Mobilis_Attente->text(), "Échec de l'envoi du message d'activation");
     EXPECT_FALSE(Contrat->isVisible());
@@ -195,7 +195,7 @@ TEST_F(Activation_Lignes, Mobilis_Erreur_Du_Modem)
     QTest::keyClick(A.get(), Qt::Key_M);
     Taper(A->Numero_Mobilis_Edit, "0661234567");
     A->Envoyer_Mobilis_Button->click();
-    ASSERT_TRUE(Attendre([&] { return M->Etat_Ligne[Operateur_Mobilis] == Etat_Repos && !M->Ligne_Occupee[Operateur_Mobilis]; }));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Operateur_Mobilis).Etat_Ligne == Etat_Repos && !M->Ligne(Operateur_Mobilis).Ligne_Occupee; }));
     EXPECT_EQ(M->Port_Ligne(Operateur_Mobilis)->ComNumber(), Operateur_Mobilis);
     EXPECT_EQ(Fenetre->Label_Mobilis_Attente->text(), "Échec de l'envoi du message d'activation");
     EXPECT_FALSE(M->Attente_Mobilis_Timer->isActive());
@@ -225,8 +225,8 @@ TEST_F(Activation_Lignes, Ooredoo_Trois_Menus)
     EXPECT_EQ(Contrat->Operateur_ID, Contrat_Ooredoo);
     EXPECT_EQ(Contrat->Nom_Client_Edit->text(), "BEN ALI");
     EXPECT_TRUE(A->USSD_Ooredoo_Memo->toPlainText().startsWith("DEBLOCAGE EFFECTUE AVEC SUCCES"));
-    EXPECT_TRUE(M->Journal_Trafic[Operateur_Ooredoo].Lignes().join("").contains("ENTREZ NOM") ||
-                M->Journal_Trafic[Operateur_Ooredoo].Lignes().join("").contains("Entrez nom"));
+    EXPECT_TRUE(M->Ligne(Operateur_Ooredoo).Journal_Trafic.Lignes().join("").contains("ENTREZ NOM") ||
+                M->Ligne(Operateur_Ooredoo).Journal_Trafic.Lignes().join("").contains("Entrez nom"));
     Modems[Operateur_Ooredoo]->Effacer_Commandes();
     A->Button7->click();
     EXPECT_FALSE(M->Ligne_Tenue(Operateur_Ooredoo));
@@ -236,8 +236,8 @@ TEST_F(Activation_Lignes, Ooredoo_Trois_Menus)
 // A line at work is not lent: the clerk is told, nothing is written, the page stays.
 TEST_F(Activation_Lignes, Ooredoo_Ligne_Occupee)
 {
-    M->Ligne_Occupee[Operateur_Ooredoo] = true;
-    M->Etat_Ligne[Operateur_Ooredoo] = Etat_Operation_Envoyee;
+    M->Ligne(Operateur_Ooredoo).Ligne_Occupee = true;
+    M->Ligne(Operateur_Ooredoo).Etat_Ligne = Etat_Operation_Envoyee;
     QTest::keyClick(A.get(), Qt::Key_O);
     Taper(A->Numero_Ooredoo_Edit, "0551234567");
     A->Nom_Ooredoo_Edit->setText("A");
@@ -250,4 +250,31 @@ TEST_F(Activation_Lignes, Ooredoo_Ligne_Occupee)
     EXPECT_EQ(A->PageControl1->currentWidget(), A->Ooredoo_Page_1);
     QTest::qWait(50);
     EXPECT_TRUE(Modems[Operateur_Ooredoo]->Commandes_Recues().isEmpty());
+}
+
+// The hold itself: a held line's timers stop and run again when it comes back; what its
+// port reads goes to the window meanwhile, and to the engine again afterwards; a second
+// window is refused while one holds it.
+TEST_F(Activation_Lignes, Tenue_De_Ligne)
+{
+    constexpr int Op = Operateur_Ooredoo;
+    TLigne &L = M->Ligne(Op);
+    L.PING_Timer->start();
+    QByteArray Lu;
+    ASSERT_EQ(M->Tenir_Ligne(Op, [&](const QByteArray &O) { Lu += O; }), "");
+    EXPECT_FALSE(L.PING_Timer->isActive());
+    EXPECT_EQ(M->Tenir_Ligne(Op, [](const QByteArray &) {}), "La ligne \"Ooredoo\" est déjà utilisée par une autre fenêtre!");
+    EXPECT_FALSE(M->Envoyer_Commande_AT("AT+CSQ", Op)) << "the engine writes nothing on a held line";
+    ASSERT_TRUE(M->Ecrire_Ligne_Tenue(Op, "AT+CBC\r\n"));
+    ASSERT_TRUE(Attendre([&] { return Lu.contains("+CBC:"); }));
+    EXPECT_FALSE(M->Ecrire_Ligne_Tenue(Operateur_Djezzy, "AT\r\n")) << "a line not held is not written";
+    M->Rendre_Ligne(Op);
+    EXPECT_TRUE(L.PING_Timer->isActive());
+    EXPECT_FALSE(M->Ligne_Tenue(Op));
+    const int Avant = L.Journal_Trafic.Count();
+    Modems[Op]->Envoyer_Ligne("+CSQ: 14,99");
+    ASSERT_TRUE(Attendre([&] { return L.Journal_Trafic.Count() > Avant; }));
+    EXPECT_FALSE(Lu.contains("+CSQ: 14")) << "the window hears nothing once the line is back";
+    M->Rendre_Ligne(Op); // given back twice: nothing more happens
+    EXPECT_FALSE(M->Ligne_Tenue(Op));
 }
