@@ -269,6 +269,7 @@ private:
     QTimer *Defilement_LED;
     QString FTexte_LED;
     const QEvent *FTouche_Traitee = nullptr;
+    QPointer<QWidget> FWidget_Touche;
     bool FSql_Courant_Tout = false; // selections read the table and its archive
     bool FArchive_Verifiee = false;
     bool FAjustement_Colonnes = false; // widths set by Ajuster_Colonnes are not saved

@@ -228,11 +228,12 @@ TMain_Form::Regles_Menu TMain_Form::Regles(const Ligne_Grille &L) const
 void TMain_Form::Global_PopupMenuPopup()
 {
     const Regles_Menu R = Regles(Ligne_Selectionnee);
-    Relancer_Global_Bouton->setEnabled(R.Relancer_Actif);
-    Supprimer_Global_Bouton->setEnabled(R.Relancer_Actif);
+    // Shown first: a hidden action reads disabled.
     Editer_Global_Bouton->setVisible(R.Modifier_Visible);
     Voirdtails_Button->setVisible(R.Modifier_Visible);
     Relancer_Global_Bouton->setVisible(R.Relancer_Visible);
+    Relancer_Global_Bouton->setEnabled(R.Relancer_Actif);
+    Supprimer_Global_Bouton->setEnabled(R.Relancer_Actif);
     Enregistrer_Contact_Bouton->setEnabled(R.Contact_Actif && bool(Fenetres.Ajout_Client));
 }
 

@@ -27,9 +27,13 @@ bool TMain_Form::eventFilter(QObject *Objet, QEvent *E)
     // The grid's room known at last: the columns share it.
     if (E->type() == QEvent::Resize && Objet == Transf_DBGrid->viewport())
         Ajuster_Colonnes();
-    if (E->type() == QEvent::KeyPress && Widget && Widget->window() == this && E != FTouche_Traitee) {
+    // A key climbs from the control it went to through that control's parents: seen again
+    // on a parent, it is the same key; on any other control it is a new one, whatever its
+    // address.
+    if (E->type() == QEvent::KeyPress && Widget && Widget->window() == this
+        && !(E == FTouche_Traitee && FWidget_Touche && Widget != FWidget_Touche && Widget->isAncestorOf(FWidget_Touche))) {
         FTouche_Traitee = E;
-        QTimer::singleShot(0, this, [this] { FTouche_Traitee = nullptr; });
+        FWidget_Touche = Widget;
         Touche_Enfoncee(Objet, *static_cast<QKeyEvent *>(E));
     }
     return QMainWindow::eventFilter(Objet, E);
