@@ -56,11 +56,26 @@ void TSelection_Transferts::Enregistrer_Client(const QSqlDatabase &Db, const QSt
     Executer_Requete_SQL(Db, QStringLiteral("INSERT INTO client_table (Nom, Numero_Tel) VALUES (?, ?)"), {Nom, Numero});
 }
 
+qlonglong TSelection_Transferts::Compter(const QSqlDatabase &Db, const Condition_Transferts &Condition)
+{
+    const QString Cond = Entre_Parentheses(Condition.Sql);
+    QSqlQuery Q = Executer_Requete_SQL(Db,
+                                       QStringLiteral("SELECT (SELECT COUNT(*) FROM transfert_table WHERE %1)"
+                                                      "+(SELECT COUNT(*) FROM transfert_archive_table WHERE %1)").arg(Cond),
+                                       Condition.Valeurs + Condition.Valeurs);
+    return Q.next() ? Q.value(0).toLongLong() : 0;
+}
+
 Condition_Transferts TSelection_Transferts::Requete_Liste(const QString &Sql_Table, const QString &Sql_Archive,
-                                                          const Condition_Transferts &Condition, bool Avec_Archive)
+                                                          const Condition_Transferts &Condition, bool Avec_Archive, int Limite)
 {
     const QString Cond = QStringLiteral(" and ") + Entre_Parentheses(Condition.Sql);
     if (!Avec_Archive)
         return {Sql_Table + Cond, Condition.Valeurs};
-    return {Sql_Table + Cond + QStringLiteral("\nunion\n") + Sql_Archive + Cond, Condition.Valeurs + Condition.Valeurs};
+    if (Limite <= 0)
+        return {Sql_Table + Cond + QStringLiteral("\nunion\n") + Sql_Archive + Cond, Condition.Valeurs + Condition.Valeurs};
+    // Each table gives its newest rows by its index on the number, then the newest of both.
+    const QString Page = QStringLiteral(" order by Transfert_ID desc limit %1").arg(Limite);
+    return {u'(' + Sql_Table + Cond + Page + QStringLiteral(")\nunion\n(") + Sql_Archive + Cond + Page + u')' + Page,
+            Condition.Valeurs + Condition.Valeurs};
 }

@@ -33,8 +33,11 @@ public:
     static void Supprimer(const QSqlDatabase &Db, int Transfert_ID);
     // A new client of a name and a number (the row's contact).
     static void Enregistrer_Client(const QSqlDatabase &Db, const QString &Nom, const QString &Numero);
+    // The rows of the table and its archive that pass a condition.
+    static qlonglong Compter(const QSqlDatabase &Db, const Condition_Transferts &Condition);
     // The query that reads the rows of a condition for the list: the table alone, or the
-    // table and its archive, each read by the condition on the server.
+    // table and its archive, each read by the condition on the server. Limite > 0 reads only
+    // the newest Limite rows of the selection (newest first).
     static Condition_Transferts Requete_Liste(const QString &Sql_Table, const QString &Sql_Archive,
-                                              const Condition_Transferts &Condition, bool Avec_Archive);
+                                              const Condition_Transferts &Condition, bool Avec_Archive, int Limite = 0);
 };

@@ -569,7 +569,8 @@ void TMain_Form::Ouvrir_Transfert_Condition(const Condition_Transferts &Conditio
     const QDate Jour = QDate::fromString(Sql.mid(6, 10), Qt::ISODate);
     if (Condition.Valeurs.isEmpty() && Sql.size() == 17 && Sql.startsWith(QLatin1String("Date='")) && Jour.isValid())
         Lue = {QStringLiteral("Date=?"), {Jour}};
-    const Condition_Transferts Requete = TSelection_Transferts::Requete_Liste(TransfertSQL, Transfert_ArchiveSQL, Lue, FSql_Courant_Tout);
+    const Condition_Transferts Requete =
+        TSelection_Transferts::Requete_Liste(TransfertSQL, Transfert_ArchiveSQL, Lue, FSql_Courant_Tout, Lignes_Archive_Max);
     Ouvrir_Transfert(Requete.Sql, Requete.Valeurs);
     FCondition_Chargee = Condition;
     FArchive_Chargee = FSql_Courant_Tout;
@@ -623,6 +624,9 @@ void TMain_Form::Calculer_Pied()
     Totaux_Transferts T;
     try {
         QSqlDatabase Db = Connection();
+        // The rows shown are a page of the selection: the server counts the whole of it.
+        if (Selection_Coupee())
+            Compte = Milliers(TSelection_Transferts::Compter(Db, FCondition_SQL)) + QStringLiteral(" Opérations ");
         T = TSelection_Transferts::Totaux(Db, FCondition_SQL);
     } catch (const std::exception &) {
         // Every sum reads 0, which the footer leaves out.
@@ -633,6 +637,12 @@ void TMain_Form::Calculer_Pied()
     };
     Panel_Pied->setText(Compte + Partie(" Crédit envoyé: ", T.Envoye) + Partie(" Supplément: ", T.Supplement)
                         + Partie(" Crédit reçu: ", T.Recu) + Partie(" Manque: ", T.Manque));
+}
+
+bool TMain_Form::Selection_Coupee() const
+{
+    return FArchive_Chargee && Lignes_Archive_Max > 0 && FCondition_Chargee == FCondition_SQL
+           && Transfert->Nombre_Lignes() >= Lignes_Archive_Max;
 }
 
 void TMain_Form::Changer_La_Table_Transfert()

@@ -182,6 +182,11 @@ public:
     // server) until Afficher_Operations_Du_Jour.
     void Changer_La_Table_Transfert();
     bool Lit_Table_Et_Archive() const { return FSql_Courant_Tout; }
+    // A selection over the table and its archive reads its newest rows up to this number;
+    // the footer then counts the whole selection on the server.
+    int Lignes_Archive_Max = 10000;
+    // The list holds only the newest rows of its selection.
+    bool Selection_Coupee() const;
     // The footer: the count of the rows shown, the sums of the selection in both tables.
     void Calculer_Pied();
     void Archiver_Operations_Anciennes();

@@ -243,6 +243,15 @@ TEST_F(Filtres, Pied_Compte_Et_Totaux)
         C.Saisie(W);
         EXPECT_EQ(F->Panel_Pied->text().toStdString(), C.Pied);
     }
+    // Over the archive the list reads the newest rows of the selection only; the footer
+    // still counts and sums the whole selection.
+    {
+        TFiltre_Form &W = Ouvrir();
+        F->Lignes_Archive_Max = 3;
+        W.Button3Click();
+        EXPECT_EQ(Ids_Affiches(*F), (QList<int>{4111, 4110, 4109}));
+        EXPECT_EQ(F->Panel_Pied->text().toStdString(), Table[4].Pied);
+    }
     // The engine's day selection, given as text, sums the same rows.
     Ouvrir();
     const QString Aujourdhui = QDate::currentDate().toString("dd/MM/yyyy");
