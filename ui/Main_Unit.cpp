@@ -289,6 +289,11 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     });
     Modele_Transfert->Attacher_Vue(Transf_DBGrid);
     Creer_Menus();
+    // Any change of the rows calls for the footer again.
+    const auto Pied_Perime = [this] { FPied_A_Jour = false; };
+    connect(Transfert, &TJeu_Donnees::Vue_Changee, this, Pied_Perime);
+    for (auto Signal : {&TJeu_Donnees::Ligne_Changee, &TJeu_Donnees::Ligne_Apparue, &TJeu_Donnees::Ligne_Disparue})
+        connect(Transfert, Signal, this, Pied_Perime);
     connect(Modele_Transfert, &QAbstractItemModel::modelReset, this, [this] { FLargeurs_Lignes.clear(); });
     const auto Oublier_Largeurs = [this](int Premiere, int Derniere) {
         for (int P = Premiere; P <= Derniere; ++P)
@@ -578,10 +583,33 @@ void TMain_Form::Ouvrir_Transfert_Condition(const Condition_Transferts &Conditio
 
 void TMain_Form::Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL)
 {
-    Filtrer_Transfert(Filtre, Condition_Transferts{Condition_SQL, {}});
+    // The day's selection of the engine and of the operation window's opening.
+    Appliquer_Selection(Filtre, Condition_Transferts{Condition_SQL, {}});
+    Planifier_Pied();
+    Ajuster_Colonnes();
 }
 
 void TMain_Form::Filtrer_Transfert(const QString &Filtre, const Condition_Transferts &Condition)
+{
+    Appliquer_Selection(Filtre, Condition);
+    Calculer_Pied();
+    Ajuster_Colonnes();
+}
+
+void TMain_Form::Planifier_Pied()
+{
+    if (FPied_A_Jour && FCondition_Pied == FCondition_SQL)
+        return;
+    if (!FPied_Differe) {
+        FPied_Differe = new QTimer(this);
+        FPied_Differe->setSingleShot(true);
+        FPied_Differe->setInterval(0);
+        connect(FPied_Differe, &QTimer::timeout, this, &TMain_Form::Calculer_Pied);
+    }
+    FPied_Differe->start();
+}
+
+void TMain_Form::Appliquer_Selection(const QString &Filtre, const Condition_Transferts &Condition)
 {
     // The list holds only the rows the server picks by the condition (a day's, through
     // the index on Date); another condition reads the table (and the archive) again.
@@ -602,8 +630,6 @@ void TMain_Form::Filtrer_Transfert(const QString &Filtre, const Condition_Transf
         }
     } catch (const std::exception &) {
     }
-    Calculer_Pied();
-    Ajuster_Colonnes();
 }
 
 namespace {
@@ -618,6 +644,10 @@ QString Milliers(qlonglong N)
 
 void TMain_Form::Calculer_Pied()
 {
+    if (FPied_Differe)
+        FPied_Differe->stop();
+    FCondition_Pied = FCondition_SQL;
+    FPied_A_Jour = true;
     QString Compte = QStringLiteral("0 Opérations ");
     if (Transfert->Actif())
         Compte = Milliers(Transfert->RecordCount()) + QStringLiteral(" Opérations ");

@@ -189,6 +189,9 @@ public:
     bool Selection_Coupee() const;
     // The footer: the count of the rows shown, the sums of the selection in both tables.
     void Calculer_Pied();
+    // The same once the event loop is free: an outcome or the operation window's opening
+    // does not wait for the sums, and a burst of them sums once.
+    void Planifier_Pied();
     void Archiver_Operations_Anciennes();
     void Regler_Paneau_Publicitaire();
     void Ajouter_Les_Indexs();
@@ -271,6 +274,11 @@ private:
     QList<Largeurs_Texte> FLargeurs_Textes;
     // The list read again from the table for the rows meeting Condition_SQL.
     void Ouvrir_Transfert_Condition(const Condition_Transferts &Condition);
+    void Appliquer_Selection(const QString &Filtre, const Condition_Transferts &Condition);
+    QTimer *FPied_Differe = nullptr;
+    // The footer was summed for this selection, and no row changed since.
+    Condition_Transferts FCondition_Pied;
+    bool FPied_A_Jour = false;
     QTimer *Defilement_LED;
     QString FTexte_LED;
     const QEvent *FTouche_Traitee = nullptr;

@@ -255,7 +255,10 @@ TEST_F(Filtres, Pied_Compte_Et_Totaux)
     // The engine's day selection, given as text, sums the same rows.
     Ouvrir();
     const QString Aujourdhui = QDate::currentDate().toString("dd/MM/yyyy");
+    F->Panel_Pied->clear();
     F->Filtrer_Transfert("Date='" + Aujourdhui + "'", "Date='" + QDate::currentDate().toString(Qt::ISODate) + "'");
+    EXPECT_TRUE(F->Panel_Pied->text().isEmpty()) << "summed once the event loop is free";
+    QCoreApplication::processEvents();
     EXPECT_EQ(F->Panel_Pied->text().toStdString(), Table[0].Pied);
 }
 
