@@ -162,7 +162,10 @@ int main(int argc, char **argv)
             QList<double> F, N;
             for (int T = 0; T < Tours; ++T) {
                 Fenetre.Filtrer_Transfert(QStringLiteral("Date='01/01/2001'"), QStringLiteral("Date='2001-01-01'"));
-                F << Chrono_Ms([&] { Fenetre.Commencer(); });
+                F << Chrono_Ms([&] {
+                    Fenetre.Commencer();
+                    Fenetre.Calculer_Pied(); // summed when the loop is free: counted here
+                });
                 N << Chrono_Ms([&] {
                     Lire(TMain_Form::TransfertSQL + QStringLiteral(" and Date=?"), {Aujourdhui});
                     Totaux_Nus(Du_Jour);
