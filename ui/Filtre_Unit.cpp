@@ -180,7 +180,13 @@ TFiltre_Form::TFiltre_Form(TMain_Form *Principale) : QDialog(Principale), FPrinc
     Actualiser_Entrees();
 }
 
-void TFiltre_Form::Actualiser_Entrees() { Client_Rechercher_Button->setEnabled(bool(Choisir_Client)); }
+void TFiltre_Form::Actualiser_Entrees() { Client_Rechercher_Button->setEnabled(bool(FPrincipale->Fenetres.Choix_Client)); }
+
+void TFiltre_Form::showEvent(QShowEvent *E)
+{
+    Actualiser_Entrees();
+    QDialog::showEvent(E);
+}
 
 bool TFiltre_Form::event(QEvent *E)
 {
@@ -317,7 +323,8 @@ void TFiltre_Form::Button3Click()
 void TFiltre_Form::Client_Rechercher_ButtonClick()
 {
     QString Nom, Numero;
-    if (!Choisir_Client || !Choisir_Client(Nom, Numero))
+    const auto &Choisir = FPrincipale->Fenetres.Choix_Client;
+    if (!Choisir || !Choisir(Nom, Numero))
         return;
     ++FSans_Generation;
     Numero_Edit->setText(Numero);

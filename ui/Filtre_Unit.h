@@ -33,10 +33,6 @@ public:
     QComboBox *Operateur_ComboBox, *Mois_ComboBox, *Annee_ComboBox, *Status_ComboBox;
     QPushButton *Remise_A_Zero_Button, *Boutton_Excel, *Button1, *Button2;
 
-    // The client picker; true with the client's name and number (without blanks) when one
-    // was chosen. The client button is disabled without it.
-    std::function<bool(QString &Nom, QString &Numero)> Choisir_Client;
-
     // The selection of the window's fields, as it stands; switches the list to the table
     // and its archive when it reaches back in time.
     Selection_Filtre Construire_Selection();
@@ -49,7 +45,7 @@ public:
     void Client_Rechercher_ButtonClick();
     void Remise_A_Zero_ButtonClick();
     void Boutton_ExcelClick();
-    // Enables the client button when a picker is given.
+    // Enables the client button when the main window has a client picker.
     void Actualiser_Entrees();
 
     // Today, as taken at the last activation.
@@ -58,6 +54,7 @@ public:
 protected:
     bool event(QEvent *E) override;
     void hideEvent(QHideEvent *E) override;
+    void showEvent(QShowEvent *E) override;
 
 private:
     TMain_Form *FPrincipale;

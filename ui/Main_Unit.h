@@ -79,6 +79,9 @@ struct Fenetres_Principales {
     // "Enregistrer le contact": the new client dialog for a number (grouped by two); true
     // with the name typed when it was validated.
     std::function<bool(const QString &Numero, QString &Nom)> Ajout_Client;
+    // The filter window's client picker: true with the client's name and number (without
+    // blanks) when one was chosen.
+    std::function<bool(QString &Nom, QString &Numero)> Choix_Client;
     // The offer window of a line (7, 5 or 9) for the transaction just queued, placed at the
     // operation window's position.
     std::function<void(int Operateur_ID, int Transfert_ID, const QString &Numero, const QString &Client, QPoint Position)>

@@ -216,6 +216,19 @@ TEST_F(Filtres, Selections_Sur_La_Table_Et_L_Archive)
     W.Button1->click();
     EXPECT_FALSE(W.isVisible());
     EXPECT_EQ(F->Transfert->Filtre(), Filtre);
+    // A client picked fills the number, which selects its rows.
+    EXPECT_FALSE(W.Client_Rechercher_Button->isEnabled()) << "no picker yet";
+    F->Fenetres.Choix_Client = [](QString &Nom, QString &Numero) {
+        Nom = "BENALI";
+        Numero = "0661000002";
+        return true;
+    };
+    W.Remise_A_Zero_ButtonClick();
+    W.Actualiser_Entrees();
+    W.Client_Rechercher_Button->click();
+    EXPECT_EQ(W.Numero_Edit->text(), "0661000002");
+    EXPECT_EQ(W.Client_Name_Edit->text(), "BENALI");
+    EXPECT_EQ(Ids_Affiches(*F), QList<int>{4102});
     // Back to today reads the current table alone.
     F->Afficher_Operations_Du_Jour();
     EXPECT_FALSE(F->Lit_Table_Et_Archive());
