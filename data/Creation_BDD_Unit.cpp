@@ -162,6 +162,11 @@ std::vector<Migration> Construire()
     M.push_back({"Index_Date_Archive_Memo",
                  {"CREATE INDEX transfert_date ON transfert_table (Date)",
                   "CREATE INDEX archive_transfert_id ON transfert_archive_table (Transfert_ID)"}});
+    // Selections over the table and its archive: by day or period, by number's beginning.
+    M.push_back({"Index_Selections_Memo",
+                 {"CREATE INDEX archive_date ON transfert_archive_table (Date)",
+                  "CREATE INDEX transfert_numero ON transfert_table (Correspondant_Num)",
+                  "CREATE INDEX archive_numero ON transfert_archive_table (Correspondant_Num)"}});
     return M;
 }
 } // namespace
