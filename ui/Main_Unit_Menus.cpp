@@ -156,7 +156,7 @@ void TMain_Form::Creer_Menus()
         Demander_Confirmation_Djezzy_Button->setChecked(!Confirmation_Automatique_Djezzy);
     });
     connect(Panneau_Ooredoo.Menu, &QMenu::aboutToShow, this, [this] {
-        Convertir_Bonus_Ooredoo_Button->setEnabled(Execution_Form && Execution_Form->Bonus_Actuel[Operateur_Ooredoo] != 0);
+        Convertir_Bonus_Ooredoo_Button->setEnabled(Execution_Form && Execution_Form->Ligne(Operateur_Ooredoo).Bonus_Actuel != 0);
         Demander_Confirmation_Ooredoo_Button->setChecked(!Confirmation_Automatique_Ooredoo);
     });
     connect(Envoyer_Bonus_Djezzy_Button, &QAction::toggled, this, [](bool Coche) {
@@ -475,7 +475,7 @@ void TMain_Form::Convertir_Bonus_Ooredoo_ButtonClick()
     TExecution_Form &E = *Execution_Form;
     E.Inserer_Requette_Conversion_Bonus(Operateur_Ooredoo);
     E.Inserer_Requette_Credit(Operateur_Ooredoo, 0, 0, 0);
-    if (E.Etat_Ligne[Operateur_Ooredoo] == Etat_Repos)
+    if (E.Ligne(Operateur_Ooredoo).Etat_Ligne == Etat_Repos)
         Sans_Exception([&] { E.Lancer_Operation_Suivante(Operateur_Ooredoo); });
 }
 

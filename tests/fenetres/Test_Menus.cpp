@@ -224,9 +224,9 @@ TEST_F(Menus, Relance)
          [](Moteur_Test &E, int) { E.Com_Sellekni = 0; }, "L'équipement de \"Sellekni\" n'est pas branché!", 0},
         {"Mobilis international being sent", 6, 9, "0661000025", 3, false,
          [](Moteur_Test &E, int Id) {
-             E.Ligne_Occupee[6] = true;
-             E.Operation_Courante[6].Transfert_ID = QString::number(Id);
-             E.Operation_Courante[6].Mode_ID = Mode_International;
+             E.Ligne(6).Ligne_Occupee = true;
+             E.Ligne(6).Operation_Courante.Transfert_ID = QString::number(Id);
+             E.Ligne(6).Operation_Courante.Mode_ID = Mode_International;
          },
          "Cette opération est en cours d'envoi: attendez son résultat.", 0},
     };
@@ -240,7 +240,7 @@ TEST_F(Menus, Relance)
         Execution_Form = M.get();
         M->Com_Ooredoo = 5, M->Com_Mobilis = 6, M->Com_Djezzy = 7, M->Com_Sellekni = 9;
         for (int Op : Operateurs_Lignes) // busy: a new entry waits in its list
-            M->Etat_Ligne[Op] = 1;
+            M->Ligne(Op).Etat_Ligne = 1;
         C.Preparer(*M, Id);
         Ouvrir();
         if (C.Archive)
@@ -275,7 +275,7 @@ TEST_F(Menus, Relance_Retire_L_Entree_En_Attente_Et_Ses_Soldes)
 {
     Ligne(4340, 6, 9, "0661000040", 3);
     Ouvrir();
-    M->Etat_Ligne[6] = 1;
+    M->Ligne(6).Etat_Ligne = 1;
     TListe_Attente &L = M->Liste_Attente(6);
     L.Append({.Transfert_ID = 4339, .Numero = "0661000039", .Mode_ID = Mode_Transfert_Mobilis});
     L.Append({.Transfert_ID = 4340, .Mode_ID = Mode_Credit, .Suivant_ID = 4340});
@@ -416,11 +416,11 @@ TEST_F(Menus, Annulation_Et_Entree)
 {
     Ouvrir();
     F->show();
-    M->Etat_Ligne[7] = 1;
+    M->Ligne(7).Etat_Ligne = 1;
     M->Ajouter_Operation(7, 1, 1, "PASSAGER", "0770000060", 100, 0, 0, "TRANSFERT");
     const int Id = M->Dernier_Transfert_ID;
     QTest::keyClick(F->Transf_DBGrid, Qt::Key_Escape);
-    EXPECT_TRUE(M->Annulation_Demandee[7].Est_Demandee(Id));
+    EXPECT_TRUE(M->Ligne(7).Annulation_Demandee.Est_Demandee(Id));
 
     M->Ajouter_Operation(7, 1, 1, "PASSAGER", "0770000061", 100, 0, 0, "TRANSFERT");
     const int Id2 = M->Dernier_Transfert_ID;
@@ -428,14 +428,14 @@ TEST_F(Menus, Annulation_Et_Entree)
     for (int I = 0; I < 2; ++I)
         QTest::keyClick(F->Transf_DBGrid, Qt::Key_Return);
     QTest::keyClick(F->Transf_DBGrid, Qt::Key_F5);
-    EXPECT_FALSE(M->Annulation_Demandee[7].Est_Demandee(Id2));
+    EXPECT_FALSE(M->Ligne(7).Annulation_Demandee.Est_Demandee(Id2));
     QTest::keyClick(F->Transf_DBGrid, Qt::Key_Return);
     EXPECT_EQ(F->Compteur_Touche_Entree, 3);
     // After three Enter presses "+" cancels, and still opens the operation window.
     bool Vue = false;
     Fermer_Fenetre_Modale([](QWidget *) {}, &Vue);
     QTest::keyClick(F->Transf_DBGrid, Qt::Key_Plus);
-    EXPECT_TRUE(M->Annulation_Demandee[7].Est_Demandee(Id2));
+    EXPECT_TRUE(M->Ligne(7).Annulation_Demandee.Est_Demandee(Id2));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Vue; }, 3000));
 }
 
@@ -473,10 +473,10 @@ TEST_F(Menus, Bascules_Des_Panneaux_Et_Bouton_Credits)
 
     // "Convertir Bonus" only with a bonus; it queues the conversion and a balance request,
     // and starts the idle line.
-    M->Bonus_Actuel[5] = 0;
+    M->Ligne(5).Bonus_Actuel = 0;
     emit F->Panneau_Ooredoo.Menu->aboutToShow();
     EXPECT_FALSE(F->Convertir_Bonus_Ooredoo_Button->isEnabled());
-    M->Bonus_Actuel[5] = 120;
+    M->Ligne(5).Bonus_Actuel = 120;
     emit F->Panneau_Ooredoo.Menu->aboutToShow();
     EXPECT_TRUE(F->Convertir_Bonus_Ooredoo_Button->isEnabled());
     Repondeur_Scripte Reponses({Reponse_Dialogue::Oui});
