@@ -43,24 +43,7 @@ void TExecution_Form::Reponse_Consultation_Par_Defaut(int Op, const QString &Rep
     Procedure_Reponse_Inattendu_Consultation(Op, Reponse);
 }
 
-// The Djezzy parsers are in Execution_Unit_Djezzy.cpp.
-
-void TExecution_Form::Effectuer_Flexy_Traitement_Ooredoo(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Annuler_Flexy_Traitement_Ooredoo(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Effectuer_Thematique_Traitement_Ooredoo(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Annuler_Thematique_Traitement_Ooredoo(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Consultation_Traitement_Ooredoo(const QString &R) { Reponse_Consultation_Par_Defaut(Operateur_Ooredoo, R); }
-
-// The bonus conversion belongs to no transaction: an unread reply just ends it.
-void TExecution_Form::Convert_Bonus_Traitement_Ooredoo(const QString &R)
-{
-    if (Est_Resultat_OK(R))
-        return;
-    Etat_Ligne[Operateur_Ooredoo] = Etat_Repos;
-    Ligne_Occupee[Operateur_Ooredoo] = false;
-    Affichage().Afficher_Attente(Operateur_Ooredoo, QString());
-    Lancer_Operation_Suivante(Operateur_Ooredoo);
-}
+// The Djezzy and Ooredoo parsers are in Execution_Unit_Djezzy.cpp and Execution_Unit_Ooredoo.cpp.
 
 void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
 void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }

@@ -434,7 +434,9 @@ void TExecution_Form::Envoyer_Requette_Credit(int Op)
 
 void TExecution_Form::Lancer_Consultation_Credit(int Op)
 {
-    if (!Ligne_Occupee[Op]) {
+    // A wrong PIN left the Ooredoo line held: the clerk's request starts it again.
+    const bool Pin_Refuse = Op == Operateur_Ooredoo && std::exchange(Pin_Ooredoo_Refuse, false);
+    if (!Ligne_Occupee[Op] || Pin_Refuse) {
         Envoyer_Requette_Credit(Op);
         return;
     }
