@@ -335,3 +335,23 @@ TEST_F(Ooredoo, Erreurs_De_Solde_Liberent_La_Ligne)
     EXPECT_EQ(Fenetre->Credit_Ooredoo_Label->text(), QStringLiteral("Problème de réseau"));
     EXPECT_TRUE(Sons.contains(QStringLiteral("Echec")));
 }
+
+// The network ends the session while the clerk decides: the row turns doubtful then, and
+// the clerk's late answer is sent nowhere.
+TEST_F(Ooredoo, Emprunt_Session_Terminee_Pendant_La_Question)
+{
+    Reseau.Numeros_Avec_Emprunt << Numero;
+    Brancher_Reseau();
+    int Id = 0;
+    Definir_Repondeur_Dialogue([&](const Demande_Dialogue &) {
+        Modems[Op]->Envoyer_Ligne(QStringLiteral("+CUSD: 2,\"Session terminee\",15"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Colonne(Id, "Status").toInt() == Status_Douteux; }, 5000));
+        return Reponse_Dialogue::Oui;
+    });
+    Id = Operation(500);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_TRUE(Modems[Op]->Commandes_Recues().filter(QRegularExpression(QStringLiteral("^AT\\+CUSD=1,\"\\d\",15$"))).isEmpty());
+    EXPECT_EQ(Reseau.Emprunts_Payes(), 0);
+    EXPECT_TRUE(M->Journal_Trafic[Op].Lignes().filter(QStringLiteral("Réponse SABBAQLI sans objet")).size() == 1);
+    Verifier_Ligne(Id, Status_Echec, QStringLiteral("SESSION TERMINEE"), 12000, 12000);
+}
