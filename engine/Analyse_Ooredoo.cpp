@@ -32,6 +32,12 @@ bool Est_Chiffres(QStringView Texte)
     return true;
 }
 
+// Says nothing of how a request went: the modem's OK, the SMS prompt, a leftover line.
+bool Sans_Issue(const Reponse_Modem &R)
+{
+    return R.Nature == Nature_Reponse::OK || R.Nature == Nature_Reponse::Invite_SMS || R.Nature == Nature_Reponse::Texte;
+}
+
 // What the operator wrote, when the reply is an operator's text that can be read: a USSD
 // reply with a body, not refused by the network. Empty otherwise (cut off, garbled into
 // nothing, "+CUSD: 4", a leftover line).
@@ -91,7 +97,7 @@ Decision_Transfert_Ooredoo Analyser_Reponse_Transfert_Ooredoo(const Reponse_Mode
                                                               const QString &Numero, bool Annulation)
 {
     using S = Suite_Transfert_Ooredoo;
-    if (Reponse.Est_OK())
+    if (Sans_Issue(Reponse))
         return {};
     const QString B = Texte_Operateur(Reponse);
     if (B.isEmpty())
@@ -151,7 +157,7 @@ Decision_Offre_Ooredoo Analyser_Reponse_Offre_Ooredoo(const Reponse_Modem &Repon
 {
     using S = Suite_Offre_Ooredoo;
     Decision_Offre_Ooredoo D;
-    if (Reponse.Est_OK())
+    if (Sans_Issue(Reponse))
         return D;
     auto Doute = [&](const QString &Message) {
         D.Suite = S::Doute;
@@ -273,7 +279,7 @@ Decision_Offre_Ooredoo Analyser_Reponse_Offre_Ooredoo(const Reponse_Modem &Repon
 Decision_Conversion_Ooredoo Analyser_Reponse_Conversion_Ooredoo(const Reponse_Modem &Reponse)
 {
     using S = Suite_Conversion_Ooredoo;
-    if (Reponse.Est_OK())
+    if (Sans_Issue(Reponse))
         return {};
     const QString B = Texte_Operateur(Reponse);
     // "1 CONVERTIR VOS POINTS EN BONUS\r\n2 ANNULER"
@@ -302,6 +308,8 @@ Decision_Consultation_Ooredoo Analyser_Reponse_Consultation_Ooredoo(const Repons
 
     switch (Reponse.Nature) {
     case Nature_Reponse::OK:
+    case Nature_Reponse::Invite_SMS:
+    case Nature_Reponse::Texte:
         return D;
     case Nature_Reponse::Erreur_CME:
         // "+CME ERROR: 100": the phone wants packed septets. Once it has them, the same
@@ -325,10 +333,6 @@ Decision_Consultation_Ooredoo Analyser_Reponse_Consultation_Ooredoo(const Repons
         return D;
     case Nature_Reponse::USSD:
         break;
-    case Nature_Reponse::Invite_SMS:
-    case Nature_Reponse::Texte:
-        D.Genre = G::Inattendue;
-        return D;
     }
 
     const QString R = Texte_Operateur(Reponse);

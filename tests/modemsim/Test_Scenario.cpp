@@ -114,7 +114,7 @@ TEST(Scenario, Fautes_Signalees_Avec_Leur_Ligne)
 
 TEST(Scenario, Exemple_Livre_Lisible)
 {
-    // Found from the source folder: a build through ccache may write __FILE__ relative.
+    // From the sources' place as the build gives it: __FILE__ may be relative to the build.
     const QString Fichier = QDir(QStringLiteral(TELVANE_SOURCE_TESTS)).filePath(QStringLiteral("../tools/modemsim/exemple.txt"));
     Scenario_Modem S;
     QString Erreur;

@@ -43,6 +43,8 @@ Reponse_Modem Information(const char *Prefixe, const char *Valeur)
 
 const Reponse_Modem OK = Modem(Nature_Reponse::OK, "OK");
 const Reponse_Modem ERREUR = Modem(Nature_Reponse::Erreur, "ERROR");
+// A line left over from an earlier reply, which says nothing of this one.
+const Reponse_Modem RESTE = Modem(Nature_Reponse::Texte, "AT+CUSD=1");
 
 const char *const Menu_Transfert = "VOUS ALLEZ RECHARGER 500DA AU 0550123456.\r\nTAPEZ 1 POUR CONFIRMER\r\n2 POUR ANNULER";
 const char *const Question_Emprunt =
@@ -100,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Transfert{"Succes_D_Un_Autre_Numero", Ussd("RECHARGE DE 500 DA POUR L'ABONNE NUMERO 0550999999. OPERATION N 1", 0),
                       false, ST::Autre_Operation, ""},
         Cas_Transfert{"OK_Du_Modem", OK, false, ST::Ignorer, ""},
+        Cas_Transfert{"Ligne_Residuelle", RESTE, false, ST::Ignorer, ""},
         // Bad input: never an answer that the menu does not write, never a success.
         Cas_Transfert{"Menu_D_Un_Autre_Numero", Ussd("VOUS ALLEZ RECHARGER 500DA AU 0550999999.\r\nTAPEZ 1 POUR CONFIRMER\r\n2 POUR ANNULER"),
                       false, ST::Doute, ""},
@@ -187,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Offre{"Question_Emprunt", Ussd(Question_Emprunt), false, true, SO::Question_Emprunt, "", "", "", -1, false},
         Cas_Offre{"Offre_Activee", Ussd("OK NUM 0550123456 PASS MAX ACTIVE", 0), false, true, SO::Succes, "", "", "", -1, true},
         Cas_Offre{"OK_Du_Modem", OK, false, true, SO::Ignorer, "", "", "", -1, false},
+        Cas_Offre{"Ligne_Residuelle", RESTE, true, true, SO::Ignorer, "", "", "", -1, false},
         Cas_Offre{"Activee_Pour_Un_Autre_Numero", Ussd("OK NUM 0550999999 PASS MAX ACTIVE", 0), false, true, SO::Doute, "", "", "",
                   -1, true},
         Cas_Offre{"Choix_Invalide", Ussd("CHOIX INVALIDE RESSAYER SVP"), false, true, SO::Doute, "", "", "", -1, true},
@@ -308,6 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Consultation{"Batterie", Information("+CBC", "0,85"), 0, 1, false, GC::Batterie, 0, 0, 0},
         Cas_Consultation{"Signal_Tronque", Information("+CSQ", "17"), 0, 1, false, GC::Inattendue, 0, 0, 0},
         Cas_Consultation{"OK_Du_Modem", OK, 0, 1, false, GC::Ignorer, 0, 0, 0},
+        Cas_Consultation{"Ligne_Residuelle", RESTE, 0, 1, false, GC::Ignorer, 0, 0, 0},
         Cas_Consultation{"Reponse_Coupee", Ussd("", 2), 0, 1, false, GC::Inattendue, 0, 0, 0},
         Cas_Consultation{"Texte_Inconnu", Ussd("BIENVENUE CHEZ OOREDOO", 0), 0, 1, false, GC::Inattendue, 0, 0, 0}),
     Nom_Cas<Cas_Consultation>);
