@@ -32,12 +32,6 @@ bool Est_Chiffres(QStringView Texte)
     return true;
 }
 
-// Says nothing of how a request went: the modem's OK, the SMS prompt, a leftover line.
-bool Sans_Issue(const Reponse_Modem &R)
-{
-    return R.Nature == Nature_Reponse::OK || R.Nature == Nature_Reponse::Invite_SMS || R.Nature == Nature_Reponse::Texte;
-}
-
 // What the operator wrote, when the reply is an operator's text that can be read: a USSD
 // reply with a body, not refused by the network. Empty otherwise (cut off, garbled into
 // nothing, "+CUSD: 4", a leftover line).
@@ -97,7 +91,7 @@ Decision_Transfert_Ooredoo Analyser_Reponse_Transfert_Ooredoo(const Reponse_Mode
                                                               const QString &Numero, bool Annulation)
 {
     using S = Suite_Transfert_Ooredoo;
-    if (Sans_Issue(Reponse))
+    if (Reponse.Sans_Issue())
         return {};
     const QString B = Texte_Operateur(Reponse);
     if (B.isEmpty())
@@ -157,7 +151,7 @@ Decision_Offre_Ooredoo Analyser_Reponse_Offre_Ooredoo(const Reponse_Modem &Repon
 {
     using S = Suite_Offre_Ooredoo;
     Decision_Offre_Ooredoo D;
-    if (Sans_Issue(Reponse))
+    if (Reponse.Sans_Issue())
         return D;
     auto Doute = [&](const QString &Message) {
         D.Suite = S::Doute;
@@ -279,7 +273,7 @@ Decision_Offre_Ooredoo Analyser_Reponse_Offre_Ooredoo(const Reponse_Modem &Repon
 Decision_Conversion_Ooredoo Analyser_Reponse_Conversion_Ooredoo(const Reponse_Modem &Reponse)
 {
     using S = Suite_Conversion_Ooredoo;
-    if (Sans_Issue(Reponse))
+    if (Reponse.Sans_Issue())
         return {};
     const QString B = Texte_Operateur(Reponse);
     // "1 CONVERTIR VOS POINTS EN BONUS\r\n2 ANNULER"

@@ -12,65 +12,10 @@
 #include "engine/Fenetre_Offres_Ooredoo.h"
 #include "engine/Horloge_Moteur.h"
 
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
 constexpr int Op = Operateur_Ooredoo;
-
-// The decoded text of one reply, typed the way the framing types it.
-Reponse_Modem Reponse_Depuis_Texte(const QString &Texte)
-{
-    Reponse_Modem R;
-    R.Texte_Recu = Texte;
-    R.Texte = Texte;
-    static const QRegularExpression Fin_Ligne(QStringLiteral("[\r\n]+"));
-    const QStringList Lignes = Texte.split(Fin_Ligne, Qt::SkipEmptyParts);
-    bool Que_OK = !Lignes.isEmpty();
-    for (const QString &Brute : Lignes) {
-        const QString L = Brute.trimmed();
-        QString Compacte = L;
-        Compacte.remove(u' ');
-        if (Compacte == QLatin1String("ERROR")) {
-            R.Nature = Nature_Reponse::Erreur;
-            return R;
-        }
-        for (const auto &[Marque, Nature] : {std::pair{"+CMEERROR:", Nature_Reponse::Erreur_CME},
-                                             std::pair{"+CMSERROR:", Nature_Reponse::Erreur_CMS}})
-            if (Compacte.startsWith(QLatin1String(Marque))) {
-                R.Nature = Nature;
-                bool Ok = false;
-                const int Code = Compacte.mid(int(qstrlen(Marque))).toInt(&Ok);
-                R.Code_Erreur = Ok ? Code : -1;
-                return R;
-            }
-        for (const char *Prefixe : {"+CSQ:", "+CBC:"})
-            if (L.startsWith(QLatin1String(Prefixe)) || L.startsWith(QLatin1String(Prefixe + 1))) {
-                R.Nature = Nature_Reponse::Information;
-                R.Prefixe = QLatin1String(Prefixe).chopped(1);
-                R.Valeur = L.mid(L.indexOf(u':') + 1).trimmed();
-                return R;
-            }
-        if (Compacte != QLatin1String("OK"))
-            Que_OK = false;
-    }
-    if (Que_OK) {
-        R.Nature = Nature_Reponse::OK;
-        return R;
-    }
-    R.Nature = Nature_Reponse::USSD;
-    // The decoder hands a reply whose text holds "ERROR" on whole, its +CUSD line with it.
-    if (Texte.contains(QLatin1String("+CUSD:"))) {
-        const qsizetype P = Texte.indexOf(QLatin1String("+CUSD:")) + 6;
-        bool Ok = false;
-        const int Statut = Texte.mid(P).trimmed().left(1).toInt(&Ok);
-        R.Statut_USSD = Ok ? Statut : -1;
-        R.Corps = Extraire_Corps_CUSD(Texte);
-    } else {
-        R.Corps = Texte;
-    }
-    return R;
-}
 
 // What the exchange text and the traffic log keep of a reply.
 QString Texte_De(const Reponse_Modem &R) { return R.Texte.isEmpty() ? R.Texte_Recu : R.Texte; }
@@ -78,22 +23,16 @@ QString Texte_De(const Reponse_Modem &R) { return R.Texte.isEmpty() ? R.Texte_Re
 
 // ----- Transfers and bills ---------------------------------------------------------------------
 
-void TExecution_Form::Effectuer_Flexy_Traitement_Ooredoo(const QString &Reponse)
-{
-    Traiter_Transfert_Ooredoo(Reponse_Depuis_Texte(Reponse), false);
-}
+void TExecution_Form::Effectuer_Flexy_Traitement_Ooredoo(const Reponse_Modem &Reponse) { Traiter_Transfert_Ooredoo(Reponse, false); }
 
-void TExecution_Form::Annuler_Flexy_Traitement_Ooredoo(const QString &Reponse)
-{
-    Traiter_Transfert_Ooredoo(Reponse_Depuis_Texte(Reponse), true);
-}
+void TExecution_Form::Annuler_Flexy_Traitement_Ooredoo(const Reponse_Modem &Reponse) { Traiter_Transfert_Ooredoo(Reponse, true); }
 
 void TExecution_Form::Traiter_Transfert_Ooredoo(const Reponse_Modem &Reponse, bool Annulation)
 {
     const QString Texte = Texte_De(Reponse);
     Enregistrer_Trafic(Texte, Op);
     Ajouter_ValeurChamp(Op, Texte);
-    TOperation_Courante &O = Operation_Courante[Op];
+    TOperation_Courante &O = Ligne(Op).Operation_Courante;
     const Decision_Transfert_Ooredoo D = Analyser_Reponse_Transfert_Ooredoo(Reponse, O.Montant, O.Numero, Annulation);
     switch (D.Suite) {
     case Suite_Transfert_Ooredoo::Ignorer:
@@ -124,15 +63,9 @@ void TExecution_Form::Traiter_Transfert_Ooredoo(const Reponse_Modem &Reponse, bo
 
 // ----- Offer menus -------------------------------------------------------------------------------
 
-void TExecution_Form::Effectuer_Thematique_Traitement_Ooredoo(const QString &Reponse)
-{
-    Traiter_Offre_Ooredoo(Reponse_Depuis_Texte(Reponse), false);
-}
+void TExecution_Form::Effectuer_Thematique_Traitement_Ooredoo(const Reponse_Modem &Reponse) { Traiter_Offre_Ooredoo(Reponse, false); }
 
-void TExecution_Form::Annuler_Thematique_Traitement_Ooredoo(const QString &Reponse)
-{
-    Traiter_Offre_Ooredoo(Reponse_Depuis_Texte(Reponse), true);
-}
+void TExecution_Form::Annuler_Thematique_Traitement_Ooredoo(const Reponse_Modem &Reponse) { Traiter_Offre_Ooredoo(Reponse, true); }
 
 void TExecution_Form::Traiter_Offre_Ooredoo(const Reponse_Modem &Reponse, bool Annulation)
 {
@@ -140,7 +73,7 @@ void TExecution_Form::Traiter_Offre_Ooredoo(const Reponse_Modem &Reponse, bool A
     Enregistrer_Trafic(Texte, Op);
     Ajouter_ValeurChamp(Op, Texte);
 
-    TOperation_Courante &O = Operation_Courante[Op];
+    TOperation_Courante &O = Ligne(Op).Operation_Courante;
     const int Id = Transfert_Courant(Op);
     // The window is spoken to only while it shows this very transaction.
     TFenetre_Offres_Ooredoo *Fenetre = Fenetre_Offres_Ouverte.contains(Id) ? Fenetre_Offres_Ooredoo : nullptr;
@@ -163,7 +96,7 @@ void TExecution_Form::Traiter_Offre_Ooredoo(const Reponse_Modem &Reponse, bool A
         return;
     case Suite_Offre_Ooredoo::Montrer_Offres:
         Update_List_Ooredoo_Memo = D.Memo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        Liste_Lignes_Offre[Op] = Update_List_Ooredoo_Memo;
+        Ligne(Op).Liste_Lignes_Offre = Update_List_Ooredoo_Memo;
         // Without a window to choose in, the reply wait ends the operation.
         if (Fenetre) {
             Fenetre->Remplir_les_Offres_Ooredoo(D.Memo);
@@ -224,7 +157,7 @@ void TExecution_Form::Ecrire_Montant_Offre_Ooredoo(int Id, int Montant)
     // The row's amount is the operator's: an error here leaves it as it was, the dialogue goes on.
     try {
         const int Frais = Calculer_Supplement(Montant);
-        Operation_Courante[Op].Montant = QString::number(Montant);
+        Ligne(Op).Operation_Courante.Montant = QString::number(Montant);
         Modifier_Ligne_Liste(Id, {{QStringLiteral("Montant_Transfert"), Montant}, {QStringLiteral("Supplement"), Frais}});
         Ecrire_En_Base(Op, Id, QStringLiteral("Transaction %1 : montant %2, supplément %3").arg(Id).arg(Montant).arg(Frais),
                        [Id, Montant, Frais] { TTable_Transferts::Ecrire_Montant(Id, Montant, Frais); });
@@ -264,7 +197,7 @@ void TExecution_Form::Poser_Question_Sabbaqli(int Id)
 
     // The operator may have ended the dialogue while the clerk decided.
     const bool Attend = Question_Sabbaqli_Transfert == Id && Transfert_Courant(Op) == Id
-                        && (Etat_Ligne[Op] == Etat_Operation_Envoyee || Etat_Ligne[Op] == Etat_Menu_Offres);
+                        && (Ligne(Op).Etat_Ligne == Etat_Operation_Envoyee || Ligne(Op).Etat_Ligne == Etat_Menu_Offres);
     if (!Attend) {
         Enregistrer_Trafic(QStringLiteral("Réponse SABBAQLI sans objet : transaction %1 terminée").arg(Id), Op);
         return;
@@ -279,7 +212,7 @@ void TExecution_Form::Poser_Question_Sabbaqli(int Id)
         Lancer_Operation_Suivante(Op);
         return;
     }
-    Operation_Courante[Op].Reponse = *Option;
+    Ligne(Op).Operation_Courante.Reponse = *Option;
     Envoyer_Reponse(Op, *Option);
     if (Choix != Reponse_Dialogue::Oui)
         return;
@@ -293,10 +226,7 @@ void TExecution_Form::Poser_Question_Sabbaqli(int Id)
 
 // ----- Bonus conversion --------------------------------------------------------------------------
 
-void TExecution_Form::Convert_Bonus_Traitement_Ooredoo(const QString &Reponse)
-{
-    Traiter_Conversion_Ooredoo(Reponse_Depuis_Texte(Reponse));
-}
+void TExecution_Form::Convert_Bonus_Traitement_Ooredoo(const Reponse_Modem &Reponse) { Traiter_Conversion_Ooredoo(Reponse); }
 
 void TExecution_Form::Traiter_Conversion_Ooredoo(const Reponse_Modem &Reponse)
 {
@@ -306,15 +236,15 @@ void TExecution_Form::Traiter_Conversion_Ooredoo(const Reponse_Modem &Reponse)
     case Suite_Conversion_Ooredoo::Ignorer:
         return;
     case Suite_Conversion_Ooredoo::Repondre:
-        Operation_Courante[Op].Reponse = D.Option;
-        Derniere_Commande[Op] = Commande_USSD(Op, D.Option);
-        Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+        Ligne(Op).Operation_Courante.Reponse = D.Option;
+        Ligne(Op).Derniere_Commande = Commande_USSD(Op, D.Option);
+        Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
         // The operator's last word gets a full reply wait, so that the line always comes free.
         Armer_Attente(Op);
         return;
     case Suite_Conversion_Ooredoo::Terminer:
-        Etat_Ligne[Op] = Etat_Repos;
-        Ligne_Occupee[Op] = false;
+        Ligne(Op).Etat_Ligne = Etat_Repos;
+        Ligne(Op).Ligne_Occupee = false;
         Affichage().Afficher_Attente(Op, QString());
         Lancer_Operation_Suivante(Op);
         return;
@@ -323,18 +253,15 @@ void TExecution_Form::Traiter_Conversion_Ooredoo(const Reponse_Modem &Reponse)
 
 // ----- Balance, signal and battery -----------------------------------------------------------------
 
-void TExecution_Form::Consultation_Traitement_Ooredoo(const QString &Reponse)
-{
-    Traiter_Consultation_Ooredoo(Reponse_Depuis_Texte(Reponse));
-}
+void TExecution_Form::Consultation_Traitement_Ooredoo(const Reponse_Modem &Reponse) { Traiter_Consultation_Ooredoo(Reponse); }
 
 void TExecution_Form::Traiter_Consultation_Ooredoo(const Reponse_Modem &Reponse)
 {
     Arreter_Timer(Attente_Ooredoo_Credit_Timer);
     const QString Pin = Nettoyer_Texte_AT(Pin_Ooredoo);
     Contexte_Consultation_Ooredoo C;
-    C.Compteur_Consultation = Compteur_Consultation[Op];
-    C.Codage_Ligne = Codages_Texte_USSD[Op];
+    C.Compteur_Consultation = Ligne(Op).Compteur_Consultation;
+    C.Codage_Ligne = Ligne(Op).Codages_Texte_USSD;
     C.Code_Secours_Actif = Code_Credit_Ooredoo == Code_Credit_Secours_Ooredoo(Pin);
     const Decision_Consultation_Ooredoo D = Analyser_Reponse_Consultation_Ooredoo(Reponse, C);
     const QString Texte = Texte_De(Reponse);
@@ -343,7 +270,7 @@ void TExecution_Form::Traiter_Consultation_Ooredoo(const Reponse_Modem &Reponse)
         // Asking again with the same PIN could lock the line's account: the line stays
         // held, its list waits, until the clerk asks for the balance.
         Arreter_Timer(Attente_Ooredoo_Timer);
-        Etat_Ligne[Op] = Etat_Repos;
+        Ligne(Op).Etat_Ligne = Etat_Repos;
         Pin_Ooredoo_Refuse = true;
         Enregistrer_Trafic(QStringLiteral("Mot de passe erroné : la ligne attend une demande de solde"), Op);
         return;
@@ -353,18 +280,18 @@ void TExecution_Form::Traiter_Consultation_Ooredoo(const Reponse_Modem &Reponse)
         return;
     case Genre_Consultation_Ooredoo::Solde:
         if (D.Credit_Lu) {
-            Bonus_Precedent[Op] = Bonus_Actuel[Op];
-            Bonus_Actuel[Op] = D.Bonus + D.Fidelite;
+            Ligne(Op).Bonus_Precedent = Ligne(Op).Bonus_Actuel;
+            Ligne(Op).Bonus_Actuel = D.Bonus + D.Fidelite;
             Fidelite_Ooredoo = D.Fidelite;
-            Credit_Precedent[Op] = Credit_Actuel[Op];
-            Credit_Actuel[Op] = D.Credit;
-            Total_Precedent[Op] = Total_Actuel[Op];
-            Total_Actuel[Op] = D.Credit + D.Bonus + D.Fidelite;
+            Ligne(Op).Credit_Precedent = Ligne(Op).Credit_Actuel;
+            Ligne(Op).Credit_Actuel = D.Credit;
+            Ligne(Op).Total_Precedent = Ligne(Op).Total_Actuel;
+            Ligne(Op).Total_Actuel = D.Credit + D.Bonus + D.Fidelite;
             // Shown once read, not one reply late.
             Afficher_Les_Credits(Op);
-            if (Total_Precedent[Op] != 0 && Total_Actuel[Op] != 0)
+            if (Ligne(Op).Total_Precedent != 0 && Ligne(Op).Total_Actuel != 0)
                 Sans_Fuite(Op, [this] { Traitement_Diff_Credit(Op); });
-            Sans_Fuite(Op, [this] { Ecrire_Soldes_Transactions_Liees(Op, Credit_Actuel[Op], Bonus_Actuel[Op]); });
+            Sans_Fuite(Op, [this] { Ecrire_Soldes_Transactions_Liees(Op, Ligne(Op).Credit_Actuel, Ligne(Op).Bonus_Actuel); });
             Regler_Alerte_Credit(Op, D.Credit);
         } else {
             // A credit taken as 0 would show as received credit at the next reply and
@@ -372,17 +299,17 @@ void TExecution_Form::Traiter_Consultation_Ooredoo(const Reponse_Modem &Reponse)
             Enregistrer_Trafic(QStringLiteral("Solde sans crédit lisible, non retenu : ") + Texte, Op);
         }
         Code_Credit_Ooredoo = Code_Credit_Normal_Ooredoo(Pin);
-        Derniere_Commande[Op] = QStringLiteral("AT+CSQ");
-        Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+        Ligne(Op).Derniere_Commande = QStringLiteral("AT+CSQ");
+        Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
         Armer_Attente(Op);
         return;
     case Genre_Consultation_Ooredoo::Codage_Septets:
-        Codages_Texte_USSD[Op] = Codage_Septets;
+        Ligne(Op).Codages_Texte_USSD = Codage_Septets;
         Envoyer_Requette_Credit(Op);
         return;
     case Genre_Consultation_Ooredoo::Redemander:
-        ++Compteur_Consultation[Op];
-        Journal_Trafic[Op].Ajouter(QStringLiteral("REQUETTE RECURSIVE DE CREDIT  ")
+        ++Ligne(Op).Compteur_Consultation;
+        Ligne(Op).Journal_Trafic.Ajouter(QStringLiteral("REQUETTE RECURSIVE DE CREDIT  ")
                                    + Horloge_Moteur::Maintenant().time().toString(QStringLiteral("HH:mm:ss")));
         Envoyer_Requette_Credit(Op);
         return;
@@ -400,8 +327,8 @@ void TExecution_Form::Traiter_Consultation_Ooredoo(const Reponse_Modem &Reponse)
         Arreter_Timer(Attente_Ooredoo_Timer);
         Affichage().Afficher_Niveau_Batterie(Op, Niveau, En_Charge);
         Affichage().Afficher_Attente(Op, QStringLiteral("Prèt à envoyer"));
-        Etat_Ligne[Op] = Etat_Repos;
-        Ligne_Occupee[Op] = false;
+        Ligne(Op).Etat_Ligne = Etat_Repos;
+        Ligne(Op).Ligne_Occupee = false;
         Envoyer_la_requette_Ooredoo();
         return;
     }
@@ -423,7 +350,7 @@ void TExecution_Form::Abandonner_Consultation_Ooredoo()
     A.Afficher_Attente(Op, Probleme);
     Jouer_Son(QStringLiteral("Echec"));
     Arreter_Timer(Attente_Ooredoo_Timer);
-    Etat_Ligne[Op] = Etat_Repos;
-    Ligne_Occupee[Op] = false;
+    Ligne(Op).Etat_Ligne = Etat_Repos;
+    Ligne(Op).Ligne_Occupee = false;
     Envoyer_la_requette_Ooredoo();
 }

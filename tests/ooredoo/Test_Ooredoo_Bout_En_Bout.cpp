@@ -37,7 +37,7 @@ public:
     void Config_Offres() override
     {
         Appels << QStringLiteral("Config_Offres");
-        TOperation_Courante &O = FMoteur.Operation_Courante[Operateur_Ooredoo];
+        TOperation_Courante &O = FMoteur.Ligne(Operateur_Ooredoo).Operation_Courante;
         for (const QString &L : Memo.split(QStringLiteral("\r\n")))
             if (L.startsWith(Choix_Du_Commis + u':'))
                 O.Choix = Normaliser_Texte_Reponse(L.mid(Choix_Du_Commis.size() + 1));
@@ -51,7 +51,7 @@ public:
     void Fermer() override
     {
         Appels << QStringLiteral("Fermer");
-        FMoteur.Fenetre_Offres_Ouverte.remove(FMoteur.Operation_Courante[Operateur_Ooredoo].Transfert_ID.toInt());
+        FMoteur.Fenetre_Offres_Ouverte.remove(FMoteur.Ligne(Operateur_Ooredoo).Operation_Courante.Transfert_ID.toInt());
     }
 
 private:
@@ -105,7 +105,7 @@ protected:
     bool Attendre(const std::function<bool()> &Condition, int Ms = 6000) { return QTest::qWaitFor(Condition, Ms); }
     bool Attendre_Ligne_Au_Repos(int Ms = 8000)
     {
-        return Attendre([&] { return M->Ooredoo_List.IsEmpty() && M->Etat_Ligne[Op] == Etat_Repos && !M->Ligne_Occupee[Op]; }, Ms);
+        return Attendre([&] { return M->Ooredoo_List.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; }, Ms);
     }
     int Operation(int Montant, int Mode = Mode_Transfert)
     {
@@ -169,7 +169,7 @@ TEST_F(Ooredoo, Refus_Et_Annulation_Regles_En_Echec_Par_Le_Solde)
     Reseau.Numeros_Refuses.clear();
     Reseau.Delai_Ms = 300;
     const int Annule = Operation(700);
-    ASSERT_TRUE(Attendre([&] { return M->Etat_Ligne[Op] == Etat_Operation_Envoyee; }));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Etat_Ligne == Etat_Operation_Envoyee; }));
     M->Annuler_Operation_En_Cours(); // the clerk's cancel key, before the menu comes
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     EXPECT_EQ(Commandes(QStringLiteral("AT+CUSD=1,\"2\",15")), 1);
@@ -185,7 +185,7 @@ TEST_F(Ooredoo, Sans_Reponse_De_L_Operateur)
     Brancher_Reseau();
     const int Id = Operation(500);
     ASSERT_TRUE(Attendre([&] { return Commandes(QStringLiteral("AT+CUSD=1,\"*610*0550123456*500*9157#\",15")) == 1; }));
-    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Operation_Envoyee);
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Operation_Envoyee);
     M->Attente_Ooredoo_TimerTimer(); // the 65 s are over
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     Verifier_Ligne(Id, Status_Echec, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"), 12000, 12000);
@@ -234,7 +234,7 @@ TEST_P(Ooredoo_Emprunt, Question_Repondue_Par_Le_Commis)
         Attente_Tenue = !M->Attente_Ooredoo_Timer->isActive();
         // While the clerk decides, the Djezzy line reads its balance.
         M->Lancer_Consultation_Credit(Operateur_Djezzy);
-        Djezzy_Servie = QTest::qWaitFor([&] { return M->Credit_Actuel[Operateur_Djezzy] == 7000; }, 5000);
+        Djezzy_Servie = QTest::qWaitFor([&] { return M->Ligne(Operateur_Djezzy).Credit_Actuel == 7000; }, 5000);
         return C.Reponse;
     });
     const int Id = Operation(500);
@@ -284,10 +284,10 @@ TEST_F(Ooredoo, Offre_Avec_Son_Pin)
     EXPECT_EQ(W.Appels, QStringList({"Remplir_les_Offres_Ooredoo", "Config_Offres", "Fermer"}));
     EXPECT_EQ(Compter(QStringLiteral("offre_table WHERE Offre='PASS:MAX:1000DA:'")), 1);
     // Nowhere recorded in clear: not in the traffic log, nor in its file.
-    const QStringList &Journal = M->Journal_Trafic[Op].Lignes();
+    const QStringList &Journal = M->Ligne(Op).Journal_Trafic.Lignes();
     EXPECT_TRUE(Journal.filter(QStringLiteral("9157")).isEmpty()) << Journal.filter(QStringLiteral("9157")).join(u'\n').toStdString();
     EXPECT_FALSE(Journal.filter(QStringLiteral("AT+CUSD=1,\"****\",15")).isEmpty());
-    QFile Fichier(M->Journal_Trafic[Op].Fichier());
+    QFile Fichier(M->Ligne(Op).Journal_Trafic.Fichier());
     ASSERT_TRUE(Fichier.open(QIODevice::ReadOnly));
     EXPECT_FALSE(Fichier.readAll().contains("9157"));
 }
@@ -302,8 +302,8 @@ TEST_F(Ooredoo, Pin_Errone_La_File_Attend)
     const int Id = Operation(500);
     const auto Refuse = [&] { return M->Pin_Ooredoo_Refuse; };
     ASSERT_TRUE(Attendre(Refuse));
-    EXPECT_TRUE(M->Ligne_Occupee[Op]);
-    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Repos);
+    EXPECT_TRUE(M->Ligne(Op).Ligne_Occupee);
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Repos);
     EXPECT_FALSE(M->Attente_Ooredoo_Timer->isActive());
     EXPECT_FALSE(M->Attente_Ooredoo_Credit_Timer->isActive());
     EXPECT_EQ(Commandes(QStringLiteral("AT+CUSD=1,\"*200*1111#\",15")), 1);
@@ -331,7 +331,7 @@ TEST_F(Ooredoo, Erreurs_De_Solde_Liberent_La_Ligne)
     const QStringList &C = Modems[Op]->Commandes_Recues();
     EXPECT_EQ(C.count(QStringLiteral("AT+CUSD=1,\"*200*9157#\",15")), 6);
     EXPECT_EQ(C.mid(6), QStringList({"AT+CSQ", "AT+CBC"})); // the queued entry ran
-    EXPECT_EQ(M->Journal_Trafic[Op].Lignes().filter(QRegularExpression(QStringLiteral("^REQUETTE RECURSIVE DE CREDIT  \\d"))).size(), 5);
+    EXPECT_EQ(M->Ligne(Op).Journal_Trafic.Lignes().filter(QRegularExpression(QStringLiteral("^REQUETTE RECURSIVE DE CREDIT  \\d"))).size(), 5);
     EXPECT_EQ(Fenetre->Credit_Ooredoo_Label->text(), QStringLiteral("Problème de réseau"));
     EXPECT_TRUE(Sons.contains(QStringLiteral("Echec")));
 }
@@ -352,6 +352,6 @@ TEST_F(Ooredoo, Emprunt_Session_Terminee_Pendant_La_Question)
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     EXPECT_TRUE(Modems[Op]->Commandes_Recues().filter(QRegularExpression(QStringLiteral("^AT\\+CUSD=1,\"\\d\",15$"))).isEmpty());
     EXPECT_EQ(Reseau.Emprunts_Payes(), 0);
-    EXPECT_TRUE(M->Journal_Trafic[Op].Lignes().filter(QStringLiteral("Réponse SABBAQLI sans objet")).size() == 1);
+    EXPECT_TRUE(M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("Réponse SABBAQLI sans objet")).size() == 1);
     Verifier_Ligne(Id, Status_Echec, QStringLiteral("SESSION TERMINEE"), 12000, 12000);
 }
