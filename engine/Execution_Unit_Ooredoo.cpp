@@ -258,6 +258,8 @@ void TExecution_Form::Consultation_Traitement_Ooredoo(const Reponse_Modem &Repon
 void TExecution_Form::Traiter_Consultation_Ooredoo(const Reponse_Modem &Reponse)
 {
     Arreter_Timer(Attente_Ooredoo_Credit_Timer);
+    // Whoever asked again after a wrong PIN, the line is at work once more.
+    Pin_Ooredoo_Refuse = false;
     const QString Pin = Nettoyer_Texte_AT(Pin_Ooredoo);
     Contexte_Consultation_Ooredoo C;
     C.Compteur_Consultation = Ligne(Op).Compteur_Consultation;
