@@ -355,3 +355,26 @@ TEST_F(Ooredoo, Emprunt_Session_Terminee_Pendant_La_Question)
     EXPECT_TRUE(M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("Réponse SABBAQLI sans objet")).size() == 1);
     Verifier_Ligne(Id, Status_Echec, QStringLiteral("SESSION TERMINEE"), 12000, 12000);
 }
+
+// "+CME ERROR: 100": the line switches to packed septets; the normal code then refused, the
+// fall-back code reads the balance, and the normal code is in force again afterwards.
+TEST_F(Ooredoo, Septets_Puis_Code_De_Secours)
+{
+    const QString Normal = Coder_Texte_USSD(QStringLiteral("*200*9157#"), Codage_Septets);
+    const QString Secours = Coder_Texte_USSD(QStringLiteral("*570*9157#"), Codage_Septets);
+    Scenario(Op, QStringLiteral("sur AT+CUSD=1,\"*200*9157#\",15\nune-fois\nerreur 100\n"
+                                "sur AT+CUSD=1,\"%1\",15\nune-fois\nrepondre OK\n"
+                                "cusd 0 15/7 Cette operation ne peut etre effectuee\n"
+                                "sur AT+CUSD=1,\"%2\",15\nune-fois\nrepondre OK\n"
+                                "cusd 0 15/7 Votre credit est 5000 DA, Bonus 0 DA\n")
+                     .arg(Normal, Secours));
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_EQ(Modems[Op]->Commandes_Recues(),
+              QStringList({"AT+CUSD=1,\"*200*9157#\",15", "AT+CUSD=1,\"" + Normal + "\",15", "AT+CUSD=1,\"" + Secours + "\",15",
+                           "AT+CSQ", "AT+CBC"}));
+    EXPECT_EQ(M->Ligne(Op).Codages_Texte_USSD, Codage_Septets);
+    EXPECT_EQ(M->Ligne(Op).Credit_Actuel, 5000);
+    EXPECT_EQ(Code_Credit_Ooredoo, QStringLiteral("*200*9157#"));
+    EXPECT_EQ(Fenetre->Credit_Ooredoo_Label->text(), QStringLiteral("Crédit: 5 000 DA"));
+}
