@@ -4,6 +4,7 @@
 #include "app/Login_Unit.h"
 #include "engine/Execution_Unit.h"
 #include "operations/Operation_Unit.h"
+#include "operations/Sabbaqli_Unit.h"
 #include "ui/Client_Dialog_Unit.h"
 #include "ui/Main_Unit.h"
 #include "common/Dialogues_Unit.h"
@@ -79,6 +80,11 @@ int Demarrer_Telvane(int argc, char *argv[])
     Main_Form->Arreter_Serveur_Local = [] { Arreter_MySQL(); };
     Operation_Form = new TOperation_Form;
     Operation_Form->Afficher_Choix_Client = Choisir_Client;
+    // The loan question of the Ooredoo line, centred on the main window (which owns it).
+    Sabbaqli_Form = new TSabbaqli_Form(Main_Form);
+    Execution_Form->Presentateur_Sabbaqli = [](const QString &Menu, int Montant) {
+        return Sabbaqli_Form->Poser(Menu, Montant);
+    };
     Login_Form->show();
     qCInfo(Journal_Demarrage, "Fenêtre de connexion ouverte");
     const int Resultat = App.exec();
@@ -87,7 +93,9 @@ int Demarrer_Telvane(int argc, char *argv[])
     if (!Relance_Annoncee())
         Arreter_MySQL();
     delete Operation_Form;
+    Execution_Form->Presentateur_Sabbaqli = {};
     delete Main_Form;
+    Sabbaqli_Form = nullptr;
     delete Execution_Form;
     delete Login_Form;
     return Resultat;

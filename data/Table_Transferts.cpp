@@ -74,6 +74,18 @@ void TTable_Transferts::Ajouter_Echange(int Transfert_ID, const QString &Entree)
                  {Entree, QStringLiteral("\r\n") + Entree, Transfert_ID});
 }
 
+void TTable_Transferts::Ecrire_Montant(int Transfert_ID, int Montant, int Supplement)
+{
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table set Montant_Transfert=?, Supplement=? WHERE Transfert_ID=?"),
+                 {Montant, Supplement, Transfert_ID});
+}
+
+void TTable_Transferts::Prefixer_Choix(int Transfert_ID, const QString &Prefixe)
+{
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table set Choix=CONCAT(?, IFNULL(Choix, '')) WHERE Transfert_ID=?"),
+                 {Prefixe, Transfert_ID});
+}
+
 void TTable_Transferts::Ecrire_Reception(int Transfert_ID, int Ancien_Credit, int Nouveau_Credit, const QString &Message)
 {
     Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table SET Ancien_Credit=?,Nouveau_Credit=?,Message_Transfert=? WHERE Transfert_ID=?"),

@@ -61,6 +61,10 @@ public:
     // Appends Entree to EchangeOp on the server, after a line break when it holds text, so
     // that a write kept while the database was away adds to what the row holds then.
     static void Ajouter_Echange(int Transfert_ID, const QString &Entree);
+    // The amount and fee of an offer, once the operator names its amount.
+    static void Ecrire_Montant(int Transfert_ID, int Montant, int Supplement);
+    // Puts Prefixe before the row's Choix (a loan paid with the operation).
+    static void Prefixer_Choix(int Transfert_ID, const QString &Prefixe);
     // The received-credit row's balances and message.
     static void Ecrire_Reception(int Transfert_ID, int Ancien_Credit, int Nouveau_Credit, const QString &Message);
     // Sets Status on the row only while it is still Status_A_Regler: an outcome written

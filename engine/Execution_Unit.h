@@ -18,9 +18,12 @@
 //                                   state, exchange text of a transaction
 //   Execution_Unit_Analyseurs.cpp   default reply parsers, until the operators' own
 //   Execution_Unit_Djezzy.cpp       Djezzy replies (decisions in Analyse_Djezzy)
+//   Execution_Unit_Ooredoo.cpp      Ooredoo replies and the SABBAQLI loan question
+//                                   (decisions in Analyse_Ooredoo)
 //   Execution_Unit_Soldes.cpp       balance follow-up (computations in Suivi_Soldes)
 //   Execution_Unit_Base.cpp         writes kept while the database is away
 
+#include "common/Dialogues_Unit.h"
 #include "data/Jeu_Donnees.h"
 #include "data/Table_Transferts.h"
 #include "engine/Affichage_Moteur.h"
@@ -44,6 +47,8 @@
 
 class QTimer;
 class TFenetre_Offres_Djezzy;
+class TFenetre_Offres_Ooredoo;
+struct Reponse_Modem;
 
 // One value per operator line, indexed by the operator (5, 6, 7, 9). Any other index is
 // a fault of the caller and raises std::out_of_range.
@@ -338,6 +343,22 @@ public:
     void Enregistrer_Dans_Liste_Offres(const QString &Offre);
     static bool Est_La_Suite_Dune_Offre(const QString &Texte);
 
+    // ----- Ooredoo replies (Execution_Unit_Ooredoo.cpp) ------------------------------------------
+    // The Ooredoo offer window while it exists (it sets and clears this itself).
+    TFenetre_Offres_Ooredoo *Fenetre_Offres_Ooredoo = nullptr;
+    // The SABBAQLI loan question met by an Ooredoo operation: the menu and its loan are kept,
+    // the clerk is asked through the dialog seam once the reply handler has returned (the
+    // other lines go on meanwhile, the Ooredoo line's reply wait is held), and the option of
+    // the choice is sent while the line still waits for it.
+    void Traitement_Reponse_SABBAQLI(const QString &Menu);
+    QString Texte_Menu_Sabbaqli;
+    int Montant_Sabbaqli = 0;
+    // Shows the loan dialog (the program sets it); empty: a standard yes/no box.
+    std::function<Reponse_Dialogue(const QString &Menu, int Montant)> Presentateur_Sabbaqli;
+    // The Ooredoo balance request met a wrong PIN: the line holds its list, asking nothing
+    // more, until a balance is asked from outside the list.
+    bool Pin_Ooredoo_Refuse = false;
+
     // ----- Balance follow-up (Execution_Unit_Soldes.cpp) ----------------------------------------
     // The line's balances on its panel, with the "Credit" sound.
     void Afficher_Les_Credits(int Operateur_ID);
@@ -371,6 +392,15 @@ private:
     bool Operation_Confirmee();
     // The transaction whose offer pages Update_List_Djezzy_Memo gathers.
     int Transfert_Memo_Djezzy = 0;
+    void Traiter_Transfert_Ooredoo(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Offre_Ooredoo(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Conversion_Ooredoo(const Reponse_Modem &Reponse);
+    void Traiter_Consultation_Ooredoo(const Reponse_Modem &Reponse);
+    void Abandonner_Consultation_Ooredoo();
+    void Ecrire_Montant_Offre_Ooredoo(int Transfert_ID, int Montant);
+    void Poser_Question_Sabbaqli(int Transfert_ID);
+    // The transaction whose loan question waits for the clerk (0: none).
+    int Question_Sabbaqli_Transfert = 0;
 
 public:
 

@@ -43,24 +43,7 @@ void TExecution_Form::Reponse_Consultation_Par_Defaut(int Op, const Reponse_Mode
     Procedure_Reponse_Inattendu_Consultation(Op, Reponse.Texte);
 }
 
-// The Djezzy parsers are in Execution_Unit_Djezzy.cpp.
-
-void TExecution_Form::Effectuer_Flexy_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Annuler_Flexy_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Effectuer_Thematique_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Annuler_Thematique_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Consultation_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Consultation_Par_Defaut(Operateur_Ooredoo, R); }
-
-// The bonus conversion belongs to no transaction: an unread reply just ends it.
-void TExecution_Form::Convert_Bonus_Traitement_Ooredoo(const Reponse_Modem &R)
-{
-    if (R.Sans_Issue())
-        return;
-    Ligne(Operateur_Ooredoo).Etat_Ligne = Etat_Repos;
-    Ligne(Operateur_Ooredoo).Ligne_Occupee = false;
-    Affichage().Afficher_Attente(Operateur_Ooredoo, QString());
-    Lancer_Operation_Suivante(Operateur_Ooredoo);
-}
+// The Djezzy and Ooredoo parsers are in Execution_Unit_Djezzy.cpp and Execution_Unit_Ooredoo.cpp.
 
 void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
 void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }

@@ -433,7 +433,9 @@ void TExecution_Form::Envoyer_Requette_Credit(int Op)
 
 void TExecution_Form::Lancer_Consultation_Credit(int Op)
 {
-    if (!Ligne(Op).Ligne_Occupee) {
+    // A wrong PIN left the Ooredoo line held: the clerk's request starts it again.
+    const bool Pin_Refuse = Op == Operateur_Ooredoo && std::exchange(Pin_Ooredoo_Refuse, false);
+    if (!Ligne(Op).Ligne_Occupee || Pin_Refuse) {
         Envoyer_Requette_Credit(Op);
         return;
     }
