@@ -4,6 +4,7 @@
 #include "app/Login_Unit.h"
 #include "engine/Execution_Unit.h"
 #include "operations/Operation_Unit.h"
+#include "operations/Recharge_Unit.h"
 #include "ui/Main_Unit.h"
 #include "common/Dialogues_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
@@ -79,11 +80,13 @@ int Demarrer_Telvane(int argc, char *argv[])
     Main_Form = new TMain_Form;
     Main_Form->Arreter_Serveur_Local = [] { Arreter_MySQL(); };
     Operation_Form = new TOperation_Form;
+    Recharge_Form = new TRecharge_Form;
     Login_Form->show();
     qCInfo(Journal_Demarrage, "Fenêtre de connexion ouverte");
     const int Resultat = App.exec();
     // Every end passes here, as through the login window's destruction.
     Arreter_MySQL();
+    delete Recharge_Form;
     delete Operation_Form;
     delete Main_Form;
     delete Execution_Form;

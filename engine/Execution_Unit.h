@@ -16,6 +16,7 @@
 //                                   state, exchange text of a transaction
 //   Execution_Unit_Analyseurs.cpp   default reply parsers, until the operators' own
 //   Execution_Unit_Djezzy.cpp       Djezzy replies (decisions in Analyse_Djezzy)
+//   Execution_Unit_Sellekni.cpp     Sellekni replies (decisions in Analyse_Sellekni)
 //   Execution_Unit_Soldes.cpp       balance follow-up (computations in Suivi_Soldes)
 //   Execution_Unit_Base.cpp         writes kept while the database is away
 
@@ -41,6 +42,8 @@
 
 class QTimer;
 class TFenetre_Offres_Djezzy;
+class TFenetre_Offres_Sellekni;
+struct Reponse_Modem;
 
 // One value per operator line, indexed by the operator (5, 6, 7, 9). Any other index is
 // a fault of the caller and raises std::out_of_range.
@@ -451,6 +454,11 @@ public:
     void Enregistrer_Dans_Liste_Offres(const QString &Offre);
     static bool Est_La_Suite_Dune_Offre(const QString &Texte);
 
+    // ----- Sellekni replies (Execution_Unit_Sellekni.cpp) ---------------------------------------
+    // The Sellekni offer window while it exists (it sets and clears this itself); it is
+    // spoken to while Fenetre_Offres_Ouverte holds the line's transaction.
+    TFenetre_Offres_Sellekni *Fenetre_Offres_Sellekni = nullptr;
+
     // ----- Balance follow-up (Execution_Unit_Soldes.cpp) ----------------------------------------
     // The line's balances on its panel, with the "Credit" sound.
     void Afficher_Les_Credits(int Operateur_ID);
@@ -484,6 +492,10 @@ private:
     bool Operation_Confirmee();
     // The transaction whose offer pages Update_List_Djezzy_Memo gathers.
     int Transfert_Memo_Djezzy = 0;
+    void Traiter_Offre_Sellekni(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Recharge_Sellekni(const Reponse_Modem &Reponse);
+    void Traiter_Consultation_Sellekni(const Reponse_Modem &Reponse);
+    void Liberer_Ligne_Sellekni(const QString &Etiquette);
 
 public:
 

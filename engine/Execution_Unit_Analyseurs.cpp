@@ -66,7 +66,4 @@ void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const QString &R) { Rep
 void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
 void TExecution_Form::Consultation_Traitement_Mobilis(const QString &R) { Reponse_Consultation_Par_Defaut(Operateur_Mobilis, R); }
 
-void TExecution_Form::Effectuer_Thematique_Traitement_Sellekni(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Annuler_Thematique_Traitement_Sellekni(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Recharge_Traitement_Sellekni(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Consultation_Traitement_Sellekni(const QString &R) { Reponse_Consultation_Par_Defaut(Operateur_Sellekni, R); }
+// The Sellekni parsers are in Execution_Unit_Sellekni.cpp.

@@ -118,8 +118,7 @@ void TExecution_Form::Executer_Entree(int Op)
         }
         return;
     case Mode_Credit:
-        if (Op != Operateur_Sellekni)
-            Compteur_Consultation[Op] = 0;
+        Compteur_Consultation[Op] = 0;
         if (Op == Operateur_Mobilis && Attente_SMS_Solde)
             Envoyer_Requette_CSQ(Op);
         else
@@ -427,7 +426,9 @@ void TExecution_Form::Envoyer_Requette_Credit(int Op)
         Soldes_Mobilis_Connus = false;
     }
     Envoyer_Commande_AT(Derniere_Commande[Op], Op);
-    if (Op != Operateur_Mobilis)
+    // The Sellekni balance is not asked again by time: a lost reply ends with the reply
+    // wait, which frees the line instead of asking for ever.
+    if (Op != Operateur_Mobilis && Op != Operateur_Sellekni)
         Relancer_Timer(Timer_Attente_Credit(Op));
     Armer_Attente(Op);
 }
