@@ -184,12 +184,15 @@ TEST_F(Sellekni, Reponse_De_Recharge_Perdue)
 }
 
 // An offer browsed to its second page through the window: each page is shown as it comes,
-// with the line's reply wait stopped; the offer chosen there goes through.
+// with the line's reply wait stopped; a page link the phone refuses is written again; the
+// offer chosen on the second page goes through.
 TEST_F(Sellekni, Offre_Choisie_En_Deuxieme_Page)
 {
     const QString Requete = QStringLiteral("AT+CUSD=1,\"*665*1*0661234567*0*9157#\",15");
     Scenario(Solde(3000) + QStringLiteral("sur ") + Requete
              + QStringLiteral("\nune-fois\nrepondre OK\ncusd 1 15 Selectionnez le plan\\n1- MIX 500\\n2- MIX 1000\\n9- Suivant\n"
+                              // The page link refused once by the phone: it is written again, not the request.
+                              "sur AT+CUSD=1,\"9\",15\nune-fois\nrepondre ERROR\n"
                               "sur AT+CUSD=1,\"9\",15\nune-fois\nrepondre OK\ncusd 1 15 3- MIX 2000\\n0- Precedent\n"
                               "sur AT+CUSD=1,\"3\",15\nune-fois\nrepondre OK\ncusd 0 15 Transfert avec succes\n")
              + Solde(1000));
@@ -213,7 +216,7 @@ TEST_F(Sellekni, Offre_Choisie_En_Deuxieme_Page)
     EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 1000);
     EXPECT_EQ(Compter(QStringLiteral("offre_table")), 1);
     const QStringList Recues = Modems[Op]->Commandes_Recues();
-    EXPECT_EQ(Recues.mid(3, 3), (QStringList{Requete, "AT+CUSD=1,\"9\",15", "AT+CUSD=1,\"3\",15"}));
+    EXPECT_EQ(Recues.mid(3, 4), (QStringList{Requete, "AT+CUSD=1,\"9\",15", "AT+CUSD=1,\"9\",15", "AT+CUSD=1,\"3\",15"}));
 }
 
 // Two balances, 3000 then 9000: the jump is recorded as received credit.
