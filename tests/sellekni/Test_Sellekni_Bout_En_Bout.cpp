@@ -240,3 +240,24 @@ TEST_F(Sellekni, Credit_Recu_Entre_Deux_Soldes)
     EXPECT_EQ(Q.value(5).toInt(), 9000);
     EXPECT_EQ(Fenetre->Credit_Sellekni_Label->text(), QStringLiteral("Crédit: 9 000 DA"));
 }
+
+// The balance that would come by SMS: the line says so and rests, without asking the
+// signal; a balance whose reply is lost is not asked again by time but ends with the
+// line's reply wait, which frees the line.
+TEST_F(Sellekni, Solde_Par_SMS_Ou_Perdu)
+{
+    Scenario(QStringLiteral("sur AT+CUSD=1,\"*222#\",15\nune-fois\nrepondre OK\ncusd 0 15 Un SMS vous sera envoye\n"
+                            "sur AT+CUSD=1,\"*222#\",15\nune-fois\nrepondre OK\n"));
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_EQ(Fenetre->Label_Sellekni_Attente->text(), QStringLiteral("Pas de consultation"));
+    EXPECT_FALSE(Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CSQ")));
+
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre([&] { return M->Journal_Trafic[Op].Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
+    EXPECT_FALSE(M->Attente_Sellekni_Credit_Timer->isActive());
+    ASSERT_TRUE(M->Attente_Sellekni_Timer->isActive());
+    M->Attente_Sellekni_TimerTimer(); // the 65 s are over
+    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Repos);
+    EXPECT_FALSE(M->Ligne_Occupee[Op]);
+}
