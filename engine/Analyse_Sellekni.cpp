@@ -138,9 +138,12 @@ Decision_Consultation_Sellekni Analyser_Reponse_Consultation_Sellekni(const Repo
     case Nature_Reponse::Erreur_CME:
         // "+CME ERROR: 100": the phone wants packed septets. Once it has them, the same
         // answer is a refusal like any other, or the line would ask again without end.
-        if (R.Code_Erreur == 100)
-            return Codage_Ligne == Codage_Septets ? Nouvel_Essai() : (D.Genre = G::Codage_Septets, D);
-        break;
+        if (R.Code_Erreur != 100)
+            break;
+        if (Codage_Ligne == Codage_Septets)
+            return Nouvel_Essai();
+        D.Genre = G::Codage_Septets;
+        return D;
     case Nature_Reponse::Information:
         // "+CSQ: 17,99" and "+CBC: 0,85"
         if (R.Prefixe == QLatin1String("+CSQ") && R.Valeur.contains(u',')) {
