@@ -10,12 +10,9 @@ namespace {
 // operator text.
 QString Texte_Operateur(const Reponse_Modem &R) { return R.Nature == Nature_Reponse::USSD ? R.Corps : QString(); }
 
-// The text an outcome records: the operator's, else what the modem said.
-QString Message_De(const Reponse_Modem &R)
-{
-    const QString T = Texte_Operateur(R);
-    return T.isEmpty() ? R.Texte : T;
-}
+// Says nothing of how an operation went: the modem's OK, a leftover line, a late answer
+// of a query.
+bool Sans_Issue_Operation(const Reponse_Modem &R) { return R.Sans_Issue() || R.Nature == Nature_Reponse::Information; }
 
 QStringList Lignes_De(const QString &Texte)
 {
@@ -58,11 +55,11 @@ Decision_Offre_Sellekni Analyser_Reponse_Offre_Sellekni(const Reponse_Modem &R, 
 {
     using S = Suite_Offre_Sellekni;
     Decision_Offre_Sellekni D;
-    if (R.Est_OK())
+    if (Sans_Issue_Operation(R))
         return D;
     const QString Texte = Texte_Operateur(R);
     const QString T = Normaliser_Texte_Reponse(Texte);
-    D.Message = Message_De(R);
+    D.Message = R.Texte;
     if (Est_Succes_Offre(T)) {
         D.Suite = S::Succes;
         // A cancelled offer that went through all the same is no offer the clerk chose.
@@ -101,10 +98,10 @@ Decision_Recharge_Sellekni Analyser_Reponse_Recharge_Sellekni(const Reponse_Mode
 {
     using S = Suite_Recharge_Sellekni;
     Decision_Recharge_Sellekni D;
-    if (R.Est_OK())
+    if (Sans_Issue_Operation(R))
         return D;
     const QString Texte = Texte_Operateur(R);
-    D.Message = Message_De(R);
+    D.Message = R.Texte;
     // "CETTE CARTE N'EXISTE PAS"
     if (Texte.contains(QLatin1String("EXISTE PAS"))) {
         D.Suite = S::Echec;
@@ -134,6 +131,9 @@ Decision_Consultation_Sellekni Analyser_Reponse_Consultation_Sellekni(const Repo
     };
     switch (R.Nature) {
     case Nature_Reponse::OK:
+    case Nature_Reponse::Invite_SMS:
+    case Nature_Reponse::Texte:
+        // Says nothing: the modem's OK, a leftover line.
         return D;
     case Nature_Reponse::Erreur_CME:
         // "+CME ERROR: 100": the phone wants packed septets. Once it has them, the same
@@ -176,8 +176,6 @@ Decision_Consultation_Sellekni Analyser_Reponse_Consultation_Sellekni(const Repo
     }
     case Nature_Reponse::Erreur:
     case Nature_Reponse::Erreur_CMS:
-    case Nature_Reponse::Invite_SMS:
-    case Nature_Reponse::Texte:
         break;
     }
     D.Genre = G::Inattendue;

@@ -13,7 +13,7 @@
 // ----- Offer menu replies (line state 13) ------------------------------------------------------
 
 enum class Suite_Offre_Sellekni {
-    Ignorer,      // the modem's own OK
+    Ignorer,      // what says nothing of the outcome: the modem's own OK, a leftover line
     Montrer_Page, // a page of offers (or of page links): shown as it comes
     Succes,       // the operator's word that the offer went through
     Doute,        // anything else: outcome unknown until the next balance
@@ -33,7 +33,7 @@ Decision_Offre_Sellekni Analyser_Reponse_Offre_Sellekni(const Reponse_Modem &Rep
 // ----- Card recharge replies (line state 9) ------------------------------------------------------
 
 enum class Suite_Recharge_Sellekni {
-    Ignorer, // the modem's own OK
+    Ignorer, // what says nothing of the outcome: the modem's own OK, a leftover line
     Echec,   // the card does not exist
     Succes,  // recharged (Status 21)
     Doute,
@@ -66,7 +66,7 @@ enum class Genre_Consultation_Sellekni {
     Abandonner,          // too many attempts: the line is released
     Signal,              // +CSQ
     Batterie,            // +CBC
-    Ignorer,             // the modem's own OK
+    Ignorer,             // what says nothing: the modem's own OK, a leftover line
     Inattendue,
 };
 

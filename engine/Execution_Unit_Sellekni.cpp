@@ -5,65 +5,33 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "engine/Analyse_Sellekni.h"
-#include "engine/Appariement_Reponse.h"
 #include "engine/Fenetre_Offres_Sellekni.h"
 
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
 constexpr int Op = Operateur_Sellekni;
-
-// The typed reply of the text a parser is handed today (the decoded body of a +CUSD reply,
-// the modem's own lines as they came).
-Reponse_Modem Reponse_Depuis_Texte(const QString &Texte)
-{
-    Reponse_Modem R;
-    R.Texte = R.Texte_Recu = Texte;
-    const QString S = Texte.simplified();
-    static const QRegularExpression Info(QStringLiteral("(\\+(?:CSQ|CBC|CMGS)):\\s*(.*)"));
-    static const QRegularExpression Cme(QStringLiteral("\\+CM([ES]) ERROR:\\s*(\\d+)"));
-    if (const QRegularExpressionMatch M = Cme.match(S); M.hasMatch()) {
-        R.Nature = M.captured(1) == QLatin1String("E") ? Nature_Reponse::Erreur_CME : Nature_Reponse::Erreur_CMS;
-        R.Code_Erreur = M.captured(2).toInt();
-    } else if (const QRegularExpressionMatch I = Info.match(S); I.hasMatch()) {
-        R.Nature = Nature_Reponse::Information;
-        R.Prefixe = I.captured(1);
-        R.Valeur = I.captured(2).remove(QRegularExpression(QStringLiteral("\\s*OK$"))).trimmed();
-    } else if (S == QLatin1String("ERROR")) {
-        R.Nature = Nature_Reponse::Erreur;
-    } else if (S == QLatin1String("OK")) {
-        R.Nature = Nature_Reponse::OK;
-    } else {
-        R.Nature = Nature_Reponse::USSD;
-        R.Corps = Texte;
-    }
-    return R;
-}
-
-// What the exchange text keeps of a reply: the operator's text, else the modem's.
-QString Texte_Echange(const Reponse_Modem &R) { return R.Nature == Nature_Reponse::USSD ? R.Corps : R.Texte; }
 } // namespace
 
 // ----- Offer menus -------------------------------------------------------------------------------
 
-void TExecution_Form::Effectuer_Thematique_Traitement_Sellekni(const QString &Reponse)
+void TExecution_Form::Effectuer_Thematique_Traitement_Sellekni(const Reponse_Modem &Reponse)
 {
-    Traiter_Offre_Sellekni(Reponse_Depuis_Texte(Reponse), false);
+    Traiter_Offre_Sellekni(Reponse, false);
 }
 
-void TExecution_Form::Annuler_Thematique_Traitement_Sellekni(const QString &Reponse)
+void TExecution_Form::Annuler_Thematique_Traitement_Sellekni(const Reponse_Modem &Reponse)
 {
-    Traiter_Offre_Sellekni(Reponse_Depuis_Texte(Reponse), true);
+    Traiter_Offre_Sellekni(Reponse, true);
 }
 
 void TExecution_Form::Traiter_Offre_Sellekni(const Reponse_Modem &Reponse, bool Annulation)
 {
     if (!Annulation)
-        Enregistrer_Trafic(Texte_Echange(Reponse), Op);
-    Ajouter_ValeurChamp(Op, Texte_Echange(Reponse));
+        Enregistrer_Trafic(Reponse.Texte, Op);
+    Ajouter_ValeurChamp(Op, Reponse.Texte);
 
-    TOperation_Courante &O = Operation_Courante[Op];
+    TOperation_Courante &O = Ligne(Op).Operation_Courante;
     const int Id = Transfert_Courant(Op);
     // The window is spoken to only while it shows this very transaction.
     TFenetre_Offres_Sellekni *Fenetre = Fenetre_Offres_Ouverte.contains(Id) ? Fenetre_Offres_Sellekni : nullptr;
@@ -75,7 +43,7 @@ void TExecution_Form::Traiter_Offre_Sellekni(const Reponse_Modem &Reponse, bool 
     case Suite_Offre_Sellekni::Ignorer:
         return;
     case Suite_Offre_Sellekni::Montrer_Page:
-        Liste_Lignes_Offre[Op] = D.Lignes;
+        Ligne(Op).Liste_Lignes_Offre = D.Lignes;
         // Without a window to browse in, the reply wait ends the operation.
         if (Fenetre) {
             Arreter_Timer(Attente_Sellekni_Timer);
@@ -107,12 +75,10 @@ void TExecution_Form::Traiter_Offre_Sellekni(const Reponse_Modem &Reponse, bool 
 
 // ----- Card recharge -----------------------------------------------------------------------------
 
-void TExecution_Form::Recharge_Traitement_Sellekni(const QString &Reponse) { Traiter_Recharge_Sellekni(Reponse_Depuis_Texte(Reponse)); }
-
-void TExecution_Form::Traiter_Recharge_Sellekni(const Reponse_Modem &Reponse)
+void TExecution_Form::Recharge_Traitement_Sellekni(const Reponse_Modem &Reponse)
 {
     Enregistrer_Trafic(QStringLiteral("Flexy_Traitement_Sellekni"), Op);
-    Ajouter_ValeurChamp(Op, Texte_Echange(Reponse));
+    Ajouter_ValeurChamp(Op, Reponse.Texte);
     const Decision_Recharge_Sellekni D = Analyser_Reponse_Recharge_Sellekni(Reponse);
     switch (D.Suite) {
     case Suite_Recharge_Sellekni::Ignorer:
@@ -150,51 +116,46 @@ void TExecution_Form::Traiter_Recharge_Sellekni(const Reponse_Modem &Reponse)
 
 // ----- Balance, signal and battery -----------------------------------------------------------------
 
-void TExecution_Form::Consultation_Traitement_Sellekni(const QString &Reponse)
-{
-    Traiter_Consultation_Sellekni(Reponse_Depuis_Texte(Reponse));
-}
-
 void TExecution_Form::Liberer_Ligne_Sellekni(const QString &Etiquette)
 {
     Arreter_Timer(PING_Sellekni_Timer);
     Arreter_Timer(Attente_Sellekni_Timer);
-    Etat_Ligne[Op] = Etat_Repos;
-    Ligne_Occupee[Op] = false;
+    Ligne(Op).Etat_Ligne = Etat_Repos;
+    Ligne(Op).Ligne_Occupee = false;
     Affichage().Afficher_Attente(Op, Etiquette);
     Envoyer_la_requette_Sellekni();
 }
 
-void TExecution_Form::Traiter_Consultation_Sellekni(const Reponse_Modem &Reponse)
+void TExecution_Form::Consultation_Traitement_Sellekni(const Reponse_Modem &Reponse)
 {
     Enregistrer_Trafic(QStringLiteral("Consultation_Traitement_Sellekni"), Op);
     Arreter_Timer(Attente_Sellekni_Credit_Timer);
     const Decision_Consultation_Sellekni D =
-        Analyser_Reponse_Consultation_Sellekni(Reponse, Compteur_Consultation[Op], Codages_Texte_USSD[Op]);
+        Analyser_Reponse_Consultation_Sellekni(Reponse, Ligne(Op).Compteur_Consultation, Ligne(Op).Codages_Texte_USSD);
     switch (D.Genre) {
     case Genre_Consultation_Sellekni::Pas_De_Consultation:
         // No signal or battery question follows.
         Liberer_Ligne_Sellekni(QStringLiteral("Pas de consultation"));
         return;
     case Genre_Consultation_Sellekni::Solde:
-        Credit_Precedent[Op] = Credit_Actuel[Op];
-        Credit_Actuel[Op] = D.Credit;
-        Total_Precedent[Op] = Total_Actuel[Op];
-        Total_Actuel[Op] = D.Credit;
+        Ligne(Op).Credit_Precedent = Ligne(Op).Credit_Actuel;
+        Ligne(Op).Credit_Actuel = D.Credit;
+        Ligne(Op).Total_Precedent = Ligne(Op).Total_Actuel;
+        Ligne(Op).Total_Actuel = D.Credit;
         Afficher_Les_Credits(Op);
         // The chain goes on whatever the database says of the received credit or the links.
-        if (Total_Precedent[Op] != 0 && Total_Actuel[Op] != 0)
+        if (Ligne(Op).Total_Precedent != 0 && Ligne(Op).Total_Actuel != 0)
             Sans_Fuite(Op, [this] { Traitement_Diff_Credit(Op); });
-        Sans_Fuite(Op, [this] { Ecrire_Soldes_Transactions_Liees(Op, Total_Actuel[Op], 0); });
+        Sans_Fuite(Op, [this] { Ecrire_Soldes_Transactions_Liees(Op, Ligne(Op).Total_Actuel, 0); });
         Arreter_Timer(PING_Sellekni_Timer);
         Envoyer_Requette_CSQ(Op);
         return;
     case Genre_Consultation_Sellekni::Codage_Septets:
-        Codages_Texte_USSD[Op] = Codage_Septets;
+        Ligne(Op).Codages_Texte_USSD = Codage_Septets;
         Envoyer_Requette_Credit(Op);
         return;
     case Genre_Consultation_Sellekni::Redemander:
-        ++Compteur_Consultation[Op];
+        ++Ligne(Op).Compteur_Consultation;
         Envoyer_Requette_Credit(Op);
         return;
     case Genre_Consultation_Sellekni::Abandonner:

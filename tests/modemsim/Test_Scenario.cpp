@@ -114,8 +114,7 @@ TEST(Scenario, Fautes_Signalees_Avec_Leur_Ligne)
 
 TEST(Scenario, Exemple_Livre_Lisible)
 {
-    // From the sources' folder: __FILE__ may be relative to the build folder.
-    const QString Fichier = QDir(QStringLiteral(TELVANE_SOURCE_TESTS)).filePath(QStringLiteral("../tools/modemsim/exemple.txt"));
+    const QString Fichier = QStringLiteral(TELVANE_SOURCE_TESTS "/../tools/modemsim/exemple.txt");
     Scenario_Modem S;
     QString Erreur;
     ASSERT_TRUE(Charger_Scenario(Fichier, S, &Erreur)) << Erreur.toStdString();

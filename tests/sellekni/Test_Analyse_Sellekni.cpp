@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Offre{"Succes_Retient_L_Offre", Ussd("TRANSFERT AVEC SUCCES"), false, SO::Succes, true, 0},
         Cas_Offre{"Succes_Accentue", Ussd("OFFRE TRANSFÉRÉE AVEC SUCCÈS"), false, SO::Succes, true, 0},
         Cas_Offre{"OK_Du_Modem_Ignore", OK, false, SO::Ignorer, false, 0},
+        Cas_Offre{"Ligne_Restante_Ignoree", Modem(Nature_Reponse::Texte, "AT+CUSD=1"), false, SO::Ignorer, false, 0},
+        Cas_Offre{"Signal_Tardif_Ignore", Info("+CSQ", "17,99"), false, SO::Ignorer, false, 0},
         // Operator text holding the letters OK is no modem result.
         Cas_Offre{"Texte_Avec_OK_N_Est_Pas_Le_Modem", Ussd("SOLDE INSUFFISANT, OK"), false, SO::Doute, true, 0},
         Cas_Offre{"Refus_En_Doute", Ussd("SOLDE INSUFFISANT"), false, SO::Doute, true, 0},
@@ -129,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Recharge{"Aucun_Nombre", Ussd("RECHARGEMENT EFFECTUE, LE MONTANT EST CREDITE EN DA"), SR::Succes, -1},
         Cas_Recharge{"Carte_Inconnue", Ussd("CETTE CARTE N'EXISTE PAS"), SR::Echec, 0},
         Cas_Recharge{"OK_Du_Modem_Ignore", OK, SR::Ignorer, 0},
+        Cas_Recharge{"Ligne_Restante_Ignoree", Modem(Nature_Reponse::Texte, "AT+CUSD=1"), SR::Ignorer, 0},
         Cas_Recharge{"Texte_Avec_OK_En_Doute", Ussd("CARTE DEJA UTILISEE. OK"), SR::Doute, 0},
         Cas_Recharge{"Refus_En_Doute", Ussd("SERVICE INDISPONIBLE"), SR::Doute, 0},
         Cas_Recharge{"Erreur_Du_Modem_En_Doute", Erreur, SR::Doute, 0}));
@@ -178,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Consultation{"Batterie", Info("+CBC", "0,85"), 0, Codage_Texte_Clair, GC::Batterie, 0},
         Cas_Consultation{"Signal_Sans_Virgule_Inattendu", Info("+CSQ", "17"), 0, Codage_Texte_Clair, GC::Inattendue, 0},
         Cas_Consultation{"OK_Du_Modem_Ignore", OK, 0, Codage_Texte_Clair, GC::Ignorer, 0},
+        Cas_Consultation{"Ligne_Restante_Ignoree", Modem(Nature_Reponse::Texte, "AT+CUSD=1"), 0, Codage_Texte_Clair,
+                         GC::Ignorer, 0},
         Cas_Consultation{"ERROR_Inattendue", Erreur, 0, Codage_Texte_Clair, GC::Inattendue, 0},
         Cas_Consultation{"Texte_Inconnu", Ussd("BIENVENUE"), 0, Codage_Texte_Clair, GC::Inattendue, 0},
         // Text that names CSQ is no signal answer.

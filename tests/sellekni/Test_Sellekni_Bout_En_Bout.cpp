@@ -52,16 +52,16 @@ public:
             QString Numero, Texte;
             int Montant = 0;
             if (Decouper_Ligne_Offre_Sellekni(L, Numero, Texte, Montant) && Numero == Choix && !Texte.contains("SUIVANT"))
-                FMoteur.Operation_Courante[Operateur_Sellekni].Choix = Normaliser_Texte_Reponse(Texte);
+                FMoteur.Ligne(Operateur_Sellekni).Operation_Courante.Choix = Normaliser_Texte_Reponse(Texte);
         }
-        FMoteur.Ligne_Occupee[Operateur_Sellekni] = true;
-        FMoteur.Operation_Courante[Operateur_Sellekni].Reponse = Choix;
+        FMoteur.Ligne(Operateur_Sellekni).Ligne_Occupee = true;
+        FMoteur.Ligne(Operateur_Sellekni).Operation_Courante.Reponse = Choix;
         FMoteur.Envoyer_Choix_Offre_Sellekni(Choix);
     }
     void Fermer() override
     {
         Appels << QStringLiteral("Fermer");
-        FMoteur.Fenetre_Offres_Ouverte.remove(FMoteur.Operation_Courante[Operateur_Sellekni].Transfert_ID.toInt());
+        FMoteur.Fenetre_Offres_Ouverte.remove(FMoteur.Ligne(Operateur_Sellekni).Operation_Courante.Transfert_ID.toInt());
     }
 
 private:
@@ -104,7 +104,7 @@ protected:
     bool Attendre(const std::function<bool()> &Condition, int Ms = 6000) { return QTest::qWaitFor(Condition, Ms); }
     bool Attendre_Ligne_Au_Repos()
     {
-        return Attendre([&] { return M->Sellekni_List.IsEmpty() && M->Etat_Ligne[Op] == Etat_Repos && !M->Ligne_Occupee[Op]; });
+        return Attendre([&] { return M->Sellekni_List.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; });
     }
     int Carte()
     {
@@ -170,14 +170,14 @@ TEST_F(Sellekni, Reponse_De_Recharge_Perdue)
     const int Id = Carte();
     const QString Requete = QStringLiteral("AT+CUSD=1,\"*111*%1#\",15").arg(Code);
     ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete); }));
-    ASSERT_TRUE(Attendre([&] { return M->Journal_Trafic[Op].Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
-    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Recharge_Sellekni);
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Recharge_Sellekni);
     ASSERT_TRUE(M->Attente_Sellekni_Timer->isActive());
 
     M->Attente_Sellekni_TimerTimer(); // the 65 s are over
     EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Douteux);
     EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
-    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Consultation); // freed, and on to the balance after it
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Consultation); // freed, and on to the balance after it
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
     EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 4000);
@@ -254,10 +254,10 @@ TEST_F(Sellekni, Solde_Par_SMS_Ou_Perdu)
     EXPECT_FALSE(Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CSQ")));
 
     M->Lancer_Consultation_Credit(Op);
-    ASSERT_TRUE(Attendre([&] { return M->Journal_Trafic[Op].Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
     EXPECT_FALSE(M->Attente_Sellekni_Credit_Timer->isActive());
     ASSERT_TRUE(M->Attente_Sellekni_Timer->isActive());
     M->Attente_Sellekni_TimerTimer(); // the 65 s are over
-    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Repos);
-    EXPECT_FALSE(M->Ligne_Occupee[Op]);
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Repos);
+    EXPECT_FALSE(M->Ligne(Op).Ligne_Occupee);
 }
