@@ -291,8 +291,11 @@ void Lancer_Fenetre_Recharge(QWidget *Fenetre_Principale, const QString &Code)
         return;
     if (!Recharge_Form)
         Recharge_Form = new TRecharge_Form(Fenetre_Principale);
+    // The stored code or the code already in groups: shown in groups when it has its 15
+    // digits, as it is otherwise.
+    const QString Groupes = Formater_Code_Recharge(Nettoyer_Numero(Code));
     Recharge_Form->Garder_Code = !Code.isEmpty();
-    Recharge_Form->Texte_Code = Code.isEmpty() ? QString() : Formater_Code_Recharge(Code);
+    Recharge_Form->Texte_Code = Groupes.isEmpty() ? Code : Groupes;
     Recharge_Form->Fenetre_Appelante = Fenetre_Principale;
     Recharge_Form->exec();
 }

@@ -76,6 +76,7 @@ private:
 inline TRecharge_Form *Recharge_Form = nullptr;
 
 // Opens the card recharge window modally over the main window: with an empty code for a
-// new recharge (the recharge menu entry, F4), or with Code (a stored card code, 15 digits)
-// for "Editer" on a card-recharge row. Creates Recharge_Form when the program has not.
+// new recharge (the recharge menu entry, F4), or with Code (a row's card code, stored or
+// already in groups) for "Editer" on a card-recharge row. Creates Recharge_Form when the
+// program has not.
 void Lancer_Fenetre_Recharge(QWidget *Fenetre_Principale, const QString &Code = QString());

@@ -210,6 +210,16 @@ TEST_F(Recharge_Depuis_Principale, Jusqu_A_La_File)
     });
     Lancer_Fenetre_Recharge(&Principale);
     EXPECT_TRUE(Vu);
+    // "Editer" on that row: the same code, in groups, whichever form the row hands over.
+    for (const QString &Code : {QStringLiteral("111122223333444"), QStringLiteral("1111 2222 3333 444")}) {
+        QString Vu_Code;
+        QTimer::singleShot(0, [&] {
+            Vu_Code = Recharge_Form->Texte_Code_Edit();
+            Recharge_Form->reject();
+        });
+        Lancer_Fenetre_Recharge(&Principale, Code);
+        EXPECT_EQ(Vu_Code, "1111 2222 3333 444");
+    }
 
     const int Id = Moteur.Dernier_Transfert_ID;
     ASSERT_NE(Id, 0);
