@@ -5,6 +5,7 @@
 #include "engine/Execution_Unit.h"
 #include "operations/Operation_Unit.h"
 #include "operations/Sabbaqli_Unit.h"
+#include "operations/Recharge_Unit.h"
 #include "ui/Client_Dialog_Unit.h"
 #include "ui/Main_Unit.h"
 #include "common/Dialogues_Unit.h"
@@ -85,6 +86,7 @@ int Demarrer_Telvane(int argc, char *argv[])
     Execution_Form->Presentateur_Sabbaqli = [](const QString &Menu, int Montant) {
         return Sabbaqli_Form->Poser(Menu, Montant);
     };
+    Recharge_Form = new TRecharge_Form;
     Login_Form->show();
     qCInfo(Journal_Demarrage, "Fenêtre de connexion ouverte");
     const int Resultat = App.exec();
@@ -92,6 +94,7 @@ int Demarrer_Telvane(int argc, char *argv[])
     // leaves the server to the instance that takes over.
     if (!Relance_Annoncee())
         Arreter_MySQL();
+    delete Recharge_Form;
     delete Operation_Form;
     Execution_Form->Presentateur_Sabbaqli = {};
     delete Main_Form;

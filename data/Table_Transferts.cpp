@@ -49,6 +49,20 @@ void TTable_Transferts::Ecrire_Issue(int Transfert_ID, int Status, const QString
                  {Status, Message, Transfert_ID});
 }
 
+void TTable_Transferts::Ecrire_Recharge(int Transfert_ID, int Status, std::optional<int> Montant)
+{
+    if (Montant)
+        Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Status=? ,Montant_Transfert=? WHERE Transfert_ID=?"),
+                     {Status, *Montant, Transfert_ID});
+    else
+        Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Status=? WHERE Transfert_ID=?"), {Status, Transfert_ID});
+}
+
+void TTable_Transferts::Ecrire_Choix(int Transfert_ID, const QString &Choix)
+{
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Choix=? WHERE Transfert_ID=?"), {Choix, Transfert_ID});
+}
+
 QString TTable_Transferts::Champ_Credit(Soldes Cote)
 {
     return Cote == Soldes::Anciens ? QStringLiteral("Ancien_Credit") : QStringLiteral("Nouveau_Credit");

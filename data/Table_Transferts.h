@@ -56,6 +56,10 @@ public:
     static void Ecrire_Message(int Transfert_ID, const QString &Message);
     static void Ecrire_Issue(int Transfert_ID, int Status, const QString &Message);
     static void Ecrire_Soldes(int Transfert_ID, Soldes Cote, int Credit, int Bonus);
+    // A card recharge done: Status (21) and, when the reply named one, the recharged amount.
+    static void Ecrire_Recharge(int Transfert_ID, int Status, std::optional<int> Montant);
+    // The offer the operator confirmed.
+    static void Ecrire_Choix(int Transfert_ID, const QString &Choix);
     static QString Champ_Credit(Soldes Cote);
     static QString Champ_Bonus(Soldes Cote);
     // Appends Entree to EchangeOp on the server, after a line break when it holds text, so

@@ -20,6 +20,7 @@
 //   Execution_Unit_Djezzy.cpp       Djezzy replies (decisions in Analyse_Djezzy)
 //   Execution_Unit_Ooredoo.cpp      Ooredoo replies and the SABBAQLI loan question
 //                                   (decisions in Analyse_Ooredoo)
+//   Execution_Unit_Sellekni.cpp     Sellekni replies (decisions in Analyse_Sellekni)
 //   Execution_Unit_Soldes.cpp       balance follow-up (computations in Suivi_Soldes)
 //   Execution_Unit_Base.cpp         writes kept while the database is away
 
@@ -48,6 +49,7 @@
 class QTimer;
 class TFenetre_Offres_Djezzy;
 class TFenetre_Offres_Ooredoo;
+class TFenetre_Offres_Sellekni;
 struct Reponse_Modem;
 
 // One value per operator line, indexed by the operator (5, 6, 7, 9). Any other index is
@@ -358,6 +360,10 @@ public:
     // The Ooredoo balance request met a wrong PIN: the line holds its list, asking nothing
     // more, until a balance is asked from outside the list.
     bool Pin_Ooredoo_Refuse = false;
+    // ----- Sellekni replies (Execution_Unit_Sellekni.cpp) ---------------------------------------
+    // The Sellekni offer window while it exists (it sets and clears this itself); it is
+    // spoken to while Fenetre_Offres_Ouverte holds the line's transaction.
+    TFenetre_Offres_Sellekni *Fenetre_Offres_Sellekni = nullptr;
 
     // ----- Balance follow-up (Execution_Unit_Soldes.cpp) ----------------------------------------
     // The line's balances on its panel, with the "Credit" sound.
@@ -401,6 +407,8 @@ private:
     void Poser_Question_Sabbaqli(int Transfert_ID);
     // The transaction whose loan question waits for the clerk (0: none).
     int Question_Sabbaqli_Transfert = 0;
+    void Traiter_Offre_Sellekni(const Reponse_Modem &Reponse, bool Annulation);
+    void Liberer_Ligne_Sellekni(const QString &Etiquette);
 
 public:
 

@@ -49,7 +49,4 @@ void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const Reponse_Modem &R)
 void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
 void TExecution_Form::Consultation_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Consultation_Par_Defaut(Operateur_Mobilis, R); }
 
-void TExecution_Form::Effectuer_Thematique_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Annuler_Thematique_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Recharge_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Consultation_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Consultation_Par_Defaut(Operateur_Sellekni, R); }
+// The Sellekni parsers are in Execution_Unit_Sellekni.cpp.
