@@ -80,6 +80,20 @@ void TTable_Transferts::Ecrire_Reception(int Transfert_ID, int Ancien_Credit, in
                  {Ancien_Credit, Nouveau_Credit, Message, Transfert_ID});
 }
 
+void TTable_Transferts::Ecrire_Issue_Soldes(int Transfert_ID, int Status, const QString &Message, int Ancien_Credit,
+                                            int Nouveau_Credit)
+{
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table set Status=?,Message_Transfert=?,Ancien_Credit=?,Nouveau_Credit=? "
+                                "WHERE Transfert_ID=?"),
+                 {Status, Message, Ancien_Credit, Nouveau_Credit, Transfert_ID});
+}
+
+void TTable_Transferts::Ecrire_Nom_Message(int Transfert_ID, const QString &Nom, const QString &Message)
+{
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Nom=?,Message_Transfert=? WHERE Transfert_ID=?"),
+                 {Nom.left(20), Message, Transfert_ID});
+}
+
 bool TTable_Transferts::Regler_Doute(int Transfert_ID, int Status)
 {
     QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),

@@ -63,6 +63,10 @@ public:
     static void Ajouter_Echange(int Transfert_ID, const QString &Entree);
     // The received-credit row's balances and message.
     static void Ecrire_Reception(int Transfert_ID, int Ancien_Credit, int Nouveau_Credit, const QString &Message);
+    // An outcome with the balances around it (a Mobilis transfer settled by its SMS).
+    static void Ecrire_Issue_Soldes(int Transfert_ID, int Status, const QString &Message, int Ancien_Credit, int Nouveau_Credit);
+    // The client's name and the message of a row written by the engine.
+    static void Ecrire_Nom_Message(int Transfert_ID, const QString &Nom, const QString &Message);
     // Sets Status on the row only while it is still Status_A_Regler: an outcome written
     // meanwhile stays. True when the row was settled.
     static bool Regler_Doute(int Transfert_ID, int Status);

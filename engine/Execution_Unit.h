@@ -16,12 +16,15 @@
 //                                   state, exchange text of a transaction
 //   Execution_Unit_Analyseurs.cpp   default reply parsers, until the operators' own
 //   Execution_Unit_Djezzy.cpp       Djezzy replies (decisions in Analyse_Djezzy)
+//   Execution_Unit_Mobilis.cpp      Mobilis model detection, replies and SMS (decisions in
+//                                   Analyse_Mobilis; the SMS reader is Nokia_Unit)
 //   Execution_Unit_Soldes.cpp       balance follow-up (computations in Suivi_Soldes)
 //   Execution_Unit_Base.cpp         writes kept while the database is away
 
 #include "data/Jeu_Donnees.h"
 #include "data/Table_Transferts.h"
 #include "engine/Affichage_Moteur.h"
+#include "engine/Analyse_Mobilis.h"
 #include "engine/Assembleur_Reponse.h"
 #include "engine/Constantes_Lignes.h"
 #include "platform/Port_Serie.h"
@@ -41,6 +44,7 @@
 
 class QTimer;
 class TFenetre_Offres_Djezzy;
+class TNokia_Form;
 
 // One value per operator line, indexed by the operator (5, 6, 7, 9). Any other index is
 // a fault of the caller and raises std::out_of_range.
@@ -451,6 +455,25 @@ public:
     void Enregistrer_Dans_Liste_Offres(const QString &Offre);
     static bool Est_La_Suite_Dune_Offre(const QString &Texte);
 
+    // ----- Mobilis model detection, replies and SMS (Execution_Unit_Mobilis.cpp) ------------------
+    // The Mobilis port's reading from the maker question until the IMEI is known: each chunk
+    // by itself, no reply assembly.
+    void Mobilis_ModelTriggerAvail(const QByteArray &Octets);
+    // One SMS body from Mobilis (upper case), dated Date_SMS by the phone: balances, a
+    // transfer's confirmation or failure, received credit. Raises on a database error of the
+    // received-credit row.
+    void Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS);
+    // The Mobilis transfers that wait for their SMS, as MobilisReponseOp holds them.
+    QList<Attente_SMS_Transfert> Attentes_SMS_Mobilis() const;
+    // Mobilis line: the phone's IMEI; its SMS export file; when the balance request's SMS was
+    // announced (and that its balance SMS has not come yet, which alone measures the latency).
+    QString IMEI_Mobilis;
+    QString Chemin_Export_SMS;
+    QDateTime Heure_Demande_Solde;
+    bool Solde_SMS_Annonce = false;
+    // The SMS reader this engine starts (null: the global Nokia_Form).
+    TNokia_Form *Lecteur_SMS_Mobilis = nullptr;
+
     // ----- Balance follow-up (Execution_Unit_Soldes.cpp) ----------------------------------------
     // The line's balances on its panel, with the "Credit" sound.
     void Afficher_Les_Credits(int Operateur_ID);
@@ -473,6 +496,15 @@ public:
 
 private:
     void Traiter_Transfert_Djezzy(const QString &Reponse, bool Annulation);
+    void Traiter_Transfert_Mobilis(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Consultation_Mobilis(const Reponse_Modem &Reponse);
+    void Abandonner_Consultation_Mobilis();
+    // The phone software was looked for: the SMS reader starts when it is there.
+    void Demarrer_Lecture_SMS_Mobilis();
+    // The outcome an SMS brings to a waiting transfer, written by its number.
+    void Ecrire_Issue_SMS_Mobilis(int Transfert_ID, int Status, const QString &Texte, int Ancien, int Nouveau);
+    void Ajouter_Ligne_Credit_Recu_Mobilis(const QString &Texte, const QString &Envoyeur, int Montant,
+                                           const QDateTime &Date_SMS);
     void Traiter_Offre_Djezzy(const QString &Reponse, bool Annulation);
     // A page link answered: not a confirmation, the row is left as it is.
     void Demander_Page_Suivante_Djezzy(const QString &Option);
@@ -597,6 +629,8 @@ public slots:
 signals:
     // The operator accepted the Djezzy activation SMS: the contract window is due.
     void Activation_Djezzy_Terminee();
+    // The Mobilis activation SMS went out: the contract window is due.
+    void Activation_Mobilis_Terminee();
 
 protected:
     // The blocking pause between the writes of an activation SMS (tests make it short).

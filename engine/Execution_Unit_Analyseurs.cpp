@@ -62,9 +62,7 @@ void TExecution_Form::Convert_Bonus_Traitement_Ooredoo(const QString &R)
     Lancer_Operation_Suivante(Operateur_Ooredoo);
 }
 
-void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
-void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
-void TExecution_Form::Consultation_Traitement_Mobilis(const QString &R) { Reponse_Consultation_Par_Defaut(Operateur_Mobilis, R); }
+// The Mobilis parsers are in Execution_Unit_Mobilis.cpp.
 
 void TExecution_Form::Effectuer_Thematique_Traitement_Sellekni(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
 void TExecution_Form::Annuler_Thematique_Traitement_Sellekni(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
