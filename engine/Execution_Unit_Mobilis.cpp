@@ -98,7 +98,9 @@ void TExecution_Form::Mobilis_ModelTriggerAvail(const QByteArray &Octets)
 
 void TExecution_Form::Demarrer_Lecture_SMS_Mobilis()
 {
-    const QString Dossier = Get_Chemin_PC_Suite();
+    QString Dossier = Get_Chemin_PC_Suite();
+    if (!Dossier.isEmpty() && !Dossier.endsWith(u'/'))
+        Dossier += u'/';
     Chemin_Export_SMS = Chemin_Export_SMS_Nokia(Dossier, IMEI_Mobilis);
     // The phone software's programs, named as processes are here ("PCSuite.exe" is "PCSuite").
     Chemin_PC_Suite = Dossier + QStringLiteral("PCSuite");
