@@ -3,6 +3,7 @@
 #include "app/Demarrage_Unit.h"
 #include "app/Login_Unit.h"
 #include "engine/Execution_Unit.h"
+#include "engine/Nokia_Unit.h"
 #include "operations/Operation_Unit.h"
 #include "ui/Main_Unit.h"
 #include "common/Dialogues_Unit.h"
@@ -76,6 +77,7 @@ int Demarrer_Telvane(int argc, char *argv[])
     Definir_Form_Principale(Login_Form);
     Execution_Form = new TExecution_Form;
     Execution_Form->Definir_Liens({[] { return User_ID_Connecte; }, [] { Arreter_Service_PC_Suite(); }});
+    Nokia_Form = new TNokia_Form(Execution_Form);
     Main_Form = new TMain_Form;
     Main_Form->Arreter_Serveur_Local = [] { Arreter_MySQL(); };
     Operation_Form = new TOperation_Form;
@@ -86,6 +88,8 @@ int Demarrer_Telvane(int argc, char *argv[])
     Arreter_MySQL();
     delete Operation_Form;
     delete Main_Form;
+    delete Nokia_Form;
+    Nokia_Form = nullptr;
     delete Execution_Form;
     delete Login_Form;
     return Resultat;

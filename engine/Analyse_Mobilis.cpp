@@ -47,11 +47,20 @@ Decision_Modele_Mobilis Analyser_Morceau_Modele_Mobilis(int Etat_Ligne, const QS
         return {};
     }
     if (Etat_Ligne == Etat_IMEI) {
-        // "\r\n351234567890123\r\n\r\nOK": digits at the 10th and 13th places.
-        if (Morceau.size() < 13 || !Est_Chiffre(Morceau.at(9)) || !Est_Chiffre(Morceau.at(12)))
+        // "\r\n351234567890123\r\n\r\nOK": digits at the 10th and 13th places. A phone that
+        // echoes sends "AT+CGSN" and blank lines first, often in the same read: read without
+        // them, or such a phone would never be taken into use.
+        QString Reponse = Morceau;
+        if (Reponse.startsWith(QLatin1String("AT+CGSN"))) {
+            qsizetype I = 7;
+            while (I < Reponse.size() && (Reponse.at(I) == u'\r' || Reponse.at(I) == u'\n'))
+                ++I;
+            Reponse = QStringLiteral("\r\n") + Reponse.mid(I);
+        }
+        if (Reponse.size() < 13 || !Est_Chiffre(Reponse.at(9)) || !Est_Chiffre(Reponse.at(12)))
             return {};
         QString IMEI;
-        for (QChar C : Morceau)
+        for (QChar C : Reponse)
             if (Est_Chiffre(C))
                 IMEI += C;
         return {S::IMEI_Lu, IMEI};

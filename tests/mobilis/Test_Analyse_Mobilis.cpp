@@ -71,8 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Modele{"Autre_Constructeur", 10, "\r\nHUAWEI\r\n\r\nOK\r\n", SM::Ignorer, ""},
         Cas_Modele{"Nokia_Hors_Etat", 0, "\r\nNOKIA\r\n", SM::Ignorer, ""},
         Cas_Modele{"IMEI_Sans_Echo", 11, "\r\n351234567890123\r\n\r\nOK\r\n", SM::IMEI_Lu, "351234567890123"},
-        // Echo and IMEI in one chunk: a line end at the 10th place, the chunk is ignored.
-        Cas_Modele{"IMEI_Apres_L_Echo", 11, "AT+CGSN\r\n\r\n\r\n351234567890123\r\n", SM::Ignorer, ""},
+        // Echo and IMEI in one chunk, a line end at the 10th place: read without the echo.
+        Cas_Modele{"IMEI_Apres_L_Echo", 11, "AT+CGSN\r\n\r\n\r\n351234567890123\r\n\r\nOK\r\n", SM::IMEI_Lu,
+                   "351234567890123"},
+        Cas_Modele{"Echo_De_L_IMEI_Seul", 11, "AT+CGSN\r\n\r\n", SM::Ignorer, ""},
+        Cas_Modele{"Autre_Echo_Devant", 11, "AT+CSQ\r\n\r\n351234567890123\r\n", SM::Ignorer, ""},
         Cas_Modele{"IMEI_Trop_Court", 11, "\r\n3512\r\n", SM::Ignorer, ""},
         Cas_Modele{"IMEI_En_Etat_10", 10, "\r\n351234567890123\r\n", SM::Ignorer, ""}));
 

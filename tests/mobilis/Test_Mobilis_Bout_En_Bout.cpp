@@ -3,6 +3,12 @@
 // move the balances and record received credit.
 #include "Banc_Mobilis.h"
 
+#include "engine/Nokia_Unit.h"
+#include "platform/Programme.h"
+#include "platform/Registre.h"
+
+#include <QDir>
+
 namespace {
 const QString Requete = QStringLiteral("AT+CUSD=1,\"*610*0661234567*03*1000*38162#\",15");
 const QString Confirmation = QStringLiteral("VOUS AVEZ RECHARGE UN MONTANT DE 1000 DA VERS LE 661234567. TRANSACTION 88120");
@@ -127,3 +133,66 @@ TEST_F(Mobilis, Solde_Par_SMS_Sans_Annonce_Ne_Mesure_Pas_La_Latence)
     EXPECT_EQ(Textes_Soldes()[0], QStringLiteral(" 10 000 DA"));
     EXPECT_EQ(Sons.count(QStringLiteral("Credit")), 1);
 }
+
+// Sign-in: the maker, then the IMEI; a Nokia with its PC software starts the SMS reader on
+// the export of that very phone, and the line asks its first balance.
+struct Cas_Modele_Bout {
+    const char *Nom;
+    const char *Fabricant;
+    bool Logiciel;
+    bool Nokia, Lecture;
+};
+inline void PrintTo(const Cas_Modele_Bout &C, std::ostream *Os) { *Os << C.Nom; }
+class Modele_Mobilis_Bout : public Banc_Mobilis, public ::testing::WithParamInterface<Cas_Modele_Bout> {};
+
+TEST_P(Modele_Mobilis_Bout, Detection)
+{
+    const Cas_Modele_Bout &C = GetParam();
+    Scenario(QStringLiteral("fabricant %1\nimei 351234567890123\n").arg(QLatin1String(C.Fabricant)) + Tout_Par_SMS());
+    M->Modele_Nokia = false;
+    M->IMEI_Mobilis.clear();
+    const QString Dossier = Repertoire_Programme() + QStringLiteral("PC Suite/");
+    if (C.Logiciel) {
+        QDir().mkpath(Dossier);
+        for (const char *Programme : {"PCSuite", "CommunicationCentre"}) {
+            QFile F(Dossier + QLatin1String(Programme));
+            ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+            F.write("#!/bin/sh\nexit 0\n");
+            F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
+        }
+        Registre Reg(Racine_Registre::Machine_Locale);
+        ASSERT_TRUE(Reg.Ouvrir_Cle(QStringLiteral("Software\\Nokia\\PCSuite"), true));
+        ASSERT_TRUE(Reg.Ecrire_Texte(QStringLiteral("ApplicationPath"), Dossier.chopped(1)));
+    }
+    TNokia_Form Lecteur(M.get());
+    M->Lecteur_SMS_Mobilis = &Lecteur;
+
+    M->Envoyer_Requette_CONSTRUCTEUR(Op);
+    if (!C.Nokia) {
+        ASSERT_TRUE(Attendre([&] { return M->Journal_Trafic[Op].Lignes().filter(QStringLiteral("(Lecture)")).size() >= 1; }));
+        QTest::qWait(200);
+        EXPECT_EQ(M->Etat_Ligne[Op], Etat_Constructeur);
+        EXPECT_FALSE(M->Modele_Nokia);
+        EXPECT_EQ(Modems[Op]->Commandes_Recues(), QStringList{"AT+CGMI"});
+        return;
+    }
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"*632#\",15")); }))
+        << Modems[Op]->Commandes_Recues().join(u'|').toStdString() << "\n" << M->Journal_Trafic[Op].Lignes().join(u'\n').toStdString();
+    EXPECT_TRUE(M->Modele_Nokia);
+    EXPECT_EQ(M->IMEI_Mobilis, QStringLiteral("351234567890123"));
+    const QStringList Debut = Modems[Op]->Commandes_Recues().mid(0, 3);
+    EXPECT_EQ(Debut, (QStringList{"AT+CGMI", "AT+CGSN", "AT+CSCS=\"GSM\""}));
+    EXPECT_EQ(M->PC_Suite_Disponible, C.Lecture);
+    EXPECT_EQ(Lecteur.LectSmsT->isActive(), C.Lecture);
+    if (C.Lecture) {
+        EXPECT_EQ(Lecteur.P_ID(), Identifiant_Telephone_Nokia(QStringLiteral("351234567890123")));
+        EXPECT_EQ(Lecteur.Chemin_Export(), Chemin_Export_SMS_Nokia(Dossier, QStringLiteral("351234567890123")));
+    }
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_TRUE(M->Attente_SMS_Solde);
+}
+
+INSTANTIATE_TEST_SUITE_P(Telephones, Modele_Mobilis_Bout,
+                         ::testing::Values(Cas_Modele_Bout{"Nokia_Avec_Logiciel", "Nokia", true, true, true},
+                                           Cas_Modele_Bout{"Nokia_Sans_Logiciel", "Nokia", false, true, false},
+                                           Cas_Modele_Bout{"Autre_Telephone", "Huawei", true, false, false}));
