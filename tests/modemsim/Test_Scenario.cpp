@@ -114,7 +114,8 @@ TEST(Scenario, Fautes_Signalees_Avec_Leur_Ligne)
 
 TEST(Scenario, Exemple_Livre_Lisible)
 {
-    const QString Fichier = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../tools/modemsim/exemple.txt"));
+    // From the tests' source folder: __FILE__ may be relative to another build folder.
+    const QString Fichier = QStringLiteral(TELVANE_SOURCE_TESTS "/../tools/modemsim/exemple.txt");
     Scenario_Modem S;
     QString Erreur;
     ASSERT_TRUE(Charger_Scenario(Fichier, S, &Erreur)) << Erreur.toStdString();
