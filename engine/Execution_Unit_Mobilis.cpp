@@ -271,6 +271,8 @@ void TExecution_Form::Traitement_SMS_Mobilis(const QString &Texte, const QDateTi
     case Genre_SMS_Mobilis::Confirmation: {
         if (Soldes_Mobilis_Connus) {
             Total_Precedent[Op] = Total_Soldes(Soldes_Mobilis);
+            // The code as stored now: a confirmation may come before any transfer of this run.
+            Code_Distributeur_Mobilis = Lire_Code_Distributeur_Mobilis(Code_Distributeur_Mobilis);
             Soldes_Mobilis = Debiter_Distributeur(Soldes_Mobilis, Code_Distributeur_Mobilis, L.Montant);
             Total_Actuel[Op] = Total_Soldes(Soldes_Mobilis);
         }

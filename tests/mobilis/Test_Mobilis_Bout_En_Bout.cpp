@@ -196,3 +196,24 @@ INSTANTIATE_TEST_SUITE_P(Telephones, Modele_Mobilis_Bout,
                          ::testing::Values(Cas_Modele_Bout{"Nokia_Avec_Logiciel", "Nokia", true, true, true},
                                            Cas_Modele_Bout{"Nokia_Sans_Logiciel", "Nokia", false, true, false},
                                            Cas_Modele_Bout{"Autre_Telephone", "Huawei", true, false, false}));
+
+// Before the first balance SMS there is no balance to lower; after it, the account of the
+// distributor code stored now pays (a confirmation that settles no transfer still counts).
+TEST_F(Mobilis, Confirmation_Sans_Transfert_Et_Code_Du_Distributeur)
+{
+    M->Total_Actuel[Op] = 7000; // loaded from the newest rows at start
+    M->Traitement_SMS_Mobilis(Confirmation, T0);
+    EXPECT_EQ(M->Total_Actuel[Op], 7000);
+    EXPECT_FALSE(M->Soldes_Mobilis_Connus);
+    EXPECT_EQ(Sons.count(QStringLiteral("Succes")), 0);
+
+    M->Traitement_SMS_Mobilis(SMS_Solde, T0);
+    EXPECT_EQ(M->Total_Precedent[Op], 7000);
+    EXPECT_EQ(M->Total_Actuel[Op], 15500);
+    Ecrire_Code_Distributeur_Mobilis(QStringLiteral("05"));
+    M->Traitement_SMS_Mobilis(QStringLiteral("VOUS AVEZ RECHARGE UN MONTANT DE 200 DA VERS LE 770000000. TRANSACTION 1"), T0);
+    EXPECT_EQ(Textes_Soldes(), (QStringList{" 10 000 DA", " 2 000 DA", " 3 000 DA", " 0 DA", " 300 DA"}));
+    EXPECT_EQ(M->Total_Precedent[Op], 15500);
+    EXPECT_EQ(M->Total_Actuel[Op], 15300);
+    EXPECT_EQ(Compter(QStringLiteral("transfert_table")), 0);
+}
