@@ -8,6 +8,10 @@
 #include "platform/Fichier_Ini.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +49,9 @@ TEST_F(Dialogue_Pin, Valeurs_Par_Defaut_Masquees_Puis_Ecrites)
         EXPECT_EQ(E->echoMode(), QLineEdit::Password) << E->objectName().toStdString();
     F.Afficher_Pins_CheckBox->click();
     EXPECT_EQ(F.Pin_Djezzy_Edit->echoMode(), QLineEdit::Normal);
+    // On the shop's screen, whole.
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(F.frameGeometry()));
+    EXPECT_TRUE(F.grab().save(QCoreApplication::applicationDirPath() + "/Pin_Form.png"));
 
     F.OK_Button->click();
     EXPECT_TRUE(F.Pins_Valides);
@@ -123,6 +130,8 @@ protected:
 TEST_F(Dialogue_Distributeur, Code_Coche_Puis_Enregistre)
 {
     EXPECT_EQ(F.width(), 343);
+    // Its texts fit in that width.
+    EXPECT_LE(F.layout()->minimumSize().width(), 343);
     EXPECT_TRUE(F.EnregistrerButton->isDefault());
     Ecrire_Code_Distributeur_Mobilis(QStringLiteral("03"));
     Ouvrir_Fichier_Ini(Fichier_Structure)->Ecrire_Booleen(QStringLiteral("Parametres"), QStringLiteral("Code_Dist_Mobilis_Enregistre"), false);
@@ -130,6 +139,8 @@ TEST_F(Dialogue_Distributeur, Code_Coche_Puis_Enregistre)
     F.show();
     EXPECT_TRUE(F.Mobilis_RadioButton[2]->isChecked());
     EXPECT_EQ(F.Mobilis_RadioButton[2]->text(), QStringLiteral("Data News (03)"));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(F.frameGeometry()));
+    EXPECT_TRUE(F.grab().save(QCoreApplication::applicationDirPath() + "/Distributeur_Mobilis_Form.png"));
     F.Mobilis_RadioButton[4]->click();
     EXPECT_EQ(F.Mobilis_RadioButton[4]->text(), QStringLiteral("ATM Mobilis (05)"));
     F.EnregistrerButton->click();
