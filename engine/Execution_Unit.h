@@ -465,6 +465,9 @@ public:
     void Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS);
     // The Mobilis transfers that wait for their SMS, as MobilisReponseOp holds them.
     QList<Attente_SMS_Transfert> Attentes_SMS_Mobilis() const;
+    // The transfers of the last day stored at "Attente SMS" wait again for their SMS (a
+    // program started anew). Raises on a database error.
+    void Recharger_Attentes_SMS_Mobilis();
     // Mobilis line: the phone's IMEI; its SMS export file; when the balance request's SMS was
     // announced (and that its balance SMS has not come yet, which alone measures the latency).
     QString IMEI_Mobilis;

@@ -113,6 +113,11 @@ void TExecution_Form::Demarrer_Lecture_SMS_Mobilis()
     PC_Suite_Disponible = true;
     // Measured again by the first balance SMS.
     Latence_Mobilis = 0;
+    try {
+        Recharger_Attentes_SMS_Mobilis();
+    } catch (const Erreur_Telvane &E) {
+        Enregistrer_Trafic(E.Message(), Op);
+    }
     Lancer_PC_Suite();
     if (TNokia_Form *Lecteur = Lecteur_SMS_Mobilis ? Lecteur_SMS_Mobilis : Nokia_Form)
         Lecteur->Demarrer(Identifiant_Telephone_Nokia(IMEI_Mobilis), Chemin_Export_SMS);
@@ -245,6 +250,21 @@ QList<Attente_SMS_Transfert> TExecution_Form::Attentes_SMS_Mobilis() const
                   MobilisReponseOp.Valeur(I, QStringLiteral("Montant")).toInt(),
                   MobilisReponseOp.Valeur(I, QStringLiteral("DateTime")).toDateTime()});
     return L;
+}
+
+void TExecution_Form::Recharger_Attentes_SMS_Mobilis()
+{
+    const QList<TTable_Transferts::Ligne_En_Attente> Lignes =
+        TTable_Transferts::Lire_Lignes_En_Attente(Op, Status_Attente_SMS, Horloge_Moteur::Maintenant().addDays(-1));
+    for (const TTable_Transferts::Ligne_En_Attente &L : Lignes) {
+        if (MobilisReponseOp.Chercher_Ligne(QStringLiteral("Transfert_ID"), L.Transfert_ID) >= 0)
+            continue;
+        // The moment of the row stands for that of the announcement, seconds later.
+        MobilisReponseOp.Ajouter_Ligne({{QStringLiteral("Transfert_ID"), L.Transfert_ID},
+                                        {QStringLiteral("Numero"), Decoder_Numero(L.Correspondant_Num)},
+                                        {QStringLiteral("Montant"), L.Montant},
+                                        {QStringLiteral("DateTime"), L.DateHeure.addSecs(Latence_Mobilis)}});
+    }
 }
 
 void TExecution_Form::Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS)

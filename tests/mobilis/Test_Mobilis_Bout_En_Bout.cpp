@@ -217,3 +217,33 @@ TEST_F(Mobilis, Confirmation_Sans_Transfert_Et_Code_Du_Distributeur)
     EXPECT_EQ(M->Total_Actuel[Op], 15300);
     EXPECT_EQ(Compter(QStringLiteral("transfert_table")), 0);
 }
+
+// Started anew, the program waits again for the SMS of the last day's transfers left at
+// "Attente SMS" (their numbers as stored, scrambled or not), and the SMS settles them.
+TEST_F(Mobilis, Attentes_Reprises_Au_Redemarrage)
+{
+    const auto Ligne = [](int Id, int Operateur, const char *Numero, int Status, const QDateTime &Moment) {
+        Executer_SQL(QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
+                                    "Montant_Transfert, Status, Date, DateHeure) VALUES (?, ?, 1, ?, 1000, ?, ?, ?)"),
+                     {Id, Operateur, QLatin1String(Numero), Status, Moment.date(), Moment});
+    };
+    Ligne(5001, Op, "0661234567", 22, T0.addSecs(-3600));
+    Ligne(5005, Op, "0361234567", 22, T0.addSecs(-1800));
+    Ligne(5002, Op, "0661234567", 22, T0.addDays(-2));
+    Ligne(5003, Operateur_Djezzy, "0661234567", 22, T0.addSecs(-60));
+    Ligne(5004, Op, "0661234567", Status_Succes, T0.addSecs(-60));
+    Latence_Mobilis = 30;
+    M->Recharger_Attentes_SMS_Mobilis();
+    M->Recharger_Attentes_SMS_Mobilis(); // once each
+    const QList<Attente_SMS_Transfert> A = M->Attentes_SMS_Mobilis();
+    ASSERT_EQ(A.size(), 2);
+    EXPECT_EQ(A[0].Transfert_ID, 5001);
+    EXPECT_EQ(A[0].Numero, Numero);
+    EXPECT_EQ(A[0].Moment, T0.addSecs(-3600 + 30));
+    EXPECT_EQ(A[1].Transfert_ID, 5005);
+    EXPECT_EQ(A[1].Numero, Decoder_Numero(QStringLiteral("0361234567")));
+
+    M->Traitement_SMS_Mobilis(Confirmation, T0);
+    EXPECT_EQ(Colonne(5001, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(5002, "Status").toInt(), 22);
+}
