@@ -119,6 +119,8 @@ TEST_F(Mobilis, Credit_Recu_N_Interrompt_Pas_Un_Transfert)
     // The transfer ends as it would have; then the new balance is asked.
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     EXPECT_EQ(Colonne(Id, "Status").toInt(), 22);
+    // The SMS belongs to no transfer: the running one's exchange does not get it.
+    EXPECT_FALSE(Colonne(Id, "EchangeOp").toString().contains(SMS));
     const QStringList C = Modems[Op]->Commandes_Recues();
     EXPECT_GT(C.lastIndexOf(QStringLiteral("AT+CUSD=1,\"*632#\",15")), C.indexOf(Requete));
 }
