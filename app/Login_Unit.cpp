@@ -214,10 +214,11 @@ void TLogin_Form::Entrer_Et_Commencer()
     Ecrire_Dernier_Utilisateur(Username_Edit->text());
     User_ID_Connecte = Query->value(2).toInt();
     UserName_Connecte = Query->value(3).toString();
-    Password_Connecte = Password_Edit->text();
+    // The password was checked by the server: no clear copy stays in memory.
+    Password_Edit->clear();
     if (Execution_Form)
         for (int Op : {7, 5, 6, 9})
-            Execution_Form->Codages_Texte_USSD[Op] = 1;
+            Execution_Form->Ligne(Op).Codages_Texte_USSD = 1;
     hide();
     Charger_Les_Parametres_Fichier_Ini();
     Lancer_Form_Adequate();

@@ -14,7 +14,6 @@ class QLocalServer;
 
 // The signed-in user (its number, User_ID_Connecte, is with the running values).
 inline QString UserName_Connecte;
-inline QString Password_Connecte;
 inline bool Est_Administrateur = false;
 
 // The build stamp and the application title.

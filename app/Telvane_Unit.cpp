@@ -5,15 +5,16 @@
 #include "engine/Execution_Unit.h"
 #include "engine/Nokia_Unit.h"
 #include "operations/Operation_Unit.h"
+#include "ui/Client_Dialog_Unit.h"
 #include "ui/Main_Unit.h"
 #include "common/Dialogues_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
+#include "platform/Instance_Unique.h"
 #include "platform/Processus.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLockFile>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(Journal_Demarrage, "telvane.demarrage", QtWarningMsg)
@@ -39,9 +40,7 @@ int Demarrer_Telvane(int argc, char *argv[])
 
     // One instance per machine: a second start ends silently. The lock dies with its
     // process, so a crash leaves no stale lock.
-    QLockFile Verrou(QDir::tempPath() + QStringLiteral("/Telvane.lock"));
-    Verrou.setStaleLockTime(0);
-    if (!Verrou.tryLock(0))
+    if (!Prendre_Verrou_Instance())
         return 0;
 
     QDir::setCurrent(Repertoire_Application());
@@ -81,11 +80,14 @@ int Demarrer_Telvane(int argc, char *argv[])
     Main_Form = new TMain_Form;
     Main_Form->Arreter_Serveur_Local = [] { Arreter_MySQL(); };
     Operation_Form = new TOperation_Form;
+    Operation_Form->Afficher_Choix_Client = Choisir_Client;
     Login_Form->show();
     qCInfo(Journal_Demarrage, "Fenêtre de connexion ouverte");
     const int Resultat = App.exec();
-    // Every end passes here, as through the login window's destruction.
-    Arreter_MySQL();
+    // Every end passes here, as through the login window's destruction; a restart
+    // leaves the server to the instance that takes over.
+    if (!Relance_Annoncee())
+        Arreter_MySQL();
     delete Operation_Form;
     delete Main_Form;
     delete Nokia_Form;

@@ -50,21 +50,11 @@ QSet<QString> &Fermees_Apres_Coupure()
     return F;
 }
 
-MYSQL *Poignee(const QSqlDatabase &Db)
-{
-    if (!Db.driver())
-        return nullptr;
-    const QVariant H = Db.driver()->handle();
-    if (!H.isValid() || (qstrcmp(H.typeName(), "MYSQL*") != 0 && qstrcmp(H.typeName(), "st_mysql*") != 0))
-        return nullptr;
-    return *static_cast<MYSQL *const *>(H.constData());
-}
-
 // The server dropped the connection: an idle connection has nothing to read unless the
 // server closed it (or said why before closing).
 bool Connexion_Coupee(const QSqlDatabase &Db)
 {
-    MYSQL *M = Poignee(Db);
+    MYSQL *M = static_cast<MYSQL *>(Poignee_Client(Db));
     if (!M)
         return false;
     const my_socket S = mysql_get_socket(M);
@@ -76,6 +66,16 @@ bool Connexion_Coupee(const QSqlDatabase &Db)
     return mysql_ping(M) != 0;
 }
 } // namespace
+
+void *Poignee_Client(const QSqlDatabase &Db)
+{
+    if (!Db.driver())
+        return nullptr;
+    const QVariant H = Db.driver()->handle();
+    if (!H.isValid() || (qstrcmp(H.typeName(), "MYSQL*") != 0 && qstrcmp(H.typeName(), "st_mysql*") != 0))
+        return nullptr;
+    return *static_cast<MYSQL *const *>(H.constData());
+}
 
 void Rouvrir_Si_Perdue(QSqlDatabase Db)
 {

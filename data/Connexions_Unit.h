@@ -39,6 +39,9 @@ QSqlDatabase ZConnection();
 // round trip while the connection is sound.
 void Rouvrir_Si_Perdue(QSqlDatabase Db);
 
+// The MariaDB client connection (MYSQL *) under Db, null when it has none.
+void *Poignee_Client(const QSqlDatabase &Db);
+
 // A unit of work on a connection: the connection is checked (opened anew when dropped)
 // before the unit starts, its statements run in one transaction, committed by Valider()
 // and rolled back otherwise. A unit that a drop cut raises Erreur_Connexion_BDD, with

@@ -10,7 +10,10 @@
 #include <QImage>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QVariant>
+
+#include <mysql.h>
 
 namespace {
 QString &Nom_Zeos()
@@ -73,6 +76,60 @@ QSqlQuery Executer_Requete_SQL(QSqlDatabase Db, const QString &SQL, const QVaria
         Lever(Q.lastError());
     return Q;
 }
+
+namespace {
+
+// The statements kept for one connection, with the client connection they were prepared
+// on: a connection closed and opened again (a drop, a new server) has another handle or
+// another server thread, and its statements are prepared anew.
+struct Requetes_Connexion {
+    const void *Poignee = nullptr;
+    unsigned long Fil = 0;
+    QHash<QString, QSqlQuery> Requetes;
+};
+
+QHash<QString, Requetes_Connexion> &Requetes_Gardees()
+{
+    static QHash<QString, Requetes_Connexion> R;
+    return R;
+}
+
+} // namespace
+
+QSqlQuery Executer_Requete_Preparee(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs)
+{
+    Ouverte(Db);
+    MYSQL *Poignee = static_cast<MYSQL *>(Poignee_Client(Db));
+    if (!Poignee)
+        return Executer_Requete_SQL(Db, SQL, Valeurs);
+    const unsigned long Fil = mysql_thread_id(Poignee);
+    Requetes_Connexion &Gardees = Requetes_Gardees()[Db.connectionName()];
+    if (Gardees.Poignee != Poignee || Gardees.Fil != Fil) {
+        Gardees.Requetes.clear();
+        Gardees.Poignee = Poignee;
+        Gardees.Fil = Fil;
+    }
+    auto It = Gardees.Requetes.find(SQL);
+    if (It == Gardees.Requetes.end()) {
+        QSqlQuery Q(Db);
+        Q.setForwardOnly(true);
+        if (!Q.prepare(SQL))
+            Lever(Q.lastError());
+        It = Gardees.Requetes.insert(SQL, Q);
+    }
+    QSqlQuery &Q = It.value();
+    for (int i = 0; i < Valeurs.size(); ++i)
+        Q.bindValue(i, Valeur_Liee(Valeurs.at(i)));
+    if (!Q.exec()) {
+        // Prepared anew next time: the statement may have been the fault (a table altered).
+        const QSqlError E = Q.lastError();
+        Gardees.Requetes.erase(It);
+        Lever(E);
+    }
+    return Q;
+}
+
+void Oublier_Requetes_Preparees(const QString &Nom_Connexion) { Requetes_Gardees().remove(Nom_Connexion); }
 
 namespace {
 

@@ -32,6 +32,13 @@ void Definir_Connexion_Zeos(const QString &Nom_Connexion);
 // NULL. Raises Erreur_Connexion_BDD when the server can't be reached,
 // Erreur_Telvane with the server's message for any other error.
 QSqlQuery Executer_Requete_SQL(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs = {});
+// The same for a statement run many times a day on one connection: it is prepared once
+// per connection and kept, so that each run sends only its values. The result it gives
+// is valid until the next run of the same statement; read it at once. A connection opened
+// anew prepares its statements anew.
+QSqlQuery Executer_Requete_Preparee(QSqlDatabase Db, const QString &SQL, const QVariantList &Valeurs = {});
+// Forgets the statements kept for a connection (before it is removed).
+void Oublier_Requetes_Preparees(const QString &Nom_Connexion);
 
 // Runs one or several statements separated by ";". Errors raise Erreur_Telvane with the
 // server's message; the statements before the failing one stay executed.

@@ -8,7 +8,7 @@
 
 qint64 TTable_Transferts::Lire_Max_Transfert_ID()
 {
-    QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
+    QSqlQuery Q = Executer_Requete_Preparee(Connexion_Zeos(),
                                        QStringLiteral("SELECT GREATEST(COALESCE((SELECT MAX(Transfert_ID) FROM transfert_table), 0), "
                                                       "COALESCE((SELECT MAX(Transfert_ID) FROM transfert_archive_table), 0))"));
     return Q.next() ? Q.value(0).toLongLong() : 0;
@@ -24,7 +24,7 @@ int TTable_Transferts::Inserer(const Nouvelle_Ligne &L, qint64 &Compteur)
             throw Erreur_Telvane(QStringLiteral("plus aucun numéro de transaction disponible."));
         const int Transfert_ID = int(Compteur);
         try {
-            Executer_SQL(QStringLiteral("Insert Into Transfert_Table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
+            Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("Insert Into Transfert_Table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
                                         "Montant_Transfert, Supplement, Date, Heure, Status, Reponse, Choix, User_ID, DateHeure) "
                                         "Values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                          {Transfert_ID, L.Operateur_ID, L.Mode_ID, L.Correspondant_Num, L.Montant_Transfert, L.Supplement,
@@ -40,12 +40,12 @@ int TTable_Transferts::Inserer(const Nouvelle_Ligne &L, qint64 &Compteur)
 
 void TTable_Transferts::Ecrire_Message(int Transfert_ID, const QString &Message)
 {
-    Executer_SQL(QStringLiteral("UpDate Transfert_Table Set Message_Transfert=? WHERE Transfert_ID=?"), {Message, Transfert_ID});
+    Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table Set Message_Transfert=? WHERE Transfert_ID=?"), {Message, Transfert_ID});
 }
 
 void TTable_Transferts::Ecrire_Issue(int Transfert_ID, int Status, const QString &Message)
 {
-    Executer_SQL(QStringLiteral("UpDate Transfert_Table set Status=?, Message_Transfert=? WHERE Transfert_ID=?"),
+    Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table set Status=?, Message_Transfert=? WHERE Transfert_ID=?"),
                  {Status, Message, Transfert_ID});
 }
 
@@ -62,21 +62,21 @@ QString TTable_Transferts::Champ_Bonus(Soldes Cote)
 void TTable_Transferts::Ecrire_Soldes(int Transfert_ID, Soldes Cote, int Credit, int Bonus)
 {
     // The column names are our own constants; the values go in bound.
-    Executer_SQL(QStringLiteral("UpDate Transfert_Table Set ") + Champ_Credit(Cote) + QStringLiteral("=?,") + Champ_Bonus(Cote)
+    Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table Set ") + Champ_Credit(Cote) + QStringLiteral("=?,") + Champ_Bonus(Cote)
                      + QStringLiteral("=? WHERE Transfert_ID=?"),
                  {Credit, Bonus, Transfert_ID});
 }
 
 void TTable_Transferts::Ajouter_Echange(int Transfert_ID, const QString &Entree)
 {
-    Executer_SQL(QStringLiteral("UpDate Transfert_Table SET EchangeOp=CASE WHEN EchangeOp IS NULL "
+    Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table SET EchangeOp=CASE WHEN EchangeOp IS NULL "
                                 "OR EchangeOp='' THEN ? ELSE CONCAT(EchangeOp, ?) END WHERE Transfert_ID=?"),
                  {Entree, QStringLiteral("\r\n") + Entree, Transfert_ID});
 }
 
 void TTable_Transferts::Ecrire_Reception(int Transfert_ID, int Ancien_Credit, int Nouveau_Credit, const QString &Message)
 {
-    Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Ancien_Credit=?,Nouveau_Credit=?,Message_Transfert=? WHERE Transfert_ID=?"),
+    Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table SET Ancien_Credit=?,Nouveau_Credit=?,Message_Transfert=? WHERE Transfert_ID=?"),
                  {Ancien_Credit, Nouveau_Credit, Message, Transfert_ID});
 }
 
@@ -96,7 +96,7 @@ void TTable_Transferts::Ecrire_Nom_Message(int Transfert_ID, const QString &Nom,
 
 bool TTable_Transferts::Regler_Doute(int Transfert_ID, int Status)
 {
-    QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
+    QSqlQuery Q = Executer_Requete_Preparee(Connexion_Zeos(),
                                        QStringLiteral("UpDate Transfert_Table Set Status=? WHERE Transfert_ID=? AND Status=?"),
                                        {Status, Transfert_ID, Status_A_Regler});
     return Q.numRowsAffected() > 0;
@@ -104,7 +104,7 @@ bool TTable_Transferts::Regler_Doute(int Transfert_ID, int Status)
 
 std::optional<TTable_Transferts::Etat> TTable_Transferts::Lire_Etat(int Transfert_ID)
 {
-    QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
+    QSqlQuery Q = Executer_Requete_Preparee(Connexion_Zeos(),
                                        QStringLiteral("SELECT Status, Message_Transfert FROM Transfert_Table WHERE Transfert_ID=?"),
                                        {Transfert_ID});
     if (!Q.next())
@@ -114,7 +114,7 @@ std::optional<TTable_Transferts::Etat> TTable_Transferts::Lire_Etat(int Transfer
 
 std::optional<TTable_Transferts::Soldes_Ligne> TTable_Transferts::Lire_Soldes(int Transfert_ID)
 {
-    QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
+    QSqlQuery Q = Executer_Requete_Preparee(Connexion_Zeos(),
                                        QStringLiteral("SELECT Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus, Status "
                                                       "FROM Transfert_Table WHERE Transfert_ID=?"),
                                        {Transfert_ID});

@@ -73,9 +73,10 @@ Decision_Modele_Mobilis Analyser_Morceau_Modele_Mobilis(int Etat_Ligne, const QS
 Decision_Transfert_Mobilis Analyser_Reponse_Transfert_Mobilis(const Reponse_Modem &R, int Mode_ID, bool Annulation)
 {
     using S = Suite_Transfert_Mobilis;
-    if (R.Est_OK())
+    // The modem's OK, the SMS prompt, a leftover line: nothing of the outcome.
+    if (R.Sans_Issue())
         return {};
-    if (R.Nature == Nature_Reponse::Information && R.Prefixe == QLatin1String("+CMGS") && Mode_ID == Mode_Activation_Mobilis)
+    if (R.Est_Information(QLatin1StringView("+CMGS")) && Mode_ID == Mode_Activation_Mobilis)
         return {S::Activation_Envoyee, QString(), R.Texte};
 
     if (R.Nature == Nature_Reponse::USSD) {
@@ -141,7 +142,7 @@ Genre_Consultation_Mobilis Analyser_Reponse_Consultation_Mobilis(const Reponse_M
         if (R.Prefixe == QLatin1String("+CBC"))
             return G::Batterie;
     }
-    if (R.Est_OK())
+    if (R.Sans_Issue())
         return G::Ignorer;
     return G::Inattendue;
 }

@@ -14,52 +14,10 @@
 #include "engine/Nokia_Unit.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
 constexpr int Op = Operateur_Mobilis;
-
-// Until the framing hands typed replies on: the decoded text a parser is given, typed by
-// its lines (a modem result or information line, else the body of a USSD reply).
-Reponse_Modem Reponse_Depuis_Texte(const QString &Texte)
-{
-    Reponse_Modem R;
-    R.Texte = R.Texte_Recu = Texte;
-    static const QRegularExpression Fin_Ligne(QStringLiteral("[\r\n]+"));
-    static const QRegularExpression Erreur_CM(QStringLiteral("^\\+CM([ES]) ERROR:\\s*(\\d*)"));
-    static const QRegularExpression Information(QStringLiteral("^(\\+C(?:SQ|BC|MGS)):\\s*(.*)$"));
-    const QStringList Lignes = Texte.split(Fin_Ligne, Qt::SkipEmptyParts);
-    bool Que_OK = !Lignes.isEmpty();
-    for (const QString &Brute : Lignes) {
-        const QString L = Brute.trimmed();
-        if (L == QLatin1String("ERROR")) {
-            R.Nature = Nature_Reponse::Erreur;
-            return R;
-        }
-        if (const auto M = Erreur_CM.match(L); M.hasMatch()) {
-            R.Nature = M.captured(1) == u'E' ? Nature_Reponse::Erreur_CME : Nature_Reponse::Erreur_CMS;
-            bool Ok = false;
-            const int Code = M.captured(2).toInt(&Ok);
-            R.Code_Erreur = Ok ? Code : -1;
-            return R;
-        }
-        if (const auto M = Information.match(L); M.hasMatch()) {
-            R.Nature = Nature_Reponse::Information;
-            R.Prefixe = M.captured(1);
-            R.Valeur = M.captured(2).trimmed();
-            return R;
-        }
-        Que_OK = Que_OK && QString(L).remove(u' ') == QLatin1String("OK");
-    }
-    if (Que_OK) {
-        R.Nature = Nature_Reponse::OK;
-        return R;
-    }
-    R.Nature = Nature_Reponse::USSD;
-    R.Corps = Texte;
-    return R;
-}
 
 // The text of a reply as the row and the exchange keep it.
 QString Texte_De(const Reponse_Modem &R) { return R.Nature == Nature_Reponse::USSD && !R.Corps.isEmpty() ? R.Corps : R.Texte; }
@@ -74,7 +32,7 @@ void TExecution_Form::Mobilis_ModelTriggerAvail(const QByteArray &Octets)
     Sans_Fuite(Op, [&] {
         const QString Morceau = Majuscules_Ascii(Construire_Morceau_Port(Octets));
         Enregistrer_Trafic(Morceau + QStringLiteral(" (Lecture)"), Op);
-        const Decision_Modele_Mobilis D = Analyser_Morceau_Modele_Mobilis(Etat_Ligne[Op], Morceau);
+        const Decision_Modele_Mobilis D = Analyser_Morceau_Modele_Mobilis(Ligne(Op).Etat_Ligne, Morceau);
         switch (D.Suite) {
         case Suite_Modele_Mobilis::Ignorer:
             return;
@@ -125,15 +83,15 @@ void TExecution_Form::Demarrer_Lecture_SMS_Mobilis()
 
 // ----- Transfers and bills -------------------------------------------------------------------------
 
-void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const QString &R) { Traiter_Transfert_Mobilis(Reponse_Depuis_Texte(R), false); }
+void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Traiter_Transfert_Mobilis(R, false); }
 
-void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const QString &R) { Traiter_Transfert_Mobilis(Reponse_Depuis_Texte(R), true); }
+void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Traiter_Transfert_Mobilis(R, true); }
 
 void TExecution_Form::Traiter_Transfert_Mobilis(const Reponse_Modem &R, bool Annulation)
 {
     Enregistrer_Trafic(QStringLiteral("Flexy_Traitement_Mobilis"), Op);
     Ajouter_ValeurChamp(Op, Texte_De(R));
-    TOperation_Courante &O = Operation_Courante[Op];
+    TOperation_Courante &O = Ligne(Op).Operation_Courante;
     const Decision_Transfert_Mobilis D = Analyser_Reponse_Transfert_Mobilis(R, O.Mode_ID, Annulation);
     switch (D.Suite) {
     case Suite_Transfert_Mobilis::Ignorer:
@@ -164,7 +122,7 @@ void TExecution_Form::Traiter_Transfert_Mobilis(const Reponse_Modem &R, bool Ann
         // The activation SMS may have used the activation port.
         if (Com_Mobilis != 0 && Mobilis_Envoi->ComNumber() != Com_Mobilis)
             Mobilis_Envoi->Set_ComNumber(Com_Mobilis);
-        Etat_Ligne[Op] = Etat_Repos;
+        Ligne(Op).Etat_Ligne = Etat_Repos;
         Lancer_Operation_Suivante(Op);
         emit Activation_Mobilis_Terminee();
         return;
@@ -177,12 +135,12 @@ void TExecution_Form::Traiter_Transfert_Mobilis(const Reponse_Modem &R, bool Ann
 
 // ----- Balance, signal and battery ------------------------------------------------------------------
 
-void TExecution_Form::Consultation_Traitement_Mobilis(const QString &R) { Traiter_Consultation_Mobilis(Reponse_Depuis_Texte(R)); }
+void TExecution_Form::Consultation_Traitement_Mobilis(const Reponse_Modem &R) { Traiter_Consultation_Mobilis(R); }
 
 void TExecution_Form::Traiter_Consultation_Mobilis(const Reponse_Modem &R)
 {
     Enregistrer_Trafic(QStringLiteral("Consultation_Traitement_Mobilis"), Op);
-    switch (Analyser_Reponse_Consultation_Mobilis(R, Compteur_Consultation[Op], Codages_Texte_USSD[Op])) {
+    switch (Analyser_Reponse_Consultation_Mobilis(R, Ligne(Op).Compteur_Consultation, Ligne(Op).Codages_Texte_USSD)) {
     case Genre_Consultation_Mobilis::Attente_SMS_Solde:
         Relancer_Timer(AttenteReponse_MobilisTimer);
         Heure_Demande_Solde = Horloge_Moteur::Maintenant();
@@ -191,11 +149,11 @@ void TExecution_Form::Traiter_Consultation_Mobilis(const Reponse_Modem &R)
         Envoyer_Requette_CSQ(Op);
         return;
     case Genre_Consultation_Mobilis::Codage_Septets:
-        Codages_Texte_USSD[Op] = Codage_Septets;
+        Ligne(Op).Codages_Texte_USSD = Codage_Septets;
         Envoyer_Requette_Credit(Op);
         return;
     case Genre_Consultation_Mobilis::Redemander:
-        ++Compteur_Consultation[Op];
+        ++Ligne(Op).Compteur_Consultation;
         Envoyer_Requette_Credit(Op);
         return;
     case Genre_Consultation_Mobilis::Abandonner:
@@ -212,8 +170,8 @@ void TExecution_Form::Traiter_Consultation_Mobilis(const Reponse_Modem &R)
         Arreter_Timer(Attente_Mobilis_Timer);
         Affichage().Afficher_Niveau_Batterie(Op, Niveau, En_Charge);
         Affichage().Afficher_Attente(Op, QStringLiteral("Prèt à envoyer"));
-        Etat_Ligne[Op] = Etat_Repos;
-        Ligne_Occupee[Op] = false;
+        Ligne(Op).Etat_Ligne = Etat_Repos;
+        Ligne(Op).Ligne_Occupee = false;
         Envoyer_la_requette_Mobilis();
         return;
     }
@@ -235,8 +193,8 @@ void TExecution_Form::Abandonner_Consultation_Mobilis()
     A.Afficher_Attente(Op, Probleme);
     Jouer_Son(QStringLiteral("Echec"));
     Arreter_Timer(Attente_Mobilis_Timer);
-    Etat_Ligne[Op] = Etat_Repos;
-    Ligne_Occupee[Op] = false;
+    Ligne(Op).Etat_Ligne = Etat_Repos;
+    Ligne(Op).Ligne_Occupee = false;
     Envoyer_la_requette_Mobilis();
 }
 
@@ -285,39 +243,39 @@ void TExecution_Form::Traitement_SMS_Mobilis(const QString &Texte, const QDateTi
         Solde_SMS_Annonce = false;
         Soldes_Mobilis = L.Soldes;
         Soldes_Mobilis_Connus = true;
-        Total_Precedent[Op] = Total_Actuel[Op];
-        Total_Actuel[Op] = Total_Soldes(Soldes_Mobilis);
+        Ligne(Op).Total_Precedent = Ligne(Op).Total_Actuel;
+        Ligne(Op).Total_Actuel = Total_Soldes(Soldes_Mobilis);
         break;
     case Genre_SMS_Mobilis::Confirmation: {
         if (Soldes_Mobilis_Connus) {
-            Total_Precedent[Op] = Total_Soldes(Soldes_Mobilis);
+            Ligne(Op).Total_Precedent = Total_Soldes(Soldes_Mobilis);
             // The code as stored now: a confirmation may come before any transfer of this run.
             Code_Distributeur_Mobilis = Lire_Code_Distributeur_Mobilis(Code_Distributeur_Mobilis);
             Soldes_Mobilis = Debiter_Distributeur(Soldes_Mobilis, Code_Distributeur_Mobilis, L.Montant);
-            Total_Actuel[Op] = Total_Soldes(Soldes_Mobilis);
+            Ligne(Op).Total_Actuel = Total_Soldes(Soldes_Mobilis);
         }
         const int I = Chercher_Confirmation_Mobilis(Attentes_SMS_Mobilis(), L.Numero, L.Montant);
         if (I >= 0) {
             const int Id = MobilisReponseOp.Valeur(I, QStringLiteral("Transfert_ID")).toInt();
             MobilisReponseOp.Supprimer_Ligne(I);
-            Ecrire_Issue_SMS_Mobilis(Id, Status_Succes, Texte, Total_Precedent[Op], Total_Actuel[Op]);
+            Ecrire_Issue_SMS_Mobilis(Id, Status_Succes, Texte, Ligne(Op).Total_Precedent, Ligne(Op).Total_Actuel);
             Jouer_Son(QStringLiteral("Succes"));
         } else {
             Enregistrer_Trafic(QStringLiteral("Confirmation sans transfert en attente (%1, %2 DA)").arg(L.Numero).arg(L.Montant), Op);
         }
-        Regler_Alerte_Credit(Op, Total_Actuel[Op]);
+        Regler_Alerte_Credit(Op, Ligne(Op).Total_Actuel);
         break;
     }
     case Genre_SMS_Mobilis::Credit_Recu:
         Ajouter_Ligne_Credit_Recu_Mobilis(Texte, L.Numero, L.Montant, Date_SMS);
         break;
     case Genre_SMS_Mobilis::Echec: {
-        Total_Precedent[Op] = Total_Actuel[Op];
+        Ligne(Op).Total_Precedent = Ligne(Op).Total_Actuel;
         const int I = Chercher_Echec_Mobilis(Attentes_SMS_Mobilis(), Date_SMS);
         if (I >= 0) {
             const int Id = MobilisReponseOp.Valeur(I, QStringLiteral("Transfert_ID")).toInt();
             MobilisReponseOp.Supprimer_Ligne(I);
-            Ecrire_Issue_SMS_Mobilis(Id, Status_Echec, Texte, Total_Actuel[Op], Total_Actuel[Op]);
+            Ecrire_Issue_SMS_Mobilis(Id, Status_Echec, Texte, Ligne(Op).Total_Actuel, Ligne(Op).Total_Actuel);
         } else {
             Enregistrer_Trafic(QStringLiteral("Avis d'échec sans transfert en attente à moins de %1 s").arg(Ecart_Max_Echec), Op);
         }

@@ -13,7 +13,7 @@ void TExecution_Form::Envoyer_Reponse(int Operateur_ID, const QString &Reponse)
     if (!Envoyer_Commande_AT(Commande, Operateur_ID))
         return;
     // Kept as the last command: a re-send after "ERROR" repeats the answer.
-    Derniere_Commande[Operateur_ID] = Commande;
+    Ligne(Operateur_ID).Derniere_Commande = Commande;
     // Answering a menu with its cancel option confirms nothing.
     if (!Annulation_Active(Operateur_ID))
         procedure_Confirmation(Operateur_ID);

@@ -10,6 +10,7 @@
 #include "data/Procedures_SQL.h"
 #include "engine/Execution_Unit.h"
 #include "operations/Numero_Unit.h"
+#include "operations/Sellect_Num_Unit.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -327,7 +328,7 @@ TOperation_Form::TOperation_Form(QWidget *Parent) : QDialog(Parent)
         return Port ? Port->ComNumber() : 0;
     };
     // Nothing chosen until the windows behind them are set.
-    Afficher_Liste_Numeros = [](const QString &) { return Choix_Liste_Numeros{}; };
+    Afficher_Liste_Numeros = Afficher_Sellect_Num_Form;
     Afficher_Choix_Client = [] { return Choix_Client{}; };
 
     Configuration_Operateur(0);

@@ -119,6 +119,10 @@ void Port_Serie::Erreur_Survenue(QSerialPort::SerialPortError Erreur)
 {
     if (Erreur == QSerialPort::NoError)
         return;
+    // A device that has gone is unplugged, whatever Qt calls it: after a pseudo-terminal's
+    // hang-up it may report a ReadError (with a stale errno) again and again instead.
+    if ((Erreur == QSerialPort::ReadError || Erreur == QSerialPort::WriteError) && Chemin_Port(FComNumber).isEmpty())
+        Erreur = QSerialPort::ResourceError;
     FMessage_Erreur = QStringLiteral("Erreur du port COM%1 : %2").arg(FComNumber).arg(FPort.errorString());
     const QString Message = FMessage_Erreur;
     FPort.clearError();

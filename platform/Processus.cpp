@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 QString Nom_Processus(const QString &NomExe)
 {
@@ -134,4 +135,27 @@ bool Lancer_Programme(const QString &Programme, const QStringList &Arguments, co
     if (Chemin.isEmpty() || !QFileInfo(Chemin).isExecutable())
         return false;
     return QProcess::startDetached(Chemin, Arguments, Repertoire);
+}
+
+bool Terminer_Processus_Chemin(const QString &Chemin, int Attente_Ms)
+{
+    const QString Cible = QFileInfo(Chemin).canonicalFilePath();
+    if (Cible.isEmpty() || !QFileInfo(Chemin).isAbsolute())
+        return false;
+    bool Trouve = false;
+    const QStringList Entrees = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &Entree : Entrees) {
+        bool Ok = false;
+        const pid_t Pid = Entree.toInt(&Ok);
+        if (!Ok || Pid == ::getpid())
+            continue;
+        const QFileInfo Dossier(QStringLiteral("/proc/") + Entree);
+        if (Dossier.ownerId() != ::getuid())
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(Pid)).symLinkTarget() != Cible || !Existe(Pid))
+            continue;
+        Trouve = true;
+        Terminer_Pid(Pid, Attente_Ms);
+    }
+    return Trouve;
 }

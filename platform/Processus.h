@@ -28,3 +28,8 @@ bool Terminer_Pid(pid_t Pid, int Attente_Ms = 5000);
 // then on the PATH; ".exe" is dropped. False when it could not be started.
 bool Lancer_Programme(const QString &Programme, const QStringList &Arguments = {},
                       const QString &Repertoire = QString());
+
+// Ends the processes of this user whose executable is exactly Chemin (a full path);
+// a process of the same name elsewhere, or another user's, is left alone. True when at
+// least one was found.
+bool Terminer_Processus_Chemin(const QString &Chemin, int Attente_Ms = 5000);

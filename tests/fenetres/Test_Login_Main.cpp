@@ -88,7 +88,7 @@ TEST_F(Fenetres, Connexion_Table_De_Cas)
             EXPECT_TRUE(Principale.isVisible());
             EXPECT_EQ(Form_Principale(), &Principale);
             EXPECT_EQ(UserName_Connecte, QString(C.Utilisateur).toUpper());
-            EXPECT_EQ(Password_Connecte, C.Mot);
+            EXPECT_TRUE(Login.Password_Edit->text().isEmpty()); // no clear copy once signed in
             EXPECT_EQ(Lire_Dernier_Utilisateur(), C.Utilisateur); // proposed unchanged next time
             EXPECT_EQ(Principale.User_List_Button->isVisible(), QString(C.Utilisateur) == "ADMIN");
             EXPECT_EQ(Principale.Parametres_Button->isVisibleTo(&Principale), QString(C.Utilisateur) == "ADMIN");

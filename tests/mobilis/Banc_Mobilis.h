@@ -71,7 +71,7 @@ protected:
     bool Attendre(const std::function<bool()> &Condition, int Ms = 6000) { return QTest::qWaitFor(Condition, Ms); }
     bool Attendre_Ligne_Au_Repos(int Ms = 8000)
     {
-        return Attendre([&] { return M->Mobilis_List.IsEmpty() && M->Etat_Ligne[Op] == Etat_Repos && !M->Ligne_Occupee[Op]; }, Ms);
+        return Attendre([&] { return M->Mobilis_List.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; }, Ms);
     }
 
     int Operation(int Montant, const QString &N = QString())

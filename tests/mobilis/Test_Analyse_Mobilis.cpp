@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
     Reponses, Transfert_Mobilis,
     ::testing::Values(
         Cas_Transfert{"OK_Du_Modem", De_Nature(Nature_Reponse::OK, "OK"), Mode_Transfert, false, ST::Ignorer, ""},
+        Cas_Transfert{"Invite_Du_SMS_D_Activation", De_Nature(Nature_Reponse::Invite_SMS, "> "), Mode_Activation_Mobilis, false,
+                      ST::Ignorer, ""},
+        Cas_Transfert{"Ligne_Restante", De_Nature(Nature_Reponse::Texte, "AT"), Mode_Transfert, false, ST::Ignorer, ""},
         Cas_Transfert{"Menu_Confirmer", USSD("RECHARGER 1000 DA VERS 0661234567\r\n1:CONFIRMER\r\n2:ANNULER", 1),
                       Mode_Transfert, false, ST::Repondre_Menu, "1"},
         Cas_Transfert{"Menu_Pour_Confirmer", USSD("RECHARGER 1000 DA VERS 0661234567\r\n1 POUR CONFIRMER\r\n2 POUR ANNULER", 1),

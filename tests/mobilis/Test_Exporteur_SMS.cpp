@@ -73,5 +73,5 @@ TEST_F(Exporteur, Confirmation_Du_Reseau_Jusqu_A_La_Ligne)
     ASSERT_TRUE(Attendre([&] { return !X.En_Cours(); }));
     Lecteur.LectSmsTTimer();
     EXPECT_EQ(X.Messages_Exportes(), 1);
-    EXPECT_EQ(M->Journal_Trafic[Op].Lignes().filter(QStringLiteral("Traitement_SMS_Mobilis : ")).size(), 1);
+    EXPECT_EQ(M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("Traitement_SMS_Mobilis : ")).size(), 1);
 }

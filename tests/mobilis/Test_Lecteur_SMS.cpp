@@ -160,7 +160,7 @@ protected:
         ASSERT_TRUE(F.open(QIODevice::ReadWrite));
         ASSERT_TRUE(F.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(Secondes), QFileDevice::FileModificationTime));
     }
-    QStringList Traites() const { return M->Journal_Trafic[Op].Lignes().filter(QStringLiteral("Traitement_SMS_Mobilis : ")); }
+    QStringList Traites() const { return M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("Traitement_SMS_Mobilis : ")); }
     static QStringList Cles()
     {
         QSqlQuery Q(Base());

@@ -95,12 +95,12 @@ TEST_F(Mobilis, Credit_Recu_N_Interrompt_Pas_Un_Transfert)
     M->Attente_SMS_Solde = true; // a balance SMS is already awaited: no balance request before
     const int Id = Operation(1000);
     ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete); }));
-    ASSERT_EQ(M->Etat_Ligne[Op], Etat_Operation_Envoyee);
+    ASSERT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Operation_Envoyee);
 
     const QString SMS = QStringLiteral("VOUS AVEZ RECU 2000 DA DU 0661000111 SUR VOTRE COMPTE POSTE. TRANSACTION 77");
     const QDateTime Date_SMS = T0.addSecs(-30);
     M->Traitement_SMS_Mobilis(SMS, Date_SMS);
-    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Operation_Envoyee);
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Operation_Envoyee);
     const int Recu = M->Dernier_Transfert_ID;
     ASSERT_GT(Recu, Id);
     const QVariantMap L = Ligne_Stockee(Recu);
@@ -131,7 +131,7 @@ TEST_F(Mobilis, Solde_Par_SMS_Sans_Annonce_Ne_Mesure_Pas_La_Latence)
     M->Traitement_SMS_Mobilis(SMS_Solde, T0.addSecs(-5000));
     EXPECT_EQ(Latence_Mobilis, 12);
     EXPECT_TRUE(M->Soldes_Mobilis_Connus);
-    EXPECT_EQ(M->Total_Actuel[Op], 15500);
+    EXPECT_EQ(M->Ligne(Op).Total_Actuel, 15500);
     EXPECT_EQ(Textes_Soldes()[0], QStringLiteral(" 10 000 DA"));
     EXPECT_EQ(Sons.count(QStringLiteral("Credit")), 1);
 }
@@ -171,15 +171,15 @@ TEST_P(Modele_Mobilis_Bout, Detection)
 
     M->Envoyer_Requette_CONSTRUCTEUR(Op);
     if (!C.Nokia) {
-        ASSERT_TRUE(Attendre([&] { return M->Journal_Trafic[Op].Lignes().filter(QStringLiteral("(Lecture)")).size() >= 1; }));
+        ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("(Lecture)")).size() >= 1; }));
         QTest::qWait(200);
-        EXPECT_EQ(M->Etat_Ligne[Op], Etat_Constructeur);
+        EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Constructeur);
         EXPECT_FALSE(M->Modele_Nokia);
         EXPECT_EQ(Modems[Op]->Commandes_Recues(), QStringList{"AT+CGMI"});
         return;
     }
     ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"*632#\",15")); }))
-        << Modems[Op]->Commandes_Recues().join(u'|').toStdString() << "\n" << M->Journal_Trafic[Op].Lignes().join(u'\n').toStdString();
+        << Modems[Op]->Commandes_Recues().join(u'|').toStdString() << "\n" << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
     EXPECT_TRUE(M->Modele_Nokia);
     EXPECT_EQ(M->IMEI_Mobilis, QStringLiteral("351234567890123"));
     const QStringList Debut = Modems[Op]->Commandes_Recues().mid(0, 3);
@@ -203,20 +203,20 @@ INSTANTIATE_TEST_SUITE_P(Telephones, Modele_Mobilis_Bout,
 // distributor code stored now pays (a confirmation that settles no transfer still counts).
 TEST_F(Mobilis, Confirmation_Sans_Transfert_Et_Code_Du_Distributeur)
 {
-    M->Total_Actuel[Op] = 7000; // loaded from the newest rows at start
+    M->Ligne(Op).Total_Actuel = 7000; // loaded from the newest rows at start
     M->Traitement_SMS_Mobilis(Confirmation, T0);
-    EXPECT_EQ(M->Total_Actuel[Op], 7000);
+    EXPECT_EQ(M->Ligne(Op).Total_Actuel, 7000);
     EXPECT_FALSE(M->Soldes_Mobilis_Connus);
     EXPECT_EQ(Sons.count(QStringLiteral("Succes")), 0);
 
     M->Traitement_SMS_Mobilis(SMS_Solde, T0);
-    EXPECT_EQ(M->Total_Precedent[Op], 7000);
-    EXPECT_EQ(M->Total_Actuel[Op], 15500);
+    EXPECT_EQ(M->Ligne(Op).Total_Precedent, 7000);
+    EXPECT_EQ(M->Ligne(Op).Total_Actuel, 15500);
     Ecrire_Code_Distributeur_Mobilis(QStringLiteral("05"));
     M->Traitement_SMS_Mobilis(QStringLiteral("VOUS AVEZ RECHARGE UN MONTANT DE 200 DA VERS LE 770000000. TRANSACTION 1"), T0);
     EXPECT_EQ(Textes_Soldes(), (QStringList{" 10 000 DA", " 2 000 DA", " 3 000 DA", " 0 DA", " 300 DA"}));
-    EXPECT_EQ(M->Total_Precedent[Op], 15500);
-    EXPECT_EQ(M->Total_Actuel[Op], 15300);
+    EXPECT_EQ(M->Ligne(Op).Total_Precedent, 15500);
+    EXPECT_EQ(M->Ligne(Op).Total_Actuel, 15300);
     EXPECT_EQ(Compter(QStringLiteral("transfert_table")), 0);
 }
 

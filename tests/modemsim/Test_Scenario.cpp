@@ -114,7 +114,6 @@ TEST(Scenario, Fautes_Signalees_Avec_Leur_Ligne)
 
 TEST(Scenario, Exemple_Livre_Lisible)
 {
-    // From the tests' source folder: __FILE__ may be relative to another build folder.
     const QString Fichier = QStringLiteral(TELVANE_SOURCE_TESTS "/../tools/modemsim/exemple.txt");
     Scenario_Modem S;
     QString Erreur;

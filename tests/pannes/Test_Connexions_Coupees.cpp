@@ -5,6 +5,7 @@
 
 #include "data/Connexions_Unit.h"
 #include "data/Procedures_SQL.h"
+#include "data/Table_Transferts.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -116,4 +117,23 @@ TEST_F(Connexions_Coupees, Une_Connexion_Coupee_Au_Repos_Sert_Des_La_Premiere_In
     }
     EXPECT_EQ(Get_Valeur_Champ(QStringLiteral("Status"), QStringLiteral("Transfert_Table"), QStringLiteral("Transfert_ID=?"), {9001}),
               QStringLiteral("2"));
+}
+
+TEST_F(Connexions_Coupees, Instruction_Gardee_Preparee_De_Nouveau_Apres_Coupure)
+{
+    // The engine's statements are prepared once per connection and kept: after a cut, the
+    // connection opened anew prepares them again instead of running a dead statement.
+    TTable_Transferts::Ecrire_Issue(9001, 3, QStringLiteral("premier"));
+    const int Avant = Identifiant(Connexion_Zeos());
+    Couper(Avant);
+    EXPECT_NO_THROW(TTable_Transferts::Ecrire_Issue(9001, 2, QStringLiteral("après la coupure")));
+    EXPECT_NE(Identifiant(Connexion_Zeos()), Avant);
+    const auto Etat = TTable_Transferts::Lire_Etat(9001);
+    ASSERT_TRUE(Etat);
+    EXPECT_EQ(Etat->Status.toInt(), 2);
+    EXPECT_EQ(Etat->Message_Transfert, QStringLiteral("après la coupure"));
+    // Run again on the same connection, a kept statement takes its new values.
+    TTable_Transferts::Ecrire_Message(9001, QStringLiteral("un"));
+    TTable_Transferts::Ecrire_Message(9001, QStringLiteral("deux"));
+    EXPECT_EQ(TTable_Transferts::Lire_Etat(9001)->Message_Transfert, QStringLiteral("deux"));
 }

@@ -1,0 +1,279 @@
+// The update window against a web server on the loopback, and the helper program.
+#include "Environnement_Test.h"
+#include "Serveur_HTTPS_Test.h"
+#include "Signataire_Test.h"
+#include "common/Archive_Mise_A_Jour.h"
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Reglages_Reseau.h"
+#include "ui/SoftUpDate_Unit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+const QByteArray Nouvelle_Version = "01209912311200\r\n";
+
+struct Lancement {
+    QString Programme;
+    QStringList Arguments;
+};
+
+class Mise_A_Jour : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Serveur.Pret());
+        ASSERT_TRUE(Editeur.Nouvelle_Cle());
+        Serveur.Approuver();
+        Reglages_Reseau R;
+        R.Adresse_Mise_A_Jour = Serveur.Base();
+        R.Cle_Publique_Mise_A_Jour = Editeur.Dossier.filePath("cle_publique.pem");
+        R.Delai_Ms = 5000;
+        ASSERT_TRUE(Ecrire_Reglages_Reseau(R));
+        Prog.Ecrire("Telvane", "ancien");
+        Prog.Ecrire("Lisez_moi.txt", "v1");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TELVANE_PROGRAM_DIR "/Delete"), Prog.Fichier("Delete")));
+        Definir_Fin_Programme([this] { Fin_Programme = true; });
+        Fenetre = std::make_unique<TSoftUpDate_Form>();
+        Fenetre->Operation_En_Cours = [] { return false; };
+        Fenetre->Lancer_Assistant = [this](const QString &P, const QStringList &A) {
+            Lances << Lancement{P, A};
+            return true;
+        };
+    }
+    void TearDown() override { Definir_Fin_Programme({}); }
+
+    void Publier(const QByteArray &Archive, const QByteArray &Signature_Archive, const QByteArray &Version = Nouvelle_Version)
+    {
+        Serveur.Definir("/Version", {200, Version});
+        if (!Version.isEmpty())
+            Serveur.Definir("/Version.sig", {200, Editeur.Signer(Version)});
+        Serveur.Definir("/Update.z", {200, Archive});
+        Serveur.Definir("/Update.z.sig", {200, Signature_Archive});
+    }
+    void Publier(const QByteArray &Archive) { Publier(Archive, Editeur.Signer(Archive)); }
+
+    // Clicks the button, answers Yes, and waits for the run to end.
+    void Lancer()
+    {
+        Fenetre->show();
+        QSignalSpy Fin(Fenetre.get(), &TSoftUpDate_Form::Mise_A_Jour_Terminee);
+        Fenetre->Update_Button->click();
+        if (Fenetre->En_Cours())
+            ASSERT_TRUE(Fin.wait(15000));
+    }
+
+    QStringList Contenu_Programme() const
+    {
+        return QDir(Prog.Chemin()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    Dossier_Programme_Temporaire Prog;
+    Serveur_HTTPS_Test Serveur;
+    Signataire Editeur;
+    Repondeur_Scripte Repondeur{{Reponse_Dialogue::Oui}};
+    std::unique_ptr<TSoftUpDate_Form> Fenetre;
+    QList<Lancement> Lances;
+    bool Fin_Programme = false;
+};
+
+QByteArray Archive_De_Publication()
+{
+    return Ecrire_Archive_Mise_A_Jour(
+        {{QString(), QStringLiteral("Telvane"), 0, "#!/bin/sh\necho nouveau > \"$(dirname \"$0\")/demarre\"\n"},
+         {QString(), QStringLiteral("Lisez_moi.txt"), 0, "v2"},
+         {QStringLiteral("Sound"), QStringLiteral("Succes.Wav"), 0, "son2"}});
+}
+
+QByteArray Lire(const QString &Chemin)
+{
+    QFile F(Chemin);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+} // namespace
+
+TEST_F(Mise_A_Jour, Telechargee_Verifiee_Deplacee_Puis_Terminee_Par_L_Assistant)
+{
+    Publier(Archive_De_Publication());
+    Lancer();
+    EXPECT_TRUE(Repondeur.Textes().size() == 1) << Repondeur.Textes().join(" | ").toStdString();
+    ASSERT_TRUE(Fin_Programme);
+    ASSERT_EQ(Lances.size(), 1);
+    EXPECT_EQ(Lances[0].Programme, Prog.Fichier("Delete"));
+    EXPECT_EQ(Fenetre->Label3->text(), "0 Mo sur 0 Mo Terminé!");
+    EXPECT_EQ(Fenetre->Label5->text(), "Décompression terminée!");
+    // The program moved the top-level files; its own executable and the sub-folders wait.
+    EXPECT_EQ(Lire(Prog.Fichier("Lisez_moi.txt")), "v2");
+    EXPECT_EQ(Lire(Prog.Fichier("Telvane")), "ancien");
+    EXPECT_EQ(Lire(Prog.Fichier("UpDateTemp/Sound/Succes.Wav")), "son2");
+    EXPECT_TRUE(QDir(Prog.Fichier("UpDateTemp")).entryList(QStringList{"*.z"}, QDir::Files).isEmpty());
+    EXPECT_EQ(Serveur.Compter("/Update.z"), 1);
+
+    // The helper, for real, once "the program" (a short process here) has stopped.
+    QProcess Programme;
+    Programme.start(QStringLiteral("sleep"), {QStringLiteral("0.3")});
+    ASSERT_TRUE(Programme.waitForStarted());
+    QStringList Arguments = Lances[0].Arguments;
+    Arguments[Arguments.indexOf("--pid") + 1] = QString::number(Programme.processId());
+    QProcess Assistant;
+    Assistant.start(Lances[0].Programme, Arguments);
+    ASSERT_TRUE(Assistant.waitForStarted());
+    ASSERT_TRUE(Programme.waitForFinished(5000));
+    ASSERT_TRUE(Assistant.waitForFinished(10000));
+    EXPECT_EQ(Assistant.exitCode(), 0) << Assistant.readAllStandardError().toStdString();
+    EXPECT_EQ(Lire(Prog.Fichier("Sound/Succes.Wav")), "son2");
+    EXPECT_FALSE(QFileInfo::exists(Prog.Fichier("UpDateTemp")));
+    // The new program was started by its full path.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(Prog.Fichier("demarre")); }, 5000));
+}
+
+struct Cas_Refus {
+    const char *Nom;
+    const char *Message;
+};
+
+class Mise_A_Jour_Refusee : public Mise_A_Jour, public ::testing::WithParamInterface<Cas_Refus> {};
+
+TEST_P(Mise_A_Jour_Refusee, Rien_N_Est_Deplace_Et_Le_Programme_Continue)
+{
+    const std::string Cas = GetParam().Nom;
+    const QByteArray Archive = Archive_De_Publication();
+    Signataire Autre;
+    ASSERT_TRUE(Autre.Nouvelle_Cle());
+    if (Cas == "archive_alteree") {
+        QByteArray Alteree = Archive;
+        Alteree[Alteree.size() - 3] = char(Alteree.at(Alteree.size() - 3) ^ 0x40);
+        Publier(Alteree, Editeur.Signer(Archive));
+    } else if (Cas == "signature_d_une_autre_cle") {
+        Publier(Archive, Autre.Signer(Archive));
+    } else if (Cas == "version_signee_par_une_autre_cle") {
+        Publier(Archive);
+        Serveur.Definir("/Version.sig", {200, Autre.Signer(Nouvelle_Version)});
+    } else if (Cas == "membre_qui_remonte") {
+        Publier(Ecrire_Archive_Mise_A_Jour({{QString(), QStringLiteral("Lisez_moi.txt"), 0, "v2"},
+                                            {QStringLiteral("../.."), QStringLiteral("x"), 0, "x"}}));
+    } else if (Cas == "archive_tronquee") {
+        Publier(Archive.left(Archive.size() - 5));
+    } else if (Cas == "connexion_perdue") {
+        Publier(Archive);
+        Serveur.Definir("/Update.z", {200, Archive, true});
+    } else if (Cas == "signature_absente") {
+        Publier(Archive);
+        Serveur.Definir("/Update.z.sig", {404, "absent"});
+    }
+    const QStringList Avant = Contenu_Programme();
+    Lancer();
+    EXPECT_EQ(Repondeur.Textes().value(1), QString::fromUtf8(GetParam().Message));
+    EXPECT_FALSE(Fin_Programme);
+    EXPECT_TRUE(Lances.isEmpty());
+    EXPECT_EQ(Contenu_Programme(), Avant);
+    EXPECT_EQ(Lire(Prog.Fichier("Lisez_moi.txt")), "v1");
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(Prog.Chemin()).dir().filePath("x")));
+    EXPECT_TRUE(Fenetre->Update_Button->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Mise_A_Jour_Refusee,
+    ::testing::Values(
+        Cas_Refus{"archive_alteree", "La mise à jour n'est pas signée par l'éditeur du logiciel: elle n'a pas été installée!"},
+        Cas_Refus{"signature_d_une_autre_cle", "La mise à jour n'est pas signée par l'éditeur du logiciel: elle n'a pas été installée!"},
+        Cas_Refus{"version_signee_par_une_autre_cle", "La mise à jour n'est pas signée par l'éditeur du logiciel: elle n'a pas été installée!"},
+        Cas_Refus{"membre_qui_remonte", "Le fichier de la mise à jour contient un chemin interdit!"},
+        Cas_Refus{"archive_tronquee", "Le fichier de la mise à jour est incomplet!"},
+        Cas_Refus{"connexion_perdue", "Le téléchargement de la mise à jour a échoué: rien n'a été installé!"},
+        Cas_Refus{"signature_absente", "Le téléchargement de la mise à jour a échoué: rien n'a été installé!"}),
+    [](const auto &Info) { return std::string(Info.param.Nom); });
+
+struct Cas_Version {
+    const char *Nom;
+    QByteArray Corps;
+};
+
+class Version_A_Jour : public Mise_A_Jour, public ::testing::WithParamInterface<Cas_Version> {};
+
+TEST_P(Version_A_Jour, Rien_N_Est_Telecharge)
+{
+    Publier(Archive_De_Publication(), Editeur.Signer(Archive_De_Publication()), GetParam().Corps);
+    Lancer();
+    EXPECT_EQ(Repondeur.Textes().value(1), "Votre logiciel est à jour!");
+    EXPECT_EQ(Serveur.Requetes(), QStringList{"/Version"});
+    EXPECT_FALSE(Fenetre->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Version_A_Jour,
+                         ::testing::Values(Cas_Version{"CR_LF", "01202504271009\r\n"},
+                                           Cas_Version{"LF_seul", "01202504271009\n"},
+                                           Cas_Version{"sans_fin_de_ligne", "01202504271009"},
+                                           Cas_Version{"vide", ""}),
+                         [](const auto &Info) { return std::string(Info.param.Nom); });
+
+TEST_F(Mise_A_Jour, Un_Certificat_Inconnu_Est_Refuse)
+{
+    Serveur_HTTPS_Test Imposteur; // its certificate is trusted by nobody
+    ASSERT_TRUE(Imposteur.Pret());
+    Imposteur.Definir("/Version", {200, Nouvelle_Version});
+    Reglages_Reseau R = Lire_Reglages_Reseau();
+    R.Adresse_Mise_A_Jour = Imposteur.Base();
+    ASSERT_TRUE(Ecrire_Reglages_Reseau(R));
+    Lancer();
+    EXPECT_EQ(Repondeur.Textes().value(1), "Vous avez un problème dans votre connection internet!");
+    EXPECT_TRUE(Fenetre->Probleme_Connexion());
+    EXPECT_TRUE(Imposteur.Requetes().isEmpty());
+}
+
+TEST_F(Mise_A_Jour, Refusee_Sans_Requete)
+{
+    Publier(Archive_De_Publication());
+    // Answering No: nothing happens, the window stays open.
+    Repondeur_Scripte Non{{Reponse_Dialogue::Non}};
+    Fenetre->show();
+    Fenetre->Update_Button->click();
+    EXPECT_TRUE(Fenetre->isVisible());
+    EXPECT_FALSE(Fenetre->En_Cours());
+
+    struct Cas {
+        const char *Nom;
+        std::function<void()> Preparer;
+        QString Message;
+    };
+    const QList<Cas> Table{
+        {"ligne_occupee", [this] { Fenetre->Operation_En_Cours = [] { return true; }; },
+         "Une opération est en cours sur une ligne: lancez la mise à jour quand elle sera terminée!"},
+        {"adresse_vide", [this] { Fenetre->Operation_En_Cours = [] { return false; }; Ecrire_Reglages_Reseau({}); },
+         "Aucune adresse de mise à jour n'est configurée!"},
+        {"adresse_en_clair",
+         [] {
+             Reglages_Reseau R;
+             R.Adresse_Mise_A_Jour = "http://localhost:1";
+             Ecrire_Reglages_Reseau(R);
+         },
+         "L'adresse de mise à jour doit commencer par https://!"},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        Repondeur_Scripte Oui{{Reponse_Dialogue::Oui}};
+        C.Preparer();
+        Lancer();
+        EXPECT_EQ(Oui.Textes().value(1), C.Message);
+    }
+    EXPECT_TRUE(Serveur.Requetes().isEmpty());
+}
+
+TEST(Mise_A_Jour_Textes, Version_Et_Progression)
+{
+    EXPECT_EQ(TSoftUpDate_Form::Lire_Version("0120\r\n"), "0120");
+    EXPECT_EQ(TSoftUpDate_Form::Lire_Version("0120\n"), "0120");
+    EXPECT_EQ(TSoftUpDate_Form::Lire_Version("0120\r\n\r\n"), "0120\r\n");
+    EXPECT_EQ(TSoftUpDate_Form::Lire_Version("<html>"), "<html>");
+    const qint64 Mo = 1048576;
+    EXPECT_EQ(TSoftUpDate_Form::Texte_Progression(3 * Mo + 5, 10 * Mo), "3 Mo sur 10 Mo");
+    EXPECT_EQ(TSoftUpDate_Form::Texte_Progression(2500 * Mo, 4000 * Mo), "2 500 Mo sur 4 000 Mo");
+    // A server that announces no size.
+    EXPECT_EQ(TSoftUpDate_Form::Texte_Progression(2 * Mo, -1), "2 Mo");
+    EXPECT_EQ(TSoftUpDate_Form::Texte_Progression(0, 0), "0 Mo");
+}
