@@ -3,6 +3,7 @@
 #include "app/Demarrage_Unit.h"
 #include "app/Login_Unit.h"
 #include "engine/Execution_Unit.h"
+#include "engine/Nokia_Unit.h"
 #include "operations/Operation_Unit.h"
 #include "operations/Sabbaqli_Unit.h"
 #include "operations/Recharge_Unit.h"
@@ -77,6 +78,7 @@ int Demarrer_Telvane(int argc, char *argv[])
     Definir_Form_Principale(Login_Form);
     Execution_Form = new TExecution_Form;
     Execution_Form->Definir_Liens({[] { return User_ID_Connecte; }, [] { Arreter_Service_PC_Suite(); }});
+    Nokia_Form = new TNokia_Form(Execution_Form);
     Main_Form = new TMain_Form;
     Main_Form->Arreter_Serveur_Local = [] { Arreter_MySQL(); };
     Operation_Form = new TOperation_Form;
@@ -99,6 +101,8 @@ int Demarrer_Telvane(int argc, char *argv[])
     Execution_Form->Presentateur_Sabbaqli = {};
     delete Main_Form;
     Sabbaqli_Form = nullptr;
+    delete Nokia_Form;
+    Nokia_Form = nullptr;
     delete Execution_Form;
     delete Login_Form;
     return Resultat;

@@ -5,6 +5,7 @@
 // goes in bound; rows are always addressed by Transfert_ID.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -71,9 +72,21 @@ public:
     static void Prefixer_Choix(int Transfert_ID, const QString &Prefixe);
     // The received-credit row's balances and message.
     static void Ecrire_Reception(int Transfert_ID, int Ancien_Credit, int Nouveau_Credit, const QString &Message);
+    // An outcome with the balances around it (a Mobilis transfer settled by its SMS).
+    static void Ecrire_Issue_Soldes(int Transfert_ID, int Status, const QString &Message, int Ancien_Credit, int Nouveau_Credit);
+    // The client's name and the message of a row written by the engine.
+    static void Ecrire_Nom_Message(int Transfert_ID, const QString &Nom, const QString &Message);
     // Sets Status on the row only while it is still Status_A_Regler: an outcome written
     // meanwhile stays. True when the row was settled.
     static bool Regler_Doute(int Transfert_ID, int Status);
     static std::optional<Etat> Lire_Etat(int Transfert_ID);
     static std::optional<Soldes_Ligne> Lire_Soldes(int Transfert_ID);
+    // The rows of a line still at Status with a DateHeure from Depuis on, oldest number first.
+    struct Ligne_En_Attente {
+        int Transfert_ID = 0;
+        QString Correspondant_Num;
+        int Montant = 0;
+        QDateTime DateHeure;
+    };
+    static QList<Ligne_En_Attente> Lire_Lignes_En_Attente(int Operateur_ID, int Status, const QDateTime &Depuis);
 };

@@ -21,6 +21,8 @@
 //   Execution_Unit_Ooredoo.cpp      Ooredoo replies and the SABBAQLI loan question
 //                                   (decisions in Analyse_Ooredoo)
 //   Execution_Unit_Sellekni.cpp     Sellekni replies (decisions in Analyse_Sellekni)
+//   Execution_Unit_Mobilis.cpp      Mobilis model detection, replies and SMS (decisions in
+//                                   Analyse_Mobilis; the SMS reader is Nokia_Unit)
 //   Execution_Unit_Soldes.cpp       balance follow-up (computations in Suivi_Soldes)
 //   Execution_Unit_Base.cpp         writes kept while the database is away
 
@@ -28,6 +30,7 @@
 #include "data/Jeu_Donnees.h"
 #include "data/Table_Transferts.h"
 #include "engine/Affichage_Moteur.h"
+#include "engine/Analyse_Mobilis.h"
 #include "engine/Assembleur_Reponse.h"
 #include "engine/Constantes_Lignes.h"
 #include "engine/Ligne_Moteur.h"
@@ -51,6 +54,7 @@ class TFenetre_Offres_Djezzy;
 class TFenetre_Offres_Ooredoo;
 class TFenetre_Offres_Sellekni;
 struct Reponse_Modem;
+class TNokia_Form;
 
 // One value per operator line, indexed by the operator (5, 6, 7, 9). Any other index is
 // a fault of the caller and raises std::out_of_range.
@@ -364,6 +368,27 @@ public:
     // The Sellekni offer window while it exists (it sets and clears this itself); it is
     // spoken to while Fenetre_Offres_Ouverte holds the line's transaction.
     TFenetre_Offres_Sellekni *Fenetre_Offres_Sellekni = nullptr;
+    // ----- Mobilis model detection, replies and SMS (Execution_Unit_Mobilis.cpp) ------------------
+    // The Mobilis port's reading from the maker question until the IMEI is known: each chunk
+    // by itself, no reply assembly.
+    void Mobilis_ModelTriggerAvail(const QByteArray &Octets);
+    // One SMS body from Mobilis (upper case), dated Date_SMS by the phone: balances, a
+    // transfer's confirmation or failure, received credit. Raises on a database error of the
+    // received-credit row.
+    void Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS);
+    // The Mobilis transfers that wait for their SMS, as MobilisReponseOp holds them.
+    QList<Attente_SMS_Transfert> Attentes_SMS_Mobilis() const;
+    // The transfers of the last day stored at "Attente SMS" wait again for their SMS (a
+    // program started anew). Raises on a database error.
+    void Recharger_Attentes_SMS_Mobilis();
+    // Mobilis line: the phone's IMEI; its SMS export file; when the balance request's SMS was
+    // announced (and that its balance SMS has not come yet, which alone measures the latency).
+    QString IMEI_Mobilis;
+    QString Chemin_Export_SMS;
+    QDateTime Heure_Demande_Solde;
+    bool Solde_SMS_Annonce = false;
+    // The SMS reader this engine starts (null: the global Nokia_Form).
+    TNokia_Form *Lecteur_SMS_Mobilis = nullptr;
 
     // ----- Balance follow-up (Execution_Unit_Soldes.cpp) ----------------------------------------
     // The line's balances on its panel, with the "Credit" sound.
@@ -388,6 +413,15 @@ public:
 private:
     void Traiter_Transfert_Djezzy(const Reponse_Modem &Reponse, bool Annulation);
     void Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Transfert_Mobilis(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Consultation_Mobilis(const Reponse_Modem &Reponse);
+    void Abandonner_Consultation_Mobilis();
+    // The phone software was looked for: the SMS reader starts when it is there.
+    void Demarrer_Lecture_SMS_Mobilis();
+    // The outcome an SMS brings to a waiting transfer, written by its number.
+    void Ecrire_Issue_SMS_Mobilis(int Transfert_ID, int Status, const QString &Texte, int Ancien, int Nouveau);
+    void Ajouter_Ligne_Credit_Recu_Mobilis(const QString &Texte, const QString &Envoyeur, int Montant,
+                                           const QDateTime &Date_SMS);
     // A page link answered: not a confirmation, the row is left as it is.
     void Demander_Page_Suivante_Djezzy(const QString &Option);
     void Abandonner_Consultation_Djezzy();

@@ -45,8 +45,6 @@ void TExecution_Form::Reponse_Consultation_Par_Defaut(int Op, const Reponse_Mode
 
 // The Djezzy and Ooredoo parsers are in Execution_Unit_Djezzy.cpp and Execution_Unit_Ooredoo.cpp.
 
-void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
-void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
-void TExecution_Form::Consultation_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Consultation_Par_Defaut(Operateur_Mobilis, R); }
+// The Mobilis parsers are in Execution_Unit_Mobilis.cpp.
 
 // The Sellekni parsers are in Execution_Unit_Sellekni.cpp.
