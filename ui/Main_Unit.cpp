@@ -453,12 +453,16 @@ void TMain_Form::Ouvrir_Transfert(const QString &Sql, const QVariantList &Valeur
     // Rows the engine still holds keep the status they show (waiting, in progress):
     // the stored row says failed until the outcome is written.
     QHash<int, QVariant> Tenus;
-    if (Execution_Form)
+    if (Execution_Form && Transfert->Nombre_Lignes() > 0) {
+        // Fields found by name once; a missing one is asked by name, which says so.
+        const QString Id_Champ = QStringLiteral("Transfert_ID"), Status_Champ = QStringLiteral("Status");
+        const int Index_Id = Transfert->Index_Champ(Id_Champ), Index_Status = Transfert->Index_Champ(Status_Champ);
         for (int L = 0; L < Transfert->Nombre_Lignes(); ++L) {
-            const int Id = Transfert->Valeur(L, QStringLiteral("Transfert_ID")).toInt();
+            const int Id = (Index_Id >= 0 ? Transfert->Valeur(L, Index_Id) : Transfert->Valeur(L, Id_Champ)).toInt();
             if (Execution_Form->Transfert_Tenu(Id))
-                Tenus.insert(Id, Transfert->Valeur(L, QStringLiteral("Status")));
+                Tenus.insert(Id, Index_Status >= 0 ? Transfert->Valeur(L, Index_Status) : Transfert->Valeur(L, Status_Champ));
         }
+    }
     try {
         Transfert->Charger_Requete(Db, Sql, Valeurs);
     } catch (const Erreur_Telvane &) {
