@@ -541,8 +541,10 @@ void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, c
         L.reserve(Place);
         for (int I = 0; I < Champs.size(); ++I) {
             QVariant V = Q.value(I);
-            // Most values come in the field's type already.
-            if (V.metaType().id() == Champs[I].Type && !V.isNull())
+            // Most values come in the field's type already; a NULL is kept as no value.
+            if (V.isNull())
+                L << QVariant();
+            else if (V.metaType().id() == Champs[I].Type)
                 L << std::move(V);
             else
                 L << Convertir_Valeur_Champ(V, Champs[I].Type);
@@ -1075,11 +1077,11 @@ void TJeu_Donnees::Modifier_Valeur(int Ligne, int I, const QVariant &Valeur)
     if (I < 0 || I >= FChamps.size())
         throw Erreur_Telvane(QStringLiteral("Indice de champ hors limites (%1)").arg(I));
     bool Ok = false;
-    const QVariant V = Convertir_Valeur_Champ(Valeur, FChamps[I].Type, &Ok);
+    QVariant V = Convertir_Valeur_Champ(Valeur, FChamps[I].Type, &Ok);
     if (!Ok)
         throw Erreur_Telvane(QStringLiteral("'%1' n'est pas une valeur correcte pour le champ %2")
                                  .arg(Valeur_Vers_Texte(Valeur), FChamps[I].Nom));
-    FLignes[Ligne][I] = V;
+    FLignes[Ligne][I] = std::move(V);
     if (I == FCle_Champ)
         FCle_Valide = false;
     if (FEn_Calcul)

@@ -6,6 +6,7 @@
 #include "data/Connexions_Unit.h"
 #include "data/Procedures_Grille.h"
 #include "data/Procedures_SQL.h"
+#include "data/Table_Transferts.h"
 #include "engine/Execution_Unit.h"
 
 #include <QApplication>
@@ -626,7 +627,8 @@ void TMain_Form::Archiver_Operations_Anciennes()
     // when one does: an archive taken over from an older installation may hold the same
     // number with other content, and that row must not be lost. A connection that a drop
     // cut fails the rest of the unit and nothing of it stays (no reconnection inside it).
-    const QString Limite = Convertir_Date_SQL(QDate::currentDate().addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
+    const QDate Jour_Limite = QDate::currentDate().addDays(-3);
+    const QString Limite = Convertir_Date_SQL(Jour_Limite.toString(QStringLiteral("dd/MM/yyyy")));
     QString Erreur;
     int Deplacees = 0;
     bool Copie = false, Coupee = false;
@@ -653,8 +655,17 @@ void TMain_Form::Archiver_Operations_Anciennes()
         const QString Retirer = QStringLiteral("delete t from transfert_table t straight_join transfert_archive_table a "
                                                "on %2 where t.date<%1").arg(Limite, Condition);
         int Deja = 0;
-        if (Executer(Retirer)) {
-            Deja = Q.numRowsAffected();
+        // No number of the archive among the old rows' numbers: none stands there already.
+        bool Chevauchement = true;
+        try {
+            Chevauchement = TTable_Transferts::Archive_Tient_Numeros_Avant(Db, Jour_Limite);
+        } catch (const Erreur_Connexion_BDD &) {
+            throw;
+        } catch (const Erreur_Telvane &E) {
+            Erreur = E.Message();
+        }
+        if (Erreur.isEmpty() && (!Chevauchement || Executer(Retirer))) {
+            Deja = Chevauchement ? Q.numRowsAffected() : 0;
             // A refused copy is the archive's fault; the refused deletes, the table's.
             Copie = Executer(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t "
                                             "where t.date<%1").arg(Limite));
