@@ -108,19 +108,3 @@ std::optional<TTable_Transferts::Soldes_Ligne> TTable_Transferts::Lire_Soldes(in
         return std::nullopt;
     return Soldes_Ligne{Q.value(0), Q.value(1), Q.value(2), Q.value(3), Q.value(4).toInt()};
 }
-
-bool TTable_Transferts::Archive_Tient_Numeros_Avant(const QSqlDatabase &Db, const QDate &Limite)
-{
-    // The old rows' numbers through the index on Date alone, then one look in the archive's
-    // index of numbers: the cost follows the rows to move, not the archive's size. Both
-    // reads lock what they read, as the delete they spare would have.
-    QSqlQuery Bornes = Executer_Requete_SQL(
-        Db, QStringLiteral("select min(Transfert_ID), max(Transfert_ID) from transfert_table where Date<? lock in share mode"), {Limite});
-    if (!Bornes.next() || Bornes.value(0).isNull())
-        return false;
-    QSqlQuery Q = Executer_Requete_SQL(Db,
-                                       QStringLiteral("select 1 from transfert_archive_table where Transfert_ID between ? and ? "
-                                                      "limit 1 lock in share mode"),
-                                       {Bornes.value(0), Bornes.value(1)});
-    return Q.next();
-}

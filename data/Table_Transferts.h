@@ -9,8 +9,6 @@
 #include <QVariant>
 #include <optional>
 
-class QSqlDatabase;
-
 class TTable_Transferts {
 public:
     // A new row's values.
@@ -70,8 +68,4 @@ public:
     static bool Regler_Doute(int Transfert_ID, int Status);
     static std::optional<Etat> Lire_Etat(int Transfert_ID);
     static std::optional<Soldes_Ligne> Lire_Soldes(int Transfert_ID);
-    // Whether the archive holds a number in the range of the numbers of the rows dated
-    // before Limite: when not, none of them stands there already. Read on Db inside its
-    // unit of work, locking that range of the archive until the unit ends.
-    static bool Archive_Tient_Numeros_Avant(const QSqlDatabase &Db, const QDate &Limite);
 };

@@ -6,7 +6,7 @@
 #include "data/Connexions_Unit.h"
 #include "data/Procedures_Grille.h"
 #include "data/Procedures_SQL.h"
-#include "data/Table_Transferts.h"
+#include "data/Archive_Transferts.h"
 #include "engine/Execution_Unit.h"
 
 #include <QApplication>
@@ -658,7 +658,7 @@ void TMain_Form::Archiver_Operations_Anciennes()
         // No number of the archive among the old rows' numbers: none stands there already.
         bool Chevauchement = true;
         try {
-            Chevauchement = TTable_Transferts::Archive_Tient_Numeros_Avant(Db, Jour_Limite);
+            Chevauchement = Archive_Tient_Numeros_Avant(Db, Jour_Limite);
         } catch (const Erreur_Connexion_BDD &) {
             throw;
         } catch (const Erreur_Telvane &E) {
