@@ -2,6 +2,7 @@
 // SQL it needs, at 100 / 1,000 / 10,000 / 100,000 rows of the day:
 // - one outcome write: the engine writing a success for one transaction through its
 //   normal path (the list's row, the table's row, the day's view), against its UPDATE;
+// - one row added to the list, as the engine adds a top-up it recorded, with the grid;
 // - the opening of the operation window (its list side and the window, closed at once);
 // - the day view (the list loaded for today, as at start, with and without fitting the
 //   grid's columns), against the bare query of the day's rows, with twice as many older
@@ -10,8 +11,9 @@
 // Prints sizes, times (median of several runs), ratios and peak memory.
 //
 // Needs the private server that scripts/test starts: its socket in TELVANE_TEST_DB_SOCKET.
-// Usage: bench_liste_jour [--court] [--archive N]
+// Usage: bench_liste_jour [--court] [--archive N] [--tailles N,N...]
 //   --court: only 100 and 10,000 rows, a 100,000-row archive (a few seconds).
+//   --tailles: the day's row counts to measure (the first is the reference).
 
 #include "bench/Banc_Commun.h"
 #include "common/Fontions_Procedures_Unit.h"
@@ -33,6 +35,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -109,6 +112,7 @@ void Remplir_Jour(QSqlDatabase Db, const QString &Table, const QDate &Jour, qlon
 struct Mesure_Taille {
     int Lignes = 0;
     double Ecriture = 0, Ecriture_SQL = 0;
+    double Ajout = 0, Ajout_Evenements = 0;
     double Ouverture = 0, Ouverture_Liste = 0;
     double Jour = 0, Jour_Liste = 0, Jour_SQL = 0;
     long Memoire_Ko = 0;
@@ -177,6 +181,33 @@ Mesure_Taille Mesurer_Taille(QSqlDatabase Db, TMain_Form &Fenetre, TExecution_Fo
     }
     R.Ecriture = Mediane(Ecriture);
     R.Ecriture_SQL = Mediane(Ecriture_SQL);
+
+    // One row added to the list as the engine adds a top-up it recorded, the grid brought
+    // up to date and its events handled; the rows added go at the top (newest first).
+    QList<double> Ajout, Ajout_Evenements;
+    for (int K = 0; K < Ecritures; ++K) {
+        const int Id = 50000000 + Lignes + K;
+        const QVariantMap Valeurs{{QStringLiteral("Transfert_ID"), Id},
+                                  {QStringLiteral("Correspondant_Num"), QStringLiteral("0770%1").arg(K, 6, 10, QLatin1Char('0'))},
+                                  {QStringLiteral("Montant_Transfert"), 100 * (K + 1)},
+                                  {QStringLiteral("Date"), Aujourdhui},
+                                  {QStringLiteral("Heure"), QTime::currentTime()},
+                                  {QStringLiteral("Status"), 1},
+                                  {QStringLiteral("User_ID"), 1},
+                                  {QStringLiteral("Operateur_ID"), Op},
+                                  {QStringLiteral("Mode_ID"), Mode_Transfert},
+                                  {QStringLiteral("Choix"), QStringLiteral("TRANSFERT")}};
+        QCoreApplication::processEvents();
+        double Evenements = 0;
+        Ajout << Chrono_Ms([&] {
+            Fenetre.Transfert->Aller_A_La_Ligne(Fenetre.Transfert->Ajouter_Ligne(Valeurs));
+            Fenetre.Transfert_Ajoute(Fenetre.Transfert, Id);
+            Evenements = Chrono_Ms([] { QCoreApplication::processEvents(); });
+        });
+        Ajout_Evenements << Evenements;
+    }
+    R.Ajout = Mediane(Ajout);
+    R.Ajout_Evenements = Mediane(Ajout_Evenements);
 
     // The operation window opened by its key path, closed as soon as it shows.
     QList<double> Ouverture, Ouverture_Liste;
@@ -263,7 +294,15 @@ int main(int argc, char **argv)
     qlonglong Taille_Archive = Court ? 100000 : 1000000;
     if (const qsizetype I = Arguments.indexOf(QStringLiteral("--archive")); I >= 0 && I + 1 < Arguments.size())
         Taille_Archive = std::max(1000LL, Arguments.at(I + 1).toLongLong());
-    const QList<int> Tailles = Court ? QList<int>{100, 10000} : QList<int>{100, 1000, 10000, 100000};
+    QList<int> Tailles = Court ? QList<int>{100, 10000} : QList<int>{100, 1000, 10000, 100000};
+    if (const qsizetype I = Arguments.indexOf(QStringLiteral("--tailles")); I >= 0 && I + 1 < Arguments.size()) {
+        Tailles.clear();
+        for (const QString &T : Arguments.at(I + 1).split(u','))
+            if (T.toInt() > 0)
+                Tailles << T.toInt();
+        if (Tailles.isEmpty())
+            Arreter(QStringLiteral("--tailles : des nombres de lignes séparés par des virgules"));
+    }
 
     const QString Socket = Socket_Serveur_Test();
     QTemporaryDir Dossier;
@@ -286,17 +325,19 @@ int main(int argc, char **argv)
         Fenetre.show();
 
         std::printf("Lignes du jour | écriture d'une issue : moteur ms, SQL seul ms, rapport, / à 100 lignes | "
-                    "ouverture fenêtre opération ms (dont liste ms), / à 100 lignes | vue du jour : liste ms, avec la grille ms, "
+                    "ajout d'une ligne ms (dont événements ms), / à 100 lignes | ouverture fenêtre opération ms (dont liste ms), / à 100 lignes | vue du jour : liste ms, avec la grille ms, "
                     "requête seule ms, rapports liste et grille | mémoire de pointe Mo\n");
-        double Ecriture_100 = 0, Ouverture_100 = 0;
+        double Ecriture_100 = 0, Ouverture_100 = 0, Ajout_100 = 0;
         for (int N : Tailles) {
             const Mesure_Taille M = Mesurer_Taille(Db, Fenetre, Moteur, N);
             if (N == Tailles.first()) {
                 Ecriture_100 = M.Ecriture;
                 Ouverture_100 = M.Ouverture;
+                Ajout_100 = M.Ajout;
             }
-            std::printf("%7d | %8.3f %7.3f %6.2f %6.2f | %8.3f (%8.3f) %6.2f | %8.2f %8.2f %8.2f %6.2f %6.2f | %7.1f\n", N,
-                        M.Ecriture, M.Ecriture_SQL, M.Ecriture / M.Ecriture_SQL, M.Ecriture / Ecriture_100, M.Ouverture,
+            std::printf("%7d | %8.3f %7.3f %6.2f %6.2f | %7.3f (%7.3f) %6.2f | %8.3f (%8.3f) %6.2f | %8.2f %8.2f %8.2f %6.2f %6.2f | %7.1f\n", N,
+                        M.Ecriture, M.Ecriture_SQL, M.Ecriture / M.Ecriture_SQL, M.Ecriture / Ecriture_100, M.Ajout,
+                        M.Ajout_Evenements, M.Ajout / Ajout_100, M.Ouverture,
                         M.Ouverture_Liste, M.Ouverture / Ouverture_100, M.Jour_Liste, M.Jour, M.Jour_SQL,
                         M.Jour_Liste / M.Jour_SQL, M.Jour / M.Jour_SQL, M.Memoire_Ko / 1024.0);
             std::fflush(stdout);

@@ -189,15 +189,18 @@ void Ecrire_Nombre(QChar *&P, int N, int Chiffres)
 
 QString Texte_Date(const QDate &D)
 {
-    if (!D.isValid() || D.year() < 1000 || D.year() > 9999)
+    // The day, month and year read together: each alone reckons the date again.
+    int Annee = 0, Mois = 0, Jour = 0;
+    D.getDate(&Annee, &Mois, &Jour);
+    if (!D.isValid() || Annee < 1000 || Annee > 9999)
         return D.toString(QStringLiteral("dd/MM/yyyy"));
     QString T(10, Qt::Uninitialized);
     QChar *P = T.data();
-    Ecrire_Nombre(P, D.day(), 2);
+    Ecrire_Nombre(P, Jour, 2);
     *P++ = u'/';
-    Ecrire_Nombre(P, D.month(), 2);
+    Ecrire_Nombre(P, Mois, 2);
     *P++ = u'/';
-    Ecrire_Nombre(P, D.year(), 4);
+    Ecrire_Nombre(P, Annee, 4);
     return T;
 }
 
@@ -250,6 +253,21 @@ QVariant Convertir_Valeur_Champ(const QVariant &Valeur, QMetaType::Type Type, bo
     QVariant R;
     const int Source = Valeur.metaType().id();
     const bool Texte = Source == QMetaType::QString;
+    // A value already of the field's type stays as it is: the list's calculated fields
+    // write ten of them per row it loads.
+    switch (Source == Type && !Valeur.isNull() ? Type : QMetaType::UnknownType) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+    case QMetaType::QByteArray:
+        if (Ok)
+            *Ok = true;
+        return Valeur;
+    default:
+        break;
+    }
     if (Est_Nul(Valeur) || (Type != QMetaType::QString && Texte && Valeur.toString().trimmed().isEmpty())) {
         if (Ok)
             *Ok = true;
@@ -510,14 +528,23 @@ void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, c
                                                                              : Type_Normalise(F.metaType().id());
         Champs << Definition_Champ{R.fieldName(I), Type, Genre_Champ::Donnee};
     }
+    // Room for the calculated fields Remplacer puts after the query's, so that no row
+    // grows again.
+    const qsizetype Place = Champs.size()
+                            + std::count_if(FChamps.cbegin(), FChamps.cend(),
+                                            [](const Definition_Champ &C) { return C.Genre == Genre_Champ::Calcule; });
     QList<QVariantList> Lignes;
+    if (const int Taille = Q.size(); Taille > 0)
+        Lignes.reserve(Taille);
     while (Q.next()) {
         QVariantList L;
-        L.reserve(Champs.size());
+        L.reserve(Place);
         for (int I = 0; I < Champs.size(); ++I) {
             QVariant V = Q.value(I);
-            // Most values come in the field's type already.
-            if (V.metaType().id() == Champs[I].Type && !V.isNull())
+            // Most values come in the field's type already; a NULL is kept as no value.
+            if (V.isNull())
+                L << QVariant();
+            else if (V.metaType().id() == Champs[I].Type)
                 L << std::move(V);
             else
                 L << Convertir_Valeur_Champ(V, Champs[I].Type);
@@ -614,8 +641,17 @@ QList<int> TJeu_Donnees::Construire_Vue() const
         if (Passe_Le_Filtre(L))
             Vue << L;
     const auto Cles = Cles_Tri();
-    if (!Cles.isEmpty())
-        std::sort(Vue.begin(), Vue.end(), [&](int A, int B) { return Avant(A, B, Cles); });
+    if (Cles.isEmpty())
+        return Vue;
+    const auto Ordre = [&](int A, int B) { return Avant(A, B, Cles); };
+    // Rows come from the server in key order: the list newest first is the load order
+    // turned round. Avant is a total order, so a run in reverse is sorted once reversed.
+    if (std::is_sorted(Vue.begin(), Vue.end(), Ordre))
+        return Vue;
+    if (std::is_sorted(Vue.rbegin(), Vue.rend(), Ordre))
+        std::reverse(Vue.begin(), Vue.end());
+    else
+        std::sort(Vue.begin(), Vue.end(), Ordre);
     return Vue;
 }
 
@@ -648,7 +684,7 @@ void TJeu_Donnees::Replacer_Ligne(int Ligne, int Ligne_A_Garder)
         if (Ancienne >= 0) {
             emit Ligne_Va_Disparaitre(Ancienne);
             FVue.removeAt(Ancienne);
-            Vue_Modifiee();
+            Position_Retiree(Ancienne, Ligne);
             emit Ligne_Disparue(Ancienne);
         }
         if (Montree) {
@@ -657,7 +693,7 @@ void TJeu_Donnees::Replacer_Ligne(int Ligne, int Ligne_A_Garder)
                                   - FVue.begin());
             emit Ligne_Va_Apparaitre(Place);
             FVue.insert(Place, Ligne);
-            Vue_Modifiee();
+            Position_Inseree(Place);
             emit Ligne_Apparue(Place);
         }
     }
@@ -740,16 +776,58 @@ void TJeu_Donnees::Definir_RecNo(int RecNo)
 
 int TJeu_Donnees::Ligne_Courante() const { return FPosition >= 0 && FPosition < FVue.size() ? FVue[FPosition] : -1; }
 
+namespace {
+constexpr int Position_Cachee = std::numeric_limits<int>::min();
+}
+
 int TJeu_Donnees::Position_De_La_Ligne(int Ligne) const
 {
     if (!FPositions_Valides) {
-        FPositions.fill(-1, FLignes.size());
+        FBase_Positions = 0;
+        FPositions.fill(Position_Cachee, FLignes.size());
         for (int P = 0; P < FVue.size(); ++P)
             if (FVue[P] >= 0 && FVue[P] < FPositions.size())
                 FPositions[FVue[P]] = P;
         FPositions_Valides = true;
     }
-    return Ligne < 0 || Ligne >= FPositions.size() ? -1 : FPositions[Ligne];
+    if (Ligne < 0 || Ligne >= FPositions.size() || FPositions[Ligne] == Position_Cachee)
+        return -1;
+    return FPositions[Ligne] + FBase_Positions;
+}
+
+void TJeu_Donnees::Position_Inseree(int Place)
+{
+    if (!FPositions_Valides)
+        return;
+    const int Ligne = FVue[Place];
+    if (Ligne >= FPositions.size())
+        FPositions.resize(FLignes.size(), Position_Cachee);
+    // The rows after it go one down: all of them through the base, the rows before it
+    // put back, when those are fewer.
+    if (Place < FVue.size() / 2) {
+        ++FBase_Positions;
+        for (int P = 0; P < Place; ++P)
+            --FPositions[FVue[P]];
+    } else {
+        for (int P = Place + 1; P < FVue.size(); ++P)
+            ++FPositions[FVue[P]];
+    }
+    FPositions[Ligne] = Place - FBase_Positions;
+}
+
+void TJeu_Donnees::Position_Retiree(int Ancienne, int Ligne)
+{
+    if (!FPositions_Valides)
+        return;
+    FPositions[Ligne] = Position_Cachee;
+    if (Ancienne < FVue.size() / 2) {
+        --FBase_Positions;
+        for (int P = 0; P < Ancienne; ++P)
+            ++FPositions[FVue[P]];
+    } else {
+        for (int P = Ancienne; P < FVue.size(); ++P)
+            --FPositions[FVue[P]];
+    }
 }
 
 int TJeu_Donnees::Ligne_A_La_Position(int Position) const
@@ -999,11 +1077,11 @@ void TJeu_Donnees::Modifier_Valeur(int Ligne, int I, const QVariant &Valeur)
     if (I < 0 || I >= FChamps.size())
         throw Erreur_Telvane(QStringLiteral("Indice de champ hors limites (%1)").arg(I));
     bool Ok = false;
-    const QVariant V = Convertir_Valeur_Champ(Valeur, FChamps[I].Type, &Ok);
+    QVariant V = Convertir_Valeur_Champ(Valeur, FChamps[I].Type, &Ok);
     if (!Ok)
         throw Erreur_Telvane(QStringLiteral("'%1' n'est pas une valeur correcte pour le champ %2")
                                  .arg(Valeur_Vers_Texte(Valeur), FChamps[I].Nom));
-    FLignes[Ligne][I] = V;
+    FLignes[Ligne][I] = std::move(V);
     if (I == FCle_Champ)
         FCle_Valide = false;
     if (FEn_Calcul)

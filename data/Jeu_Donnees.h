@@ -242,6 +242,10 @@ private:
     void Appliquer_Vue(QList<int> Nouvelle, int Ligne_A_Garder, int Ligne_Modifiee, bool Aller_Au_Debut);
     void Placer_Curseur(int Position);
     void Vue_Modifiee() { FPositions_Valides = false; }
+    // One row entered (already in FVue) or left (already out of it) the rows shown: the
+    // positions are shifted on the shorter side of it, not rebuilt.
+    void Position_Inseree(int Place);
+    void Position_Retiree(int Ancienne, int Ligne);
     void Lignes_Modifiees() { FCle_Valide = false; Vue_Modifiee(); }
     void Verifier_Consultation(); // posts a pending edit
     QList<int> Resoudre_Champs(const QString &Champs) const;
@@ -258,8 +262,11 @@ private:
     int FGeneration_Champs = 0; // names as asked -> index, so that each is lowered once
     QList<QVariantList> FLignes;
     QList<int> FVue;
-    // Position of each row among those shown (-1: hidden), rebuilt after the view changed.
+    // Position of each row among those shown, less FBase_Positions (Position_Cachee: hidden),
+    // rebuilt after the view changed; one row in or out moves the base or the rows on the
+    // shorter side of it, so that a row added at the top costs the same whatever the rows.
     mutable QList<int> FPositions;
+    mutable int FBase_Positions = 0;
     mutable bool FPositions_Valides = false;
     // First row holding each value of one whole-number field, for lookups by number.
     mutable QHash<qlonglong, int> FCle_Lignes;

@@ -6,6 +6,7 @@
 #include "data/Connexions_Unit.h"
 #include "data/Procedures_Grille.h"
 #include "data/Procedures_SQL.h"
+#include "data/Archive_Transferts.h"
 #include "engine/Execution_Unit.h"
 
 #include <QApplication>
@@ -460,12 +461,16 @@ void TMain_Form::Ouvrir_Transfert(const QString &Sql, const QVariantList &Valeur
     // Rows the engine still holds keep the status they show (waiting, in progress):
     // the stored row says failed until the outcome is written.
     QHash<int, QVariant> Tenus;
-    if (Execution_Form)
+    if (Execution_Form && Transfert->Nombre_Lignes() > 0) {
+        // Fields found by name once; a missing one is asked by name, which says so.
+        const QString Id_Champ = QStringLiteral("Transfert_ID"), Status_Champ = QStringLiteral("Status");
+        const int Index_Id = Transfert->Index_Champ(Id_Champ), Index_Status = Transfert->Index_Champ(Status_Champ);
         for (int L = 0; L < Transfert->Nombre_Lignes(); ++L) {
-            const int Id = Transfert->Valeur(L, QStringLiteral("Transfert_ID")).toInt();
+            const int Id = (Index_Id >= 0 ? Transfert->Valeur(L, Index_Id) : Transfert->Valeur(L, Id_Champ)).toInt();
             if (Execution_Form->Transfert_Tenu(Id))
-                Tenus.insert(Id, Transfert->Valeur(L, QStringLiteral("Status")));
+                Tenus.insert(Id, Index_Status >= 0 ? Transfert->Valeur(L, Index_Status) : Transfert->Valeur(L, Status_Champ));
         }
+    }
     try {
         Transfert->Charger_Requete(Db, Sql, Valeurs);
     } catch (const Erreur_Telvane &) {
@@ -716,7 +721,8 @@ void TMain_Form::Archiver_Operations_Anciennes()
     // when one does: an archive taken over from an older installation may hold the same
     // number with other content, and that row must not be lost. A connection that a drop
     // cut fails the rest of the unit and nothing of it stays (no reconnection inside it).
-    const QString Limite = Convertir_Date_SQL(QDate::currentDate().addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
+    const QDate Jour_Limite = QDate::currentDate().addDays(-3);
+    const QString Limite = Convertir_Date_SQL(Jour_Limite.toString(QStringLiteral("dd/MM/yyyy")));
     QString Erreur;
     int Deplacees = 0;
     bool Copie = false, Coupee = false;
@@ -743,8 +749,17 @@ void TMain_Form::Archiver_Operations_Anciennes()
         const QString Retirer = QStringLiteral("delete t from transfert_table t straight_join transfert_archive_table a "
                                                "on %2 where t.date<%1").arg(Limite, Condition);
         int Deja = 0;
-        if (Executer(Retirer)) {
-            Deja = Q.numRowsAffected();
+        // No number of the archive among the old rows' numbers: none stands there already.
+        bool Chevauchement = true;
+        try {
+            Chevauchement = Archive_Tient_Numeros_Avant(Db, Jour_Limite);
+        } catch (const Erreur_Connexion_BDD &) {
+            throw;
+        } catch (const Erreur_Telvane &E) {
+            Erreur = E.Message();
+        }
+        if (Erreur.isEmpty() && (!Chevauchement || Executer(Retirer))) {
+            Deja = Chevauchement ? Q.numRowsAffected() : 0;
             // A refused copy is the archive's fault; the refused deletes, the table's.
             Copie = Executer(QStringLiteral("insert into transfert_archive_table select t.* from transfert_table t "
                                             "where t.date<%1").arg(Limite));

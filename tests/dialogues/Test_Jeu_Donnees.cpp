@@ -523,6 +523,7 @@ TEST(Jeu_Donnees, Valeur_Changee_Replace_Sa_Ligne_Comme_Un_Tri_Complet)
     ASSERT_TRUE(J.Locate("Transfert_ID", 4004));
     QSignalSpy Remises(&J, &TJeu_Donnees::Vue_Changee);
     QSignalSpy Lignes(&J, &TJeu_Donnees::Ligne_Changee);
+    // No field: a row added with that amount, shown (at the top, the bottom, between).
     const struct {
         int Id;
         const char *Champ;
@@ -531,12 +532,17 @@ TEST(Jeu_Donnees, Valeur_Changee_Replace_Sa_Ligne_Comme_Un_Tri_Complet)
         {4003, "Montant_Transfert", 1000}, {4001, "Status", 3},           {4002, "Status", 2},
         {4005, "Montant_Transfert", 100},  {4001, "Status", 0},           {4004, "Montant_Transfert", 100},
         {4002, "Montant_Transfert", 5},    {4003, "Correspondant_Num", "x"}, {4005, "Status", 1},
+        {4010, nullptr, 5000},             {4011, nullptr, 1},            {4001, "Status", 3},
+        {4012, nullptr, 300},              {4010, "Status", 3},           {4011, "Montant_Transfert", 2000},
     };
     for (const auto &C : Changements) {
         SCOPED_TRACE(C.Id);
         const int Remises_Avant = int(Remises.count());
         const int Position_Avant = J.Position_De_La_Ligne(J.Chercher_Ligne("Transfert_ID", C.Id));
-        J.Modifier_Valeur(J.Chercher_Ligne("Transfert_ID", C.Id), C.Champ, C.Valeur);
+        if (C.Champ)
+            J.Modifier_Valeur(J.Chercher_Ligne("Transfert_ID", C.Id), C.Champ, C.Valeur);
+        else
+            J.Ajouter_Ligne({{"Transfert_ID", C.Id}, {"Status", 2}, {"Montant_Transfert", C.Valeur}});
         // The row the clerk stands on stays current through the engine's edits.
         EXPECT_EQ(J.Valeur(J.Ligne_Courante(), "Transfert_ID").toInt(), 4004);
         TJeu_Donnees Temoin;
@@ -550,6 +556,9 @@ TEST(Jeu_Donnees, Valeur_Changee_Replace_Sa_Ligne_Comme_Un_Tri_Complet)
         for (int P = 0; P < J.RecordCount(); ++P)
             Vus << J.Valeur(J.Ligne_A_La_Position(P), "Transfert_ID").toInt();
         EXPECT_EQ(Vus, Attendus);
+        // Each row's position too, kept up to date row by row rather than rebuilt.
+        for (int L = 0; L < J.Nombre_Lignes(); ++L)
+            EXPECT_EQ(J.Position_De_La_Ligne(L), Temoin.Position_De_La_Ligne(L)) << L;
         // A change repaints, inserts or removes that row alone: the grid is never reset.
         EXPECT_EQ(Remises.count(), Remises_Avant);
         if (J.Position_De_La_Ligne(J.Chercher_Ligne("Transfert_ID", C.Id)) == Position_Avant && Position_Avant >= 0)
