@@ -40,7 +40,7 @@
 #include <stdexcept>
 
 class QTimer;
-class TFenetre_Offres_Djezzy;
+class TFenetre_Offres;
 
 // One value per operator line, indexed by the operator (5, 6, 7, 9). Any other index is
 // a fault of the caller and raises std::out_of_range.
@@ -345,6 +345,10 @@ public:
     // it in the exchange text; the row is marked "CONFIRMATION ENVOYÉE" unless the answer
     // serves a cancel request.
     void Envoyer_Reponse(int Operateur_ID, const QString &Reponse);
+    // An offer chosen in an offer window's list: written as a menu answer (kept as the line's
+    // last command, recorded in the exchange text) but it confirms nothing, the operator's
+    // confirmation page comes next: the row keeps its status.
+    void Envoyer_Choix_Offre(int Operateur_ID, const QString &Reponse);
     // The Sellekni page link or offer choice (digits): written and recorded, nothing else.
     void Envoyer_Choix_Offre_Sellekni(const QString &Choix);
 
@@ -441,11 +445,17 @@ public:
     virtual void Recharge_Traitement_Sellekni(const QString &Reponse);
     virtual void Consultation_Traitement_Sellekni(const QString &Reponse);
 
-    // ----- Djezzy replies (Execution_Unit_Djezzy.cpp) -------------------------------------------
-    // The Djezzy offer window while it exists (it sets and clears this itself), and the
-    // transactions whose offer window is shown now.
-    TFenetre_Offres_Djezzy *Fenetre_Offres_Djezzy = nullptr;
+    // ----- Offer windows ------------------------------------------------------------------------
+    // The offer window of each line (Djezzy, Ooredoo, Sellekni) while it exists (it sets and
+    // clears this itself), and the transactions whose offer window is shown now.
+    Par_Ligne<TFenetre_Offres *> Fenetres_Offres;
     QSet<int> Fenetre_Offres_Ouverte;
+    // The line's offer window when it shows the line's running transaction, else null.
+    TFenetre_Offres *Fenetre_Offres_Montree(int Operateur_ID) const;
+    // The line's waiting text on its panel (the offer windows' "Annulation en cours..!").
+    void Afficher_Attente_Ligne(int Operateur_ID, const QString &Texte);
+
+    // ----- Djezzy replies (Execution_Unit_Djezzy.cpp) -------------------------------------------
     // Adds a chosen offer to the learnt offers (Offre_Table and Liste_Offres), once per
     // text; never fails.
     void Enregistrer_Dans_Liste_Offres(const QString &Offre);
