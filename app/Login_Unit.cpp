@@ -218,7 +218,7 @@ void TLogin_Form::Entrer_Et_Commencer()
     Password_Edit->clear();
     if (Execution_Form)
         for (int Op : {7, 5, 6, 9})
-            Execution_Form->Codages_Texte_USSD[Op] = 1;
+            Execution_Form->Ligne(Op).Codages_Texte_USSD = 1;
     hide();
     Charger_Les_Parametres_Fichier_Ini();
     Lancer_Form_Adequate();

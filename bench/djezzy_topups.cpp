@@ -136,7 +136,7 @@ Tour_Moteur Faire_Tourner_Moteur(int Nombre)
     for (int N = 0; N < Nombre; ++N)
         Moteur.Ajouter_Operation(Op, Mode_Transfert, 1, QString(), Numero, Montant, 0, 0, QString());
     const auto Fini = [&] {
-        return Moteur.Djezzy_list.IsEmpty() && Moteur.Etat_Ligne[Op] == Etat_Repos && !Moteur.Ligne_Occupee[Op];
+        return Moteur.Djezzy_list.IsEmpty() && Moteur.Ligne(Op).Etat_Ligne == Etat_Repos && !Moteur.Ligne(Op).Ligne_Occupee;
     };
     Attendre(Fini, 20000 + qint64(Nombre) * 200);
     T.Secondes = Chrono.nsecsElapsed() / 1e9;

@@ -157,11 +157,11 @@ Mesure_Taille Mesurer_Taille(QSqlDatabase Db, TMain_Form &Fenetre, TExecution_Fo
     QList<double> Ecriture, Ecriture_SQL;
     for (int K = 0; K < Ecritures; ++K) {
         const qlonglong Id = Premier_Du_Jour + (qlonglong(K) * 7919 % Lignes);
-        TOperation_Courante &O = Moteur.Operation_Courante[Op];
+        TOperation_Courante &O = Moteur.Ligne(Op).Operation_Courante;
         O.Transfert_ID = QString::number(Id);
         O.Mode_ID = Mode_Transfert;
         O.Date = Aujourdhui.toString(QStringLiteral("dd/MM/yyyy"));
-        Moteur.Ligne_Occupee[Op] = true;
+        Moteur.Ligne(Op).Ligne_Occupee = true;
         const QString Texte = QStringLiteral("Vous avez transfere de votre compte 200DA au 0770123456. Merci %1").arg(K);
         Ecriture << Chrono_Ms([&] { Moteur.procedure_Succes(Op, Texte); });
         Ecriture_SQL << Chrono_Ms([&] {

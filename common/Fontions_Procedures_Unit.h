@@ -97,6 +97,9 @@ QString Supprimer_Echo_Texte(const QString &Reponse, const QString &Commande);
 // Readable upper-case (a-z only) text of one complete modem reply, Codage being the
 // coding of the line that received it; line ends unified.
 QString Decoder_Reponse_USSD(const QString &Reponse, int Codage);
+// The body of a +CUSD reply (between its quotes, as received) decoded: Codage_Reponse is
+// the coding the reply gives after the body (-1 none), Codage_Ligne the line's coding.
+QString Decoder_Corps_USSD(const QString &Corps, int Codage_Reponse, int Codage_Ligne);
 
 QString Supprimer_Blancs(const QString &Texte);
 QString Extraire_Corps_CUSD(const QString &Reponse);

@@ -13,6 +13,10 @@ Lecteur_Derniere_Commande Lecteur_Commandes;
 
 const QString CRLF = QStringLiteral("\r\n");
 
+// "Crédit" in four-hex-digit codes, as one operator writes it: read as a fixed text.
+const QString Credit_UCS2 = QStringLiteral("004300728305006400690074");
+const QString Credit_Transmis = QStringLiteral("CREDIT TRANSMIS");
+
 // Characters that the phones' code page turns into others in a plain body: the
 // replies write "É" as 0x82 and "À" as 0x85 (CP437 habits read as Windows-1252).
 QChar Substituer_Caractere(QChar C)
@@ -138,39 +142,49 @@ bool Est_Texte_Hexa(const QString &Texte)
 QString Decoder_Reponse_USSD(const QString &Reponse, int Codage)
 {
     const QString S = Supprimer_Blancs(Reponse);
-    if (S.contains(QStringLiteral("\",72")))
-        Codage = Codage_UCS2;
-    if (S.contains(QStringLiteral("\",68")))
-        Codage = Codage_Hexa;
-    const bool Sans_Valeur_Codage = !S.contains(QStringLiteral("\",72")) && !S.contains(QStringLiteral("\",68"))
-                                    && !S.contains(QStringLiteral("\",15"));
-
-    QString Resultat;
     if (S.contains(QStringLiteral("CSQ:")) || S.contains(QStringLiteral("CBC:")) || S.contains(QStringLiteral("ERROR"))
-        || S.contains(QStringLiteral("+CMGS:"))) {
-        Resultat = Reponse;
-    } else if (Reponse.contains(QStringLiteral("004300728305006400690074"))) {
-        // "Crédit" in four-hex-digit codes.
-        Resultat = QStringLiteral("CREDIT TRANSMIS");
-    } else if (!S.contains(QStringLiteral("+CUSD:0,\"")) && !S.contains(QStringLiteral("+CUSD:1,\""))
-               && !S.contains(QStringLiteral("+CUSD:2,\""))) {
-        Resultat = QStringLiteral("OK");
-    } else {
-        const QString Corps = Extraire_Corps_CUSD(Reponse);
-        if (Sans_Valeur_Codage) {
-            if (Est_Texte_UCS2(Corps))
-                Codage = Codage_UCS2;
-            else if (Est_Texte_Hexa(Corps))
-                Codage = Codage_Hexa;
-        }
-        switch (Codage) {
-        case Codage_Texte_Clair: Resultat = Corps; break;
-        case Codage_Septets_Lecture:
-        case Codage_Septets: Resultat = Decoder_Septets_Hexa(Corps); break;
-        case Codage_Hexa: Resultat = Decoder_Texte_Hexa(Corps); break;
-        case Codage_UCS2: Resultat = Decoder_Texte_UCS2(Corps); break;
-        default: break; // unknown coding: the empty text
-        }
+        || S.contains(QStringLiteral("+CMGS:")))
+        return Majuscules_Ascii(Normaliser_Retours_Ligne(Reponse));
+    if (Reponse.contains(Credit_UCS2))
+        return Credit_Transmis;
+    if (!S.contains(QStringLiteral("+CUSD:0,\"")) && !S.contains(QStringLiteral("+CUSD:1,\""))
+        && !S.contains(QStringLiteral("+CUSD:2,\"")))
+        return QStringLiteral("OK");
+    // 68 wins over 72 when both appear, as the last one read.
+    const int Codage_Reponse = S.contains(QStringLiteral("\",68"))   ? int(Codage_Hexa)
+                               : S.contains(QStringLiteral("\",72")) ? int(Codage_UCS2)
+                               : S.contains(QStringLiteral("\",15")) ? 15
+                                                                     : -1;
+    return Decoder_Corps_USSD(Extraire_Corps_CUSD(Reponse), Codage_Reponse, Codage);
+}
+
+QString Decoder_Corps_USSD(const QString &Corps_Recu, int Codage_Reponse, int Codage_Ligne)
+{
+    if (Corps_Recu.contains(Credit_UCS2))
+        return Credit_Transmis;
+    QString Corps = Corps_Recu;
+    for (QChar &C : Corps)
+        C = Substituer_Caractere(C);
+    int Codage = Codage_Ligne;
+    if (Codage_Reponse == Codage_UCS2)
+        Codage = Codage_UCS2;
+    else if (Codage_Reponse == Codage_Hexa)
+        Codage = Codage_Hexa;
+    else if (Codage_Reponse != 15) {
+        // No coding given: a body of hex digits says which.
+        if (Est_Texte_UCS2(Corps))
+            Codage = Codage_UCS2;
+        else if (Est_Texte_Hexa(Corps))
+            Codage = Codage_Hexa;
+    }
+    QString Resultat;
+    switch (Codage) {
+    case Codage_Texte_Clair: Resultat = Corps; break;
+    case Codage_Septets_Lecture:
+    case Codage_Septets: Resultat = Decoder_Septets_Hexa(Corps); break;
+    case Codage_Hexa: Resultat = Decoder_Texte_Hexa(Corps); break;
+    case Codage_UCS2: Resultat = Decoder_Texte_UCS2(Corps); break;
+    default: break; // unknown coding: the empty text
     }
     return Majuscules_Ascii(Normaliser_Retours_Ligne(Resultat));
 }

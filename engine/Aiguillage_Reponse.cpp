@@ -1,6 +1,5 @@
 #include "engine/Aiguillage_Reponse.h"
 
-#include <QRegularExpression>
 
 Parseur_Reponse Choisir_Parseur(int Operateur, int Etat_Ligne)
 {
@@ -30,25 +29,13 @@ Parseur_Reponse Choisir_Parseur(int Operateur, int Etat_Ligne)
     return P::Aucun;
 }
 
-namespace {
-// A line of the reply that is the modem's "OK".
-bool Contient_Ligne_OK(const QString &Texte)
+bool Renvoyer_Brut(const Reponse_Modem &Reponse, int Etat_Ligne, const QString &Derniere_Commande, int Compteur_Erreurs)
 {
-    static const QRegularExpression Fin_Ligne(QStringLiteral("[\r\n]+"));
-    for (QString Ligne : Texte.split(Fin_Ligne, Qt::SkipEmptyParts)) {
-        Ligne.remove(u' ');
-        if (Ligne == QLatin1String("OK"))
-            return true;
-    }
-    return false;
-}
-} // namespace
-
-bool Renvoyer_Brut(const Reponse_Assemblee &Reponse, int Etat_Ligne, const QString &Derniere_Commande)
-{
-    if (!Reponse.Renvoi_Brut || Derniere_Commande.isEmpty())
+    const bool Erreur_A_Renvoyer =
+        Reponse.Nature == Nature_Reponse::Erreur || (Reponse.Nature == Nature_Reponse::Erreur_CMS && Reponse.Code_Erreur != 100);
+    if (!Erreur_A_Renvoyer || Compteur_Erreurs >= Renvois_Max || Derniere_Commande.isEmpty())
         return false;
     const bool Dialogue_Operation =
         Etat_Ligne == Etat_Operation_Envoyee || Etat_Ligne == Etat_Recharge_Sellekni || Etat_Ligne == Etat_Menu_Offres;
-    return !(Dialogue_Operation && Contient_Ligne_OK(Reponse.Texte_Recu));
+    return !(Dialogue_Operation && Reponse.Contient_OK);
 }

@@ -25,7 +25,13 @@ enum class Parseur_Reponse {
 // The parser of a line in a state (Etat_Ligne).
 Parseur_Reponse Choisir_Parseur(int Operateur, int Etat_Ligne);
 
-// The reply is a modem error that the line writes its last command again for: within the
-// re-send limit, with a last command to write, and not when an operation's request was
-// already accepted by the modem (its "OK" came first), which could run it twice.
-bool Renvoyer_Brut(const Reponse_Assemblee &Reponse, int Etat_Ligne, const QString &Derniere_Commande);
+// Raw re-sends of a line's last command after modem errors, per request.
+inline constexpr int Renvois_Max = 10;
+
+// The reply is a modem error that the line writes its last command again for: a plain
+// "ERROR" or a "+CMS ERROR" other than 100 ("+CME ERROR" never: 100 switches the line's
+// coding in the balance parsers), within the re-send limit (Compteur_Erreurs: re-sends
+// already made for this request), with a last command to write, and not when an
+// operation's request was already accepted by the modem (its "OK" came first), which
+// could run it twice.
+bool Renvoyer_Brut(const Reponse_Modem &Reponse, int Etat_Ligne, const QString &Derniere_Commande, int Compteur_Erreurs);

@@ -67,10 +67,18 @@ std::optional<QString> Lire_Option_Menu(const QString &Mot, const QString &Texte
 
 // ----- Transfer and bill replies ----------------------------------------------------------------
 
-Decision_Transfert_Djezzy Analyser_Reponse_Transfert_Djezzy(const QString &Reponse, const QString &Montant,
+Decision_Transfert_Djezzy Analyser_Reponse_Transfert_Djezzy(const Reponse_Modem &Recue, const QString &Montant,
                                                             const QString &Numero, bool Annulation)
 {
     using S = Suite_Transfert_Djezzy;
+    // The modem's OK, or a late answer of a query (+CSQ, ...): the operator's word is still
+    // to come, the reply wait runs on.
+    if (Recue.Sans_Issue() || Recue.Nature == Nature_Reponse::Information)
+        return {S::Ignorer, QString(), QString()};
+    // A modem error: the request's fate is unknown.
+    if (Recue.Nature != Nature_Reponse::USSD)
+        return {S::Doute, QString(), Recue.Texte};
+    const QString &Reponse = Recue.Corps;
     // Compact form: letters and digits without E, so TRANSFERER reads TRANSFRR and
     // NUMERO reads NUMRO. The menu must name this very amount and number.
     const QString C = Normaliser_Sans_E(Reponse);
@@ -107,8 +115,6 @@ Decision_Transfert_Djezzy Analyser_Reponse_Transfert_Djezzy(const QString &Repon
             return {S::Autre_Operation, QString(), Reponse};
         return {S::Succes, QString(), Reponse};
     }
-    if (Est_Resultat_OK(Reponse))
-        return {S::Ignorer, QString(), QString()};
     return {S::Doute, QString(), Reponse};
 }
 
@@ -154,9 +160,10 @@ QString Reponse_Min_Offre_Djezzy(const QStringList &Lignes)
     return Reponse;
 }
 
-Decision_Offre_Djezzy Analyser_Reponse_Offre_Djezzy(const QString &Reponse, const Contexte_Offre_Djezzy &Contexte)
+Decision_Offre_Djezzy Analyser_Reponse_Offre_Djezzy(const Reponse_Modem &Recue, const Contexte_Offre_Djezzy &Contexte)
 {
     using S = Suite_Offre_Djezzy;
+    const QString &Reponse = Recue.Texte;
     // Normalised form: every blank and separator one ":", so "CHOISIR VOTRE OFFRE" reads
     // "CHOISIR:VOTRE:OFFRE:".
     const QString T = Normaliser_Texte_Reponse(Reponse);
@@ -168,6 +175,11 @@ Decision_Offre_Djezzy Analyser_Reponse_Offre_Djezzy(const QString &Reponse, cons
         D.Message = Reponse;
         return D;
     };
+    if (Recue.Sans_Issue() || Recue.Nature == Nature_Reponse::Information)
+        return D;
+    // A modem error: the request's fate is unknown.
+    if (Recue.Nature != Nature_Reponse::USSD)
+        return Doute();
 
     const bool Page_Offres = T.startsWith(QStringLiteral("CHOISIR:VOTRE:OFFRE")) || T.contains(QStringLiteral("RETOUR"));
     const bool Suite = T.contains(QStringLiteral("SUITE"));
@@ -253,14 +265,12 @@ Decision_Offre_Djezzy Analyser_Reponse_Offre_Djezzy(const QString &Reponse, cons
         D.Message = Reponse;
         return D;
     }
-    if (Est_Resultat_OK(Reponse))
-        return D;
     return Doute();
 }
 
 // ----- Balance chain replies ------------------------------------------------------------------------
 
-Decision_Consultation_Djezzy Analyser_Reponse_Consultation_Djezzy(const QString &R, int Compteur_Consultation,
+Decision_Consultation_Djezzy Analyser_Reponse_Consultation_Djezzy(const Reponse_Modem &Recue, int Compteur_Consultation,
                                                                   int Codage_Ligne)
 {
     using G = Genre_Consultation_Djezzy;
@@ -270,6 +280,37 @@ Decision_Consultation_Djezzy Analyser_Reponse_Consultation_Djezzy(const QString 
         return D;
     };
 
+    switch (Recue.Nature) {
+    case Nature_Reponse::OK:
+    case Nature_Reponse::Invite_SMS:
+    case Nature_Reponse::Texte:
+        return D;
+    case Nature_Reponse::Erreur_CME:
+        // "+CME ERROR: 100": the phone wants packed septets. Once it has them, the same
+        // answer is an error like any other, or the line would ask again without end.
+        if (Recue.Code_Erreur == 100 && Codage_Ligne != Codage_Septets) {
+            D.Genre = G::Codage_Septets;
+            return D;
+        }
+        return Nouvel_Essai();
+    case Nature_Reponse::Erreur:
+    case Nature_Reponse::Erreur_CMS:
+        return Nouvel_Essai();
+    case Nature_Reponse::Information:
+        // "+CSQ: 17,99" and "+CBC: 0,85"
+        if (Recue.Valeur.contains(u','))
+            if (Recue.Prefixe == QLatin1String("+CSQ") || Recue.Prefixe == QLatin1String("+CBC")) {
+                D.Genre = Recue.Prefixe == QLatin1String("+CSQ") ? G::Signal : G::Batterie;
+                return D;
+            }
+        D.Genre = G::Inattendue;
+        return D;
+    case Nature_Reponse::USSD:
+        break;
+    }
+
+    // What the operator wrote.
+    const QString &R = Recue.Corps;
     // "VOTRE SOLDE EST 1 234,50 DA BONUS 200 DA", "VOTRE CRÉDIT EST DE 500 DA" (CRÉDIT or
     // CRDIT: DIT two or three places after CR), "*720#: 1500 DA".
     const int Pos_Solde = Position(QStringLiteral("VOTRE SOLDE EST"), R);
@@ -289,33 +330,12 @@ Decision_Consultation_Djezzy Analyser_Reponse_Consultation_Djezzy(const QString 
         D.Genre = G::Soldes_Lies;
         return D;
     }
-    // "+CME ERROR: 100": the phone wants packed septets. Once it has them, the same answer
-    // is an error like any other, or the line would ask again without end.
-    if (Contient(R, QStringLiteral("CME")) && Contient(R, QStringLiteral("ERROR")) && Contient(R, QStringLiteral("100"))) {
-        if (Codage_Ligne == Codage_Septets)
-            return Nouvel_Essai();
-        D.Genre = G::Codage_Septets;
-        return D;
-    }
-    if (Contient(R, QStringLiteral("ERROR")))
-        return Nouvel_Essai();
     // "NOMBRE DE TENTATIVES ATTEINT", "VEUILLEZ RESSAYER", "CHOIX NON DISPONIBLE", "TRY AGAIN"
     static const char *const Essayer_Encore[] = {"TENTATIVE", "RESSAYER", "CHOIX NON DISPONIBLE", "NOMBRE DE TENTATIVES",
                                                  "NUMBER", "AGAIN"};
     for (const char *Mot : Essayer_Encore)
         if (Contient(R, QString::fromLatin1(Mot)))
             return Nouvel_Essai();
-    // "+CSQ: 17,99" and "+CBC: 0,85"
-    if (Contient(R, QStringLiteral("CSQ:")) && Contient(R, QStringLiteral(","))) {
-        D.Genre = G::Signal;
-        return D;
-    }
-    if (Contient(R, QStringLiteral("CBC:")) && Contient(R, QStringLiteral(","))) {
-        D.Genre = G::Batterie;
-        return D;
-    }
-    if (Est_Resultat_OK(R))
-        return D;
     D.Genre = G::Inattendue;
     return D;
 }

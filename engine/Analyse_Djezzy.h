@@ -1,7 +1,11 @@
 #pragma once
 // What the Djezzy line's replies mean: pure functions, text in and a decision out. The
 // engine (Execution_Unit_Djezzy.cpp) carries the decisions out on the line, its row and
-// its windows. Replies are the decoded, upper-case texts of one complete modem reply.
+// its windows. Replies are typed: what the operator wrote is the decoded, upper-case
+// body of a +CUSD reply; the modem's own results are told apart by their kind, never by
+// the letters "OK" or "ERROR" in an operator's text.
+
+#include "engine/Reponse_Modem.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,11 +21,11 @@ std::optional<QString> Lire_Option_Menu(const QString &Mot, const QString &Texte
 // ----- Transfer and bill replies (line state 1) ----------------------------------------------
 
 enum class Suite_Transfert_Djezzy {
-    Ignorer,        // the modem's own OK: the line keeps waiting for the operator
+    Ignorer,        // the modem's own OK, a prompt, a leftover or information line: the line keeps waiting
     Repondre_Menu,  // answer Option, then wait again for the operator's reply
     Succes,         // the operator's word that the transfer or payment went through
     Echec,          // the clerk's cancel request was carried out by the operator
-    Doute,          // anything else: outcome unknown until the next balance
+    Doute,          // anything else (a modem error too): outcome unknown until the next balance
     Autre_Operation, // a success that names another number or amount: not this one's
 };
 
@@ -34,7 +38,7 @@ struct Decision_Transfert_Djezzy {
 // Montant and Numero are the running operation's amount (text) and unscrambled number;
 // Annulation is true when the clerk asked to cancel it, so that its confirmation menu is
 // answered with the cancel option.
-Decision_Transfert_Djezzy Analyser_Reponse_Transfert_Djezzy(const QString &Reponse, const QString &Montant,
+Decision_Transfert_Djezzy Analyser_Reponse_Transfert_Djezzy(const Reponse_Modem &Reponse, const QString &Montant,
                                                             const QString &Numero, bool Annulation);
 
 // The message of a transfer cancelled at the clerk's request.
@@ -47,7 +51,7 @@ extern const QString Message_Succes_Avant_Confirmation;
 // ----- Offer menu replies (line state 13) ------------------------------------------------------
 
 enum class Suite_Offre_Djezzy {
-    Ignorer,                  // the modem's own OK
+    Ignorer,                  // the modem's own OK, a prompt, a leftover or information line
     Montrer_Offres,           // the last page: Offres go to the offer window
     Repondre_Menu,            // answer Option (next page, cheapest offer, confirm or cancel)
     Demander_Confirmation,    // the clerk confirms in the offer window
@@ -78,7 +82,7 @@ struct Decision_Offre_Djezzy {
     QString Message;                 // Succes, Doute, Autre_Operation: the reply; Echec: the message
 };
 
-Decision_Offre_Djezzy Analyser_Reponse_Offre_Djezzy(const QString &Reponse, const Contexte_Offre_Djezzy &Contexte);
+Decision_Offre_Djezzy Analyser_Reponse_Offre_Djezzy(const Reponse_Modem &Reponse, const Contexte_Offre_Djezzy &Contexte);
 
 // A page that does not begin with "<number>:" continues the offer cut at the end of the
 // previous page.
@@ -97,7 +101,7 @@ enum class Genre_Consultation_Djezzy {
     Solde,            // the balance: Credit and Bonus read
     Soldes_Lies,      // "MAX NUMBER": the balance goes into the linked transactions
     Codage_Septets,   // "+CME ERROR: 100": the line switches to packed septets and asks again
-    Redemander,       // an error or a "try again": the balance is asked again
+    Redemander,       // a modem error or an operator's "try again": the balance is asked again
     Abandonner,       // too many attempts: the line is released
     Signal,           // +CSQ
     Batterie,         // +CBC
@@ -115,7 +119,7 @@ struct Decision_Consultation_Djezzy {
 // Attempts already made (Compteur_Consultation) decide between asking again and giving up;
 // every retry counts, so that an operator or phone that keeps refusing cannot hold the
 // line for ever. Codage_Ligne is the line's text coding.
-Decision_Consultation_Djezzy Analyser_Reponse_Consultation_Djezzy(const QString &Reponse, int Compteur_Consultation,
+Decision_Consultation_Djezzy Analyser_Reponse_Consultation_Djezzy(const Reponse_Modem &Reponse, int Compteur_Consultation,
                                                                   int Codage_Ligne);
 
 // Balance requests repeated after errors before the line gives up.

@@ -7,28 +7,6 @@
 
 namespace {
 
-QString Sans_Blancs(QStringView Texte)
-{
-    QString R;
-    R.reserve(Texte.size());
-    for (const QChar C : Texte)
-        if (C != u' ')
-            R += C;
-    return R;
-}
-
-QStringList Lignes(const QString &Texte)
-{
-    static const QRegularExpression Fin_Ligne(QStringLiteral("[\r\n]+"));
-    return Texte.split(Fin_Ligne, Qt::SkipEmptyParts);
-}
-
-bool Est_Ligne_Erreur(const QString &Ligne_Sans_Blancs)
-{
-    return Ligne_Sans_Blancs == QLatin1String("ERROR") || Ligne_Sans_Blancs.startsWith(QLatin1String("+CMEERROR"))
-           || Ligne_Sans_Blancs.startsWith(QLatin1String("+CMSERROR"));
-}
-
 // The last nine digits: 0770123456, 770123456 and 213770123456 are one number.
 QString Neuf_Derniers(const QString &Chiffres) { return Chiffres.right(9); }
 
@@ -57,37 +35,6 @@ Genre_Demande Genre_De_Demande(const QString &Derniere_Commande)
     return Genre_Demande::Inconnue;
 }
 
-Genre_Reponse Genre_De_Reponse(const QString &Texte_Recu)
-{
-    // The line that completed the reply comes last: earlier lines are what led it (the OK
-    // of its command, leftovers). The marker found last decides.
-    const QString S = Sans_Blancs(Texte_Recu);
-    Genre_Reponse Genre = Genre_Reponse::Autre;
-    qsizetype Derniere = -1;
-    const auto Voir = [&](qsizetype P, Genre_Reponse G) {
-        if (P > Derniere) {
-            Derniere = P;
-            Genre = G;
-        }
-    };
-    for (const char *Marque : {"+CUSD:0,\"", "+CUSD:1,\"", "+CUSD:2,\""})
-        Voir(S.lastIndexOf(QLatin1String(Marque)), Genre_Reponse::USSD);
-    Voir(S.lastIndexOf(QLatin1String("+CSQ:")), Genre_Reponse::Signal);
-    Voir(S.lastIndexOf(QLatin1String("+CBC:")), Genre_Reponse::Batterie);
-    Voir(S.lastIndexOf(QLatin1String("+CMGS:")), Genre_Reponse::SMS);
-    // An error result is a line of its own.
-    qsizetype Position = 0;
-    for (const QString &L : Lignes(Texte_Recu)) {
-        const QString Ligne = Sans_Blancs(L);
-        const qsizetype P = S.indexOf(Ligne, Position);
-        if (P >= 0)
-            Position = P + Ligne.size();
-        if (P >= 0 && Est_Ligne_Erreur(Ligne))
-            Voir(P, Genre_Reponse::Erreur);
-    }
-    return Genre;
-}
-
 bool Est_Texte_Solde(const QString &Texte)
 {
     // "VOTRE SOLDE EST 1 234,50 DA BONUS 200 DA", "*720#: 1500 DA", the bonus detail that
@@ -106,24 +53,40 @@ bool Est_Texte_Transfert(const QString &Texte)
            || Texte.contains(QLatin1String("DEMANDE EST ANNUL"));
 }
 
-bool Reponse_Attendue(int Operateur, int Etat_Ligne, const QString &Derniere_Commande, const Reponse_Assemblee &Reponse)
+namespace {
+// The request a reply of this kind answers; Inconnue: whatever was written last (a modem
+// error or result, a line of no known kind).
+Genre_Demande Demande_Repondue(const Reponse_Modem &Reponse)
+{
+    switch (Reponse.Nature) {
+    case Nature_Reponse::USSD:
+        return Genre_Demande::USSD;
+    case Nature_Reponse::Information:
+        if (Reponse.Prefixe == QLatin1String("+CSQ"))
+            return Genre_Demande::Signal;
+        if (Reponse.Prefixe == QLatin1String("+CBC"))
+            return Genre_Demande::Batterie;
+        if (Reponse.Prefixe == QLatin1String("+CMGS"))
+            return Genre_Demande::SMS;
+        return Genre_Demande::Inconnue;
+    default:
+        return Genre_Demande::Inconnue;
+    }
+}
+} // namespace
+
+bool Reponse_Attendue(int Operateur, int Etat_Ligne, const QString &Derniere_Commande, const Reponse_Modem &Reponse)
 {
     if (Choisir_Parseur(Operateur, Etat_Ligne) == Parseur_Reponse::Aucun)
         return false;
-    const Genre_Reponse Genre = Genre_De_Reponse(Reponse.Texte_Recu);
+    const Genre_Demande Repondue = Demande_Repondue(Reponse);
     // A modem error answers the command written last, whatever it was.
-    if (Genre == Genre_Reponse::Erreur || Genre == Genre_Reponse::Autre)
+    if (Repondue == Genre_Demande::Inconnue)
         return true;
     const Genre_Demande Demande = Genre_De_Demande(Derniere_Commande);
-    if (Demande != Genre_Demande::Inconnue) {
-        const bool Meme_Genre = (Genre == Genre_Reponse::Signal && Demande == Genre_Demande::Signal)
-                                || (Genre == Genre_Reponse::Batterie && Demande == Genre_Demande::Batterie)
-                                || (Genre == Genre_Reponse::USSD && Demande == Genre_Demande::USSD)
-                                || (Genre == Genre_Reponse::SMS && Demande == Genre_Demande::SMS);
-        if (!Meme_Genre)
-            return false;
-    }
-    if (Genre != Genre_Reponse::USSD)
+    if (Demande != Genre_Demande::Inconnue && Demande != Repondue)
+        return false;
+    if (Reponse.Nature != Nature_Reponse::USSD)
         return true;
     // A text that is both (a success that gives the new balance) belongs to the operation.
     const bool Solde = Est_Texte_Solde(Reponse.Texte);
@@ -135,14 +98,6 @@ bool Reponse_Attendue(int Operateur, int Etat_Ligne, const QString &Derniere_Com
     if (Etat_Ligne == Etat_Operation_Envoyee || Etat_Ligne == Etat_Menu_Offres)
         return !(Solde && !Transfert);
     return true;
-}
-
-bool Est_Resultat_OK(const QString &Reponse)
-{
-    for (const QString &L : Lignes(Reponse))
-        if (Sans_Blancs(L) == QLatin1String("OK"))
-            return true;
-    return false;
 }
 
 // ----- Does an operator's text name this operation? ---------------------------------------------

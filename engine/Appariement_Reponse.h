@@ -4,7 +4,7 @@
 // answer of an earlier request, the answer of a program that ran before on the same
 // modem, a duplicated network message) answers nothing the line waits for.
 
-#include "engine/Assembleur_Reponse.h"
+#include "engine/Reponse_Modem.h"
 
 #include <QList>
 #include <QString>
@@ -20,17 +20,6 @@ enum class Genre_Demande {
 };
 Genre_Demande Genre_De_Demande(const QString &Derniere_Commande);
 
-// The kind of a complete reply, from the text as gathered (upper case).
-enum class Genre_Reponse {
-    Erreur,   // a modem error result line: it answers the command written last
-    Signal,   // +CSQ:
-    Batterie, // +CBC:
-    USSD,     // +CUSD:
-    SMS,      // +CMGS:
-    Autre,
-};
-Genre_Reponse Genre_De_Reponse(const QString &Texte_Recu);
-
 // An operator text that gives a balance ("VOTRE SOLDE EST ...", "*720#: ...", the bonus
 // detail "... MAX NUMBER ..."); Texte is the decoded reply.
 bool Est_Texte_Solde(const QString &Texte);
@@ -42,11 +31,7 @@ bool Est_Texte_Transfert(const QString &Texte);
 // the reply is of the kind its last command asks for, and its text fits the state (a
 // balance text is never a transfer's or offer's menu or outcome, and the other way round).
 // A modem error answers whatever was written last.
-bool Reponse_Attendue(int Operateur, int Etat_Ligne, const QString &Derniere_Commande, const Reponse_Assemblee &Reponse);
-
-// The reply is the modem's own "OK" result: one of its lines is "OK" and nothing else
-// (blanks aside). Operator text that merely holds the letters ("STOCK", "TOKEN") is not.
-bool Est_Resultat_OK(const QString &Reponse);
+bool Reponse_Attendue(int Operateur, int Etat_Ligne, const QString &Derniere_Commande, const Reponse_Modem &Reponse);
 
 // ----- Does an operator's text name this operation? ---------------------------------------------
 

@@ -124,7 +124,6 @@ Resultat_Reception Assembleur_Reponse::Recevoir(const QByteArray &Octets, const 
     const qsizetype Depuis = Retirer_Echo(Derniere_Commande);
     Analyser(Resultat, Codage_Ligne, Depuis);
     Limiter_Taille(Resultat);
-    Resultat.Compteur_Erreurs = FCompteur_Erreurs;
     return Resultat;
 }
 
@@ -250,7 +249,7 @@ void Assembleur_Reponse::Analyser(Resultat_Reception &Resultat, int Codage_Ligne
             Texte_Recu += QStringView(FLigne).mid(Debut, Fin_Reponse - Debut);
             FTampon.clear();
             FDans_Corps = false;
-            Livrer(Resultat, std::move(Texte_Recu), Genre == Genre_Ligne::Erreur, Codage_Ligne);
+            Livrer(Resultat, std::move(Texte_Recu), Codage_Ligne);
             Debut = Fin_Reponse;
         } else {
             Debut = Suite;
@@ -286,18 +285,9 @@ bool Assembleur_Reponse::Compter_OK()
     return false;
 }
 
-void Assembleur_Reponse::Livrer(Resultat_Reception &Resultat, QString Texte_Recu, bool Erreur_Modem, int Codage_Ligne)
+void Assembleur_Reponse::Livrer(Resultat_Reception &Resultat, QString Texte_Recu, int Codage_Ligne)
 {
-    Reponse_Assemblee Reponse;
-    Reponse.Texte = Decoder_Reponse_USSD(Texte_Recu, Codage_Ligne);
-    Reponse.Texte_Recu = std::move(Texte_Recu);
-    // "+CME ERROR: 100" switches the line's coding in the balance parsers: never re-sent.
-    if (Erreur_Modem && !Reponse.Texte.contains(QLatin1String("CME")) && !Reponse.Texte.contains(QLatin1String("100"))
-        && FCompteur_Erreurs < Renvois_Max) {
-        ++FCompteur_Erreurs;
-        Reponse.Renvoi_Brut = true;
-    }
-    Resultat.Reponses.append(std::move(Reponse));
+    Resultat.Reponses.append(Typer_Reponse_Modem(Texte_Recu, Codage_Ligne));
 }
 
 void Assembleur_Reponse::Limiter_Taille(Resultat_Reception &Resultat)

@@ -1,8 +1,8 @@
 #pragma once
 // Reply assembly of one operator line: the bytes its port reads, gathered into complete
 // modem replies. No port, timer or engine state here: the engine feeds every chunk it
-// reads, logs the chunk, and for each reply that comes out either writes the last
-// command again raw or hands the decoded text to the parser of the line's state.
+// reads, logs the chunk, and for each reply that comes out (typed: Reponse_Modem) either
+// writes the last command again raw or hands it to the parser of the line's state.
 //
 // Framing, line by line (a line ends at CR or LF):
 // - a +CUSD reply ("+CUSD: <0|1|2>,"<text>",<coding>") is complete at the end of the
@@ -20,6 +20,8 @@
 // Every chunk is the text of its bytes as Construire_Morceau_Port makes it, upper case
 // (a-z only); the echo of the line's last command is removed as text arrives.
 
+#include "engine/Reponse_Modem.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -30,25 +32,12 @@
 // as Windows-1252. Not upper-cased (the activation port uses it as it is).
 QString Construire_Morceau_Port(const QByteArray &Octets);
 
-struct Reponse_Assemblee {
-    // The reply as gathered (upper case, echo removed), what the decoder read.
-    QString Texte_Recu;
-    // Decoder_Reponse_USSD of it with the line's coding: the text for the parser.
-    QString Texte;
-    // True: a plain modem error within the re-send limit; the engine writes the line's
-    // last command and CR LF straight to the port (not logged, no timer restarted) and
-    // gives this reply to no parser. False: the reply goes to the parser.
-    bool Renvoi_Brut = false;
-};
-
 struct Resultat_Reception {
     // The chunk as read (upper case), for the traffic log: the engine logs it followed
     // by " (Lecture)".
     QString Morceau;
-    // Complete replies, in the order they arrived (often none, sometimes several).
-    QList<Reponse_Assemblee> Reponses;
-    // Raw re-sends counted in the current request, after this chunk.
-    int Compteur_Erreurs = 0;
+    // Complete replies, typed, in the order they arrived (often none, sometimes several).
+    QList<Reponse_Modem> Reponses;
     // Characters thrown away by this chunk: the oldest part of an over-long buffer, or
     // a +CUSD text that never closed and was overtaken by a new reply.
     qsizetype Caracteres_Perdus = 0;
@@ -59,8 +48,6 @@ public:
     // What is gathered without completing a reply never passes this size (characters):
     // beyond it the oldest characters are dropped, down to half of it.
     static constexpr qsizetype Taille_Max_Tampon = 64 * 1024;
-    // Raw re-sends after plain modem errors, per request.
-    static constexpr int Renvois_Max = 10;
 
     // Operateur: 5 Ooredoo, 6 Mobilis, 7 Djezzy, 9 Sellekni (6 and 9 also complete a
     // reply on "+CMGS:"). Made without one: a line without "+CMGS:" replies.
@@ -80,10 +67,6 @@ public:
     // owed (the modem answers in turn); an error result settles both.
     void Commande_Ecrite();
 
-    // The senders (and the parsers that answer a PIN question) start a new count.
-    void Remettre_Compteur_Erreurs() { FCompteur_Erreurs = 0; }
-    int Compteur_Erreurs() const { return FCompteur_Erreurs; }
-
     int Operateur() const { return FOperateur; }
     qsizetype Taille_Max() const { return FTaille_Max; }
     // What waits for the rest of a reply (Tampon_Reponse).
@@ -98,12 +81,11 @@ private:
     // Gives the place of FLigne from which its text may hold line ends.
     qsizetype Retirer_Echo(const QString &Derniere_Commande);
     void Analyser(Resultat_Reception &Resultat, int Codage_Ligne, qsizetype Depuis);
-    void Livrer(Resultat_Reception &Resultat, QString Texte_Recu, bool Erreur_Modem, int Codage_Ligne);
+    void Livrer(Resultat_Reception &Resultat, QString Texte_Recu, int Codage_Ligne);
     void Limiter_Taille(Resultat_Reception &Resultat);
 
     int FOperateur = 0;
     qsizetype FTaille_Max = Taille_Max_Tampon;
-    int FCompteur_Erreurs = 0;
     // Complete lines of the reply being gathered, line ends included.
     QString FTampon;
     // The line not ended yet: never holds a CR or LF between two calls.

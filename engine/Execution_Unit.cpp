@@ -128,17 +128,17 @@ void TExecution_Form::FormCreate()
     Date_Journal = Convertir_Date_SQL(Horloge_Moteur::Aujourd_Hui().toString(Format_Date));
     for (int Op : Operateurs_Lignes) {
         Liste_Attente(Op).Clear();
-        Journal_Trafic[Op].Charger(Repertoire_Programme() + QStringLiteral("Log/") + Nom_Ligne(Op) + u'_'
+        Ligne(Op).Journal_Trafic.Charger(Repertoire_Programme() + QStringLiteral("Log/") + Nom_Ligne(Op) + u'_'
                                    + Date_Journal);
-        Etat_Ligne[Op] = Etat_Repos;
-        Ligne_Occupee[Op] = false;
-        Operation_Douteuse[Op] = false;
-        Compteur_Erreurs[Op] = 0;
-        Compteur_Consultation[Op] = 0;
-        Codages_Texte_USSD[Op] = Codage_Texte_Clair;
-        Liste_Lignes_Offre[Op].clear();
-        Assembleurs[Op] = Assembleur_Reponse(Op);
-        Tampon_Reponse[Op].clear();
+        Ligne(Op).Etat_Ligne = Etat_Repos;
+        Ligne(Op).Ligne_Occupee = false;
+        Ligne(Op).Operation_Douteuse = false;
+        Ligne(Op).Compteur_Erreurs = 0;
+        Ligne(Op).Compteur_Consultation = 0;
+        Ligne(Op).Codages_Texte_USSD = Codage_Texte_Clair;
+        Ligne(Op).Liste_Lignes_Offre.clear();
+        Ligne(Op).Assembleur = Assembleur_Reponse(Op);
+        Ligne(Op).Tampon_Reponse.clear();
     }
 
     Liste_Offres.Definir_Champs({{QStringLiteral("Operateur_ID"), QMetaType::Int}, {QStringLiteral("Offre"), QMetaType::QString}});
@@ -150,7 +150,7 @@ void TExecution_Form::FormCreate()
     Latence_Mobilis = Lire_Latence_Mobilis();
 
     Moteur_Lecteur = this;
-    Definir_Lecteur_Derniere_Commande([this](int Op) { return Derniere_Commande[Op]; });
+    Definir_Lecteur_Derniere_Commande([this](int Op) { return Ligne(Op).Derniere_Commande; });
 }
 
 void TExecution_Form::FormDestroy()
@@ -159,7 +159,7 @@ void TExecution_Form::FormDestroy()
     for (int Op : Operateurs_Lignes)
         Vider_Ecritures_En_Attente(Op);
     for (int Op : Operateurs_Lignes)
-        Journal_Trafic[Op].Enregistrer();
+        Ligne(Op).Journal_Trafic.Enregistrer();
     if (Moteur_Lecteur == this) {
         Definir_Lecteur_Derniere_Commande({});
         Moteur_Lecteur = nullptr;
@@ -333,15 +333,15 @@ bool TExecution_Form::Transfert_Tenu(int Transfert_ID)
     if (Transfert_ID == 0)
         return false;
     for (int Op : Operateurs_Lignes) {
-        const TOperation_Courante &O = Operation_Courante[Op];
-        if (Ligne_Occupee[Op] && Est_Mode_Operation(O.Mode_ID) && O.Transfert_ID == QString::number(Transfert_ID))
+        const TOperation_Courante &O = Ligne(Op).Operation_Courante;
+        if (Ligne(Op).Ligne_Occupee && Est_Mode_Operation(O.Mode_ID) && O.Transfert_ID == QString::number(Transfert_ID))
             return true;
         if (Liste_Attente(Op).Chercher([Transfert_ID](const Requette_Liste_Attente &E) {
                 return E.Transfert_ID == Transfert_ID && Est_Mode_Operation(E.Mode_ID);
             }) >= 0)
             return true;
         // Its outcome is not stored yet: the list shows it, the table doesn't.
-        if (Ecritures_En_Attente[Op].Concerne(Transfert_ID))
+        if (Ligne(Op).Ecritures_En_Attente.Concerne(Transfert_ID))
             return true;
     }
     return false;
@@ -349,32 +349,17 @@ bool TExecution_Form::Transfert_Tenu(int Transfert_ID)
 
 // ----- Queueing and linking ---------------------------------------------------------------
 
-TListe_Attente &TExecution_Form::Liste_Attente(int Operateur_ID)
-{
-    switch (Operateur_ID) {
-    case Operateur_Ooredoo:
-        return Ooredoo_List;
-    case Operateur_Mobilis:
-        return Mobilis_List;
-    case Operateur_Djezzy:
-        return Djezzy_list;
-    case Operateur_Sellekni:
-        return Sellekni_List;
-    }
-    throw std::out_of_range("waiting list " + std::to_string(Operateur_ID));
-}
-
 void TExecution_Form::Ajouter_A_La_Liste(int Operateur_ID, int Mode_ID, int Transfert_ID, const QString &Numero,
                                          int Montant, const QDateTime &Date, int Reponse, const QString &Choix)
 {
     const TListe_Attente &L = Liste_Attente(Operateur_ID);
-    if (Etat_Ligne[Operateur_ID] != Etat_Consultation && L.IsEmpty())
+    if (Ligne(Operateur_ID).Etat_Ligne != Etat_Consultation && L.IsEmpty())
         Inserer_Requette_Credit(Operateur_ID, Transfert_ID, Transfert_ID, 0);
     else if (!L.IsEmpty())
         Modifier_Derniere_Requette_Credit(Operateur_ID, Transfert_ID);
     else
         // The running balance chain records its balance as this operation's opening one.
-        Operation_Courante[Operateur_ID].Suivant_ID = Transfert_ID;
+        Ligne(Operateur_ID).Operation_Courante.Suivant_ID = Transfert_ID;
 
     Inserer_Requette_Flexy(Operateur_ID, Mode_ID, Transfert_ID, Numero, Montant, Date, Reponse, Choix);
     if (Operateur_ID == Operateur_Mobilis && PC_Suite_Disponible)
@@ -449,7 +434,7 @@ void TExecution_Form::Inserer_Requette_Conversion_Bonus(int Operateur_ID)
 
 void TExecution_Form::Envoyer_La_Requette(int Operateur_ID)
 {
-    if (Etat_Ligne[Operateur_ID] != Etat_Repos || Ligne_Retenue[Operateur_ID])
+    if (Ligne(Operateur_ID).Etat_Ligne != Etat_Repos || Ligne(Operateur_ID).Ligne_Retenue)
         return;
     Executer_Expediteur(Operateur_ID);
 }
@@ -479,7 +464,7 @@ bool TExecution_Form::Charger_Donnees_De_Liste_Attente(int Operateur_ID)
     if (L.IsEmpty())
         return false;
     const Requette_Liste_Attente &E = L.First();
-    TOperation_Courante &O = Operation_Courante[Operateur_ID];
+    TOperation_Courante &O = Ligne(Operateur_ID).Operation_Courante;
     O.Transfert_ID = E.Transfert_ID != 0 ? QString::number(E.Transfert_ID) : QString();
     O.Mode_ID = E.Mode_ID;
     O.Date = E.Date.isValid() ? E.Date.toString(Format_Date) : QString();
@@ -513,9 +498,9 @@ void TExecution_Form::Convertir_Mode_ID(int Operateur_ID)
 void TExecution_Form::Remplir_Credits_ID(int Operateur_ID)
 {
     const bool Credit_Et_Bonus = Operateur_ID == Operateur_Djezzy || Operateur_ID == Operateur_Ooredoo;
-    const int C = Credit_Et_Bonus ? Credit_Actuel[Operateur_ID] : Total_Actuel[Operateur_ID];
-    const int B = Credit_Et_Bonus ? Bonus_Actuel[Operateur_ID] : 0;
-    const TOperation_Courante &O = Operation_Courante[Operateur_ID];
+    const int C = Credit_Et_Bonus ? Ligne(Operateur_ID).Credit_Actuel : Ligne(Operateur_ID).Total_Actuel;
+    const int B = Credit_Et_Bonus ? Ligne(Operateur_ID).Bonus_Actuel : 0;
+    const TOperation_Courante &O = Ligne(Operateur_ID).Operation_Courante;
     if (O.Precedent_ID != 0)
         Ecrire_Soldes_Lies(Operateur_ID, O.Precedent_ID, TTable_Transferts::Soldes::Nouveaux, C, B);
     if (O.Suivant_ID != 0)
@@ -542,17 +527,7 @@ void TExecution_Form::Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, TTa
 
 Port_Serie *TExecution_Form::Port_Ligne(int Operateur_ID) const
 {
-    switch (Operateur_ID) {
-    case Operateur_Ooredoo:
-        return Ooredoo_Envoi;
-    case Operateur_Mobilis:
-        return Mobilis_Envoi;
-    case Operateur_Djezzy:
-        return Djezzy_Envoi;
-    case Operateur_Sellekni:
-        return Sellekni_Envoi;
-    }
-    throw std::out_of_range("port " + std::to_string(Operateur_ID));
+    return Ligne(Operateur_ID).Envoi;
 }
 
 Port_Serie::Gestionnaire_Reception TExecution_Form::Gestionnaire_Reception_Ligne(int Operateur_ID)
@@ -576,8 +551,8 @@ QString TExecution_Form::Verifier_Port_Ligne(int Operateur_ID)
     if (Port_Ligne(Operateur_ID)->Open()) {
         // As at a write that opens it: nothing gathered before belongs to this opening.
         if (Ouverture) {
-            Assembleurs[Operateur_ID] = Assembleur_Reponse(Operateur_ID);
-            Tampon_Reponse[Operateur_ID].clear();
+            Ligne(Operateur_ID).Assembleur = Assembleur_Reponse(Operateur_ID);
+            Ligne(Operateur_ID).Tampon_Reponse.clear();
         }
         return QString();
     }
@@ -592,70 +567,26 @@ bool TExecution_Form::Ecrire_Sur_Port(int Operateur_ID, const QString &Texte)
         return false;
     // Opened by this write: what was gathered before answers nothing asked on it.
     if (Ouverture) {
-        Assembleurs[Operateur_ID] = Assembleur_Reponse(Operateur_ID);
-        Tampon_Reponse[Operateur_ID].clear();
+        Ligne(Operateur_ID).Assembleur = Assembleur_Reponse(Operateur_ID);
+        Ligne(Operateur_ID).Tampon_Reponse.clear();
     }
     // The modem owes this command its result line.
-    Assembleurs[Operateur_ID].Commande_Ecrite();
+    Ligne(Operateur_ID).Assembleur.Commande_Ecrite();
     return true;
 }
 
 void TExecution_Form::Relacher_Ligne(int Operateur_ID)
 {
-    Ligne_Retenue[Operateur_ID] = false;
+    Ligne(Operateur_ID).Ligne_Retenue = false;
     // What the console read is no part of the engine's replies.
-    Assembleurs[Operateur_ID] = Assembleur_Reponse(Operateur_ID);
-    Tampon_Reponse[Operateur_ID].clear();
+    Ligne(Operateur_ID).Assembleur = Assembleur_Reponse(Operateur_ID);
+    Ligne(Operateur_ID).Tampon_Reponse.clear();
     // An entry that ended while the line was lent left the next one waiting.
-    if (Suite_Differee[Operateur_ID]) {
-        Suite_Differee[Operateur_ID] = false;
+    if (Ligne(Operateur_ID).Suite_Differee) {
+        Ligne(Operateur_ID).Suite_Differee = false;
         Executer_Expediteur(Operateur_ID);
         return;
     }
     Envoyer_La_Requette(Operateur_ID);
 }
 
-// ----- Timers by role ----------------------------------------------------------------------
-
-namespace {
-QTimer *Choisir(int Operateur_ID, QTimer *Ooredoo, QTimer *Mobilis, QTimer *Djezzy, QTimer *Sellekni)
-{
-    switch (Operateur_ID) {
-    case Operateur_Ooredoo:
-        return Ooredoo;
-    case Operateur_Mobilis:
-        return Mobilis;
-    case Operateur_Djezzy:
-        return Djezzy;
-    case Operateur_Sellekni:
-        return Sellekni;
-    }
-    throw std::out_of_range("timer " + std::to_string(Operateur_ID));
-}
-} // namespace
-
-QTimer *TExecution_Form::Timer_Attente(int Op) const
-{
-    return Choisir(Op, Attente_Ooredoo_Timer, Attente_Mobilis_Timer, Attente_Djezzy_Timer, Attente_Sellekni_Timer);
-}
-
-QTimer *TExecution_Form::Timer_Attente_Credit(int Op) const
-{
-    return Choisir(Op, Attente_Ooredoo_Credit_Timer, Attente_Mobilis_Credit_Timer, Attente_Djezzy_Credit_Timer,
-                   Attente_Sellekni_Credit_Timer);
-}
-
-QTimer *TExecution_Form::Timer_PING(int Op) const
-{
-    return Choisir(Op, PING_Ooredoo_Timer, PING_Mobilis_Timer, PING_Djezzy_Timer, PING_Sellekni_Timer);
-}
-
-QTimer *TExecution_Form::Timer_CSCS_GSM(int Op) const
-{
-    return Choisir(Op, CSCS_GSM_Ooredoo_Timer, CSCS_GSM_Mobilis_Timer, CSCS_GSM_Djezzy_Timer, CSCS_GSM_Sellekni_Timer);
-}
-
-QTimer *TExecution_Form::Timer_Wait(int Op) const
-{
-    return Choisir(Op, Wait_Ooredoo_Timer, Wait_Mobilis_Timer, Wait_Djezzy_Timer, Wait_Sellekni_Timer);
-}

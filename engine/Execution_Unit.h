@@ -1,7 +1,9 @@
 #pragma once
 // The line engine: a window that is never shown, holding the four operator lines
-// (Ooredoo 5, Mobilis 6, Djezzy 7, Sellekni 9) with their ports, waiting lists, timers
-// and traffic logs, and the numbering and recording of transactions.
+// (Ooredoo 5, Mobilis 6, Djezzy 7, Sellekni 9; each a TLigne of Ligne_Moteur.h with its
+// state, waiting list, port, timers and traffic log), what runs across them, and the
+// numbering and recording of transactions. A reply reaches the parsers typed
+// (Reponse_Modem.h) by the line's framing (Assembleur_Reponse).
 //
 // Code of the class, by topic:
 //   Execution_Unit.cpp              start and end, recording and queueing, queue head,
@@ -24,6 +26,7 @@
 #include "engine/Affichage_Moteur.h"
 #include "engine/Assembleur_Reponse.h"
 #include "engine/Constantes_Lignes.h"
+#include "engine/Ligne_Moteur.h"
 #include "platform/Port_Serie.h"
 
 #include <QDateTime>
@@ -66,140 +69,6 @@ private:
         throw std::out_of_range("operator line " + std::to_string(Operateur));
     }
     std::array<T, 4> FValeurs{};
-};
-
-// ----- Waiting lists -------------------------------------------------------------------------
-
-// One entry of a line's waiting list. A field an entry does not set keeps its empty value
-// (0, "" or an invalid date).
-struct Requette_Liste_Attente {
-    QString IPAddress;   // never set
-    int Transfert_ID = 0; // 0: no transaction
-    QString Numero;      // as handed in (may be scrambled 02/03/04); card code for mode 111
-    int Montant = 0;
-    QDateTime Date;
-    int Mode_ID = Mode_Neutre;
-    QString Reponse;     // menu answer (an integer written as text; text on Ooredoo)
-    QString N_Serie;     // Mobilis activation text
-    int Precedent_ID = 0; // balance entry: the transaction that ends before it
-    int Suivant_ID = 0;   // balance entry: the transaction that starts after it
-    QString Choix;
-    int Duree = 0;        // WAIT entry, milliseconds
-    int Puce_ID = 0;      // never set (Djezzy)
-    QString NSerie, NOM, PRENOM; // never set (Ooredoo)
-};
-
-// A line's waiting list, run head first.
-class TListe_Attente {
-public:
-    bool IsEmpty() const { return FEntrees.isEmpty(); }
-    int Count() const { return int(FEntrees.size()); }
-    Requette_Liste_Attente &operator[](int Index) { return FEntrees[Index]; }
-    const Requette_Liste_Attente &operator[](int Index) const { return FEntrees.at(Index); }
-    Requette_Liste_Attente &First() { return FEntrees.first(); }
-    Requette_Liste_Attente &Last() { return FEntrees.last(); }
-
-    Requette_Liste_Attente &Append(const Requette_Liste_Attente &Entree = {});
-    void Delete(int Index) { FEntrees.removeAt(Index); }
-    void Prepend(const Requette_Liste_Attente &Entree) { FEntrees.prepend(Entree); }
-    void Clear() { FEntrees.clear(); }
-    // Index of the first entry that satisfies Test, -1 when none does.
-    int Chercher(const std::function<bool(const Requette_Liste_Attente &)> &Test) const;
-    int Chercher_Transfert(int Transfert_ID) const;
-
-    QList<Requette_Liste_Attente>::const_iterator begin() const { return FEntrees.cbegin(); }
-    QList<Requette_Liste_Attente>::const_iterator end() const { return FEntrees.cend(); }
-
-private:
-    QList<Requette_Liste_Attente> FEntrees;
-};
-
-// Copy of the entry a line runs (filled by Charger_Donnees_De_Liste_Attente).
-struct TOperation_Courante {
-    QString Transfert_ID; // "" when the entry serves no transaction
-    int Mode_ID = Mode_Neutre;
-    QString Date;         // dd/mm/yyyy, "" when the entry has none
-    QString Numero_Stocke;
-    QString Numero;       // unscrambled, except a card code (mode 111)
-    QString N_Serie;
-    QString Montant;
-    QString Reponse;
-    QString Choix;        // normalised
-    int Precedent_ID = 0;
-    int Suivant_ID = 0;
-    int Duree = 0;        // Mobilis line only
-};
-
-// Cancel requests of a line's offer windows, kept by transaction number and cleared when
-// that transaction ends (a table indexed modulo 1000 would mix two transactions).
-class TAnnulations {
-public:
-    void Demander(int Transfert_ID) { FDemandes.insert(Transfert_ID); }
-    bool Est_Demandee(int Transfert_ID) const { return FDemandes.contains(Transfert_ID); }
-    void Effacer(int Transfert_ID) { FDemandes.remove(Transfert_ID); }
-
-private:
-    QSet<int> FDemandes;
-};
-
-// ----- Writes kept while the database is away -------------------------------------------------
-
-// The database writes of a line that the server could not take (outcomes, balances, exchange
-// texts), kept in their order and replayed in that order once it answers again.
-class TEcritures_En_Attente {
-public:
-    struct Ecriture {
-        int Transfert_ID = 0;
-        QString Description; // what the traffic log keeps of it
-        // Runs the write; raises Erreur_Connexion_BDD while the server is away. Running it
-        // again after a drop leaves the row as running it once does.
-        std::function<void()> Corps;
-    };
-    bool IsEmpty() const { return FEcritures.isEmpty(); }
-    int Count() const { return int(FEcritures.size()); }
-    const Ecriture &operator[](int Index) const { return FEcritures.at(Index); }
-    void Ajouter(Ecriture E) { FEcritures.append(std::move(E)); }
-    // Forgets the writes from Index on.
-    void Retirer_Depuis(int Index) { FEcritures.resize(std::max(0, std::min(Index, Count()))); }
-    bool Concerne(int Transfert_ID) const;
-    // Runs the writes head first. The first one the server cannot take stops the replay and
-    // stays, with those after it; one the server refuses for another reason is given to
-    // Refusee and dropped. True when none is left.
-    bool Rejouer(const std::function<void(const Ecriture &, const QString &)> &Refusee);
-
-private:
-    QList<Ecriture> FEcritures;
-};
-
-// ----- Traffic logs --------------------------------------------------------------------------
-
-// The traffic log of a line: the day's file in Log/, loaded at start; every line is
-// appended to the file as it is logged, so that a crash loses nothing. PINs never
-// reach it in clear.
-class TJournal_Trafic {
-public:
-    TJournal_Trafic() = default;
-    TJournal_Trafic(const TJournal_Trafic &) = delete;
-    TJournal_Trafic &operator=(const TJournal_Trafic &) = delete;
-
-    // Takes the file and loads its lines; a missing or unreadable file leaves the log empty.
-    void Charger(const QString &Chemin);
-    // Adds one line (PINs masked), in memory and at the end of the file.
-    void Ajouter(const QString &Ligne);
-    // Writes the lines that could not be written yet. False when some remain unwritten.
-    bool Enregistrer();
-
-    const QStringList &Lignes() const { return FLignes; }
-    int Count() const { return int(FLignes.size()); }
-    QString Fichier() const { return FChemin; }
-
-private:
-    QString FChemin;
-    QStringList FLignes;
-    QStringList FEn_Attente; // lines the file did not take yet
-    // Kept open between lines: opening the file for each line cost more than the rest of
-    // an operation's logging.
-    std::unique_ptr<QFile> FFichier;
 };
 
 // The text with every PIN of the lines (Pin_Djezzy, Pin_Ooredoo, Pin_Mobilis,
@@ -293,7 +162,7 @@ public:
     bool Ecrire_Sur_Port(int Operateur_ID, const QString &Texte);
     // While the USSD console or an activation borrows a line's port, the line takes no
     // new entry; giving it back starts the line again when it is idle.
-    void Retenir_Ligne(int Operateur_ID) { Ligne_Retenue[Operateur_ID] = true; }
+    void Retenir_Ligne(int Operateur_ID) { Ligne(Operateur_ID).Ligne_Retenue = true; }
     void Relacher_Ligne(int Operateur_ID);
 
     // ----- Senders (the queue head of a line) ----------------------------------------------
@@ -411,39 +280,41 @@ public:
     void Ajouter_ValeurChamp(int Operateur_ID, const QString &Texte);
 
     // ----- Dispatchers: the cancel parser when the transaction has a cancel request ------------
-    void Flexy_Traitement_Djezzy(const QString &Reponse);
-    void Thematique_Traitement_Djezzy(const QString &Reponse);
-    void Flexy_Traitement_Ooredoo(const QString &Reponse);
-    void Thematique_Traitement_Ooredoo(const QString &Reponse);
-    void Flexy_Traitement_Mobilis(const QString &Reponse);
-    void Thematique_Traitement_Sellekni(const QString &Reponse);
+    void Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    void Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    void Flexy_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    void Thematique_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    void Flexy_Traitement_Mobilis(const Reponse_Modem &Reponse);
+    void Thematique_Traitement_Sellekni(const Reponse_Modem &Reponse);
 
     // ----- Reply parsers ------------------------------------------------------------------------
-    // One complete, decoded, upper-case reply each. The bodies in Execution_Unit_Analyseurs.cpp
-    // are the defaults that hold until each operator's parsers replace them there:
+    // One complete reply each, typed (its Nature; Texte the decoded, upper-case whole). The
+    // bodies in Execution_Unit_Analyseurs.cpp are the defaults that hold until each
+    // operator's parsers replace them there:
     // - transfer, offer and recharge parsers record the reply in the exchange text, ignore
-    //   the modem's "OK" result, and make the operation doubtful on anything else (never a
-    //   success without the operator's word), then move the line on;
-    // - balance parsers read the signal ("CSQ:") and battery ("CBC:") answers of the chain,
-    //   ignore the modem's "OK" and hand anything else to Procedure_Reponse_Inattendu_Consultation.
-    virtual void Effectuer_Flexy_Traitement_Djezzy(const QString &Reponse);
-    virtual void Annuler_Flexy_Traitement_Djezzy(const QString &Reponse);
-    virtual void Effectuer_Thematique_Traitement_Djezzy(const QString &Reponse);
-    virtual void Annuler_Thematique_Traitement_Djezzy(const QString &Reponse);
-    virtual void Consultation_Traitement_Djezzy(const QString &Reponse);
-    virtual void Effectuer_Flexy_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Annuler_Flexy_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Effectuer_Thematique_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Annuler_Thematique_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Convert_Bonus_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Consultation_Traitement_Ooredoo(const QString &Reponse);
-    virtual void Effectuer_Flexy_Traitement_Mobilis(const QString &Reponse);
-    virtual void Annuler_Flexy_Traitement_Mobilis(const QString &Reponse);
-    virtual void Consultation_Traitement_Mobilis(const QString &Reponse);
-    virtual void Effectuer_Thematique_Traitement_Sellekni(const QString &Reponse);
-    virtual void Annuler_Thematique_Traitement_Sellekni(const QString &Reponse);
-    virtual void Recharge_Traitement_Sellekni(const QString &Reponse);
-    virtual void Consultation_Traitement_Sellekni(const QString &Reponse);
+    //   what says nothing of the outcome (Sans_Issue: the modem's OK, ...), and make the
+    //   operation doubtful on anything else (never a success without the operator's word),
+    //   then move the line on;
+    // - balance parsers read the signal (+CSQ) and battery (+CBC) answers of the chain,
+    //   ignore what says nothing and hand anything else to Procedure_Reponse_Inattendu_Consultation.
+    virtual void Effectuer_Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    virtual void Annuler_Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    virtual void Effectuer_Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    virtual void Annuler_Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    virtual void Consultation_Traitement_Djezzy(const Reponse_Modem &Reponse);
+    virtual void Effectuer_Flexy_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Annuler_Flexy_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Effectuer_Thematique_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Annuler_Thematique_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Convert_Bonus_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Consultation_Traitement_Ooredoo(const Reponse_Modem &Reponse);
+    virtual void Effectuer_Flexy_Traitement_Mobilis(const Reponse_Modem &Reponse);
+    virtual void Annuler_Flexy_Traitement_Mobilis(const Reponse_Modem &Reponse);
+    virtual void Consultation_Traitement_Mobilis(const Reponse_Modem &Reponse);
+    virtual void Effectuer_Thematique_Traitement_Sellekni(const Reponse_Modem &Reponse);
+    virtual void Annuler_Thematique_Traitement_Sellekni(const Reponse_Modem &Reponse);
+    virtual void Recharge_Traitement_Sellekni(const Reponse_Modem &Reponse);
+    virtual void Consultation_Traitement_Sellekni(const Reponse_Modem &Reponse);
 
     // ----- Offer windows ------------------------------------------------------------------------
     // The offer window of each line (Djezzy, Ooredoo, Sellekni) while it exists (it sets and
@@ -482,8 +353,8 @@ public:
     std::array<int, 5> Soldes_Mobilis{};
 
 private:
-    void Traiter_Transfert_Djezzy(const QString &Reponse, bool Annulation);
-    void Traiter_Offre_Djezzy(const QString &Reponse, bool Annulation);
+    void Traiter_Transfert_Djezzy(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool Annulation);
     // A page link answered: not a confirmation, the row is left as it is.
     void Demander_Page_Suivante_Djezzy(const QString &Option);
     void Abandonner_Consultation_Djezzy();
@@ -497,33 +368,21 @@ private:
 
 public:
 
-    // ----- Per-line data ---------------------------------------------------------------------
-    Par_Ligne<int> Etat_Ligne;
-    Par_Ligne<bool> Ligne_Occupee;
-    Par_Ligne<TOperation_Courante> Operation_Courante;
-    Par_Ligne<QString> Derniere_Commande;
-    Par_Ligne<int> Codages_Texte_USSD;
-    Par_Ligne<int> Compteur_Erreurs;
-    Par_Ligne<int> Compteur_Consultation;
-    Par_Ligne<bool> Operation_Douteuse;
-    Par_Ligne<TAnnulations> Annulation_Demandee;
-    Par_Ligne<QString> Tampon_Reponse;
-    Par_Ligne<TJournal_Trafic> Journal_Trafic;
-    Par_Ligne<int> Credit_Actuel, Bonus_Actuel, Total_Actuel;
-    Par_Ligne<int> Credit_Precedent, Bonus_Precedent, Total_Precedent;
-    Par_Ligne<bool> Ligne_Retenue;
-    // Reply assembly of each line (Tampon_Reponse shows what it holds).
-    Par_Ligne<Assembleur_Reponse> Assembleurs;
-    // Work lists of the offer parsers (Djezzy, Ooredoo and Sellekni).
-    Par_Ligne<QStringList> Liste_Lignes_Offre;
-    // Writes the database could not take yet. While a line holds some it takes no new entry.
-    Par_Ligne<TEcritures_En_Attente> Ecritures_En_Attente;
-    // The line stopped before its next entry until the database answers.
-    Par_Ligne<bool> Attente_Base;
+    // ----- The four lines ---------------------------------------------------------------------
+    // A line's own values: Ligne(Op).Etat_Ligne, Ligne(Op).Derniere_Commande, ...
+    TLigne &Ligne(int Operateur_ID) { return FLignes[Operateur_ID]; }
+    const TLigne &Ligne(int Operateur_ID) const { return FLignes[Operateur_ID]; }
 
-    // ----- Waiting lists -----------------------------------------------------------------------
-    TListe_Attente Ooredoo_List, Mobilis_List, Djezzy_list, Sellekni_List;
-    TListe_Attente &Liste_Attente(int Operateur_ID);
+private:
+    Par_Ligne<TLigne> FLignes;
+
+public:
+    // ----- Waiting lists (each line's own, by the names the windows use) --------------------
+    TListe_Attente &Ooredoo_List = FLignes[Operateur_Ooredoo].Liste_Attente;
+    TListe_Attente &Mobilis_List = FLignes[Operateur_Mobilis].Liste_Attente;
+    TListe_Attente &Djezzy_list = FLignes[Operateur_Djezzy].Liste_Attente;
+    TListe_Attente &Sellekni_List = FLignes[Operateur_Sellekni].Liste_Attente;
+    TListe_Attente &Liste_Attente(int Operateur_ID) { return Ligne(Operateur_ID).Liste_Attente; }
 
     // ----- Engine-wide data ----------------------------------------------------------------------
     // The last transaction number given out (only its low 32 bits are used).
@@ -555,30 +414,36 @@ public:
     // Offer pages gathered by the offer parsers.
     QStringList Update_List_Djezzy_Memo, Update_List_Ooredoo_Memo, Update_List_Sellekni_Memo;
 
-    // ----- Ports (objectName = component name) ---------------------------------------------
-    Port_Serie *Ooredoo_Envoi = nullptr;
-    Port_Serie *Mobilis_Envoi = nullptr;
-    Port_Serie *Djezzy_Envoi = nullptr;
-    Port_Serie *Sellekni_Envoi = nullptr;
+    // ----- Ports (objectName = component name): the lines' own, by their component names ------
+    Port_Serie *&Ooredoo_Envoi = FLignes[Operateur_Ooredoo].Envoi;
+    Port_Serie *&Mobilis_Envoi = FLignes[Operateur_Mobilis].Envoi;
+    Port_Serie *&Djezzy_Envoi = FLignes[Operateur_Djezzy].Envoi;
+    Port_Serie *&Sellekni_Envoi = FLignes[Operateur_Sellekni].Envoi;
     Port_Serie *Djezzy_Activation = nullptr;
 
     // ----- Timers (objectName = component name; all stopped at start) ---------------------
-    QTimer *Attente_Ooredoo_Timer, *Attente_Mobilis_Timer, *Attente_Djezzy_Timer, *Attente_Sellekni_Timer;
-    QTimer *Attente_Ooredoo_Credit_Timer, *Attente_Mobilis_Credit_Timer, *Attente_Djezzy_Credit_Timer,
-        *Attente_Sellekni_Credit_Timer;
-    QTimer *PING_Ooredoo_Timer, *PING_Mobilis_Timer, *PING_Djezzy_Timer, *PING_Sellekni_Timer;
-    QTimer *CSCS_GSM_Ooredoo_Timer, *CSCS_GSM_Mobilis_Timer, *CSCS_GSM_Djezzy_Timer, *CSCS_GSM_Sellekni_Timer;
-    QTimer *Wait_Ooredoo_Timer, *Wait_Mobilis_Timer, *Wait_Djezzy_Timer, *Wait_Sellekni_Timer;
+    // The lines' own, by their component names.
+#define TELVANE_TIMERS_LIGNE(Op, Nom)                                                                                  \
+    QTimer *&Attente_##Nom##_Timer = FLignes[Op].Attente_Timer;                                                        \
+    QTimer *&Attente_##Nom##_Credit_Timer = FLignes[Op].Attente_Credit_Timer;                                          \
+    QTimer *&PING_##Nom##_Timer = FLignes[Op].PING_Timer;                                                              \
+    QTimer *&CSCS_GSM_##Nom##_Timer = FLignes[Op].CSCS_GSM_Timer;                                                      \
+    QTimer *&Wait_##Nom##_Timer = FLignes[Op].Wait_Timer;
+    TELVANE_TIMERS_LIGNE(Operateur_Ooredoo, Ooredoo)
+    TELVANE_TIMERS_LIGNE(Operateur_Mobilis, Mobilis)
+    TELVANE_TIMERS_LIGNE(Operateur_Djezzy, Djezzy)
+    TELVANE_TIMERS_LIGNE(Operateur_Sellekni, Sellekni)
+#undef TELVANE_TIMERS_LIGNE
     QTimer *AttenteReponse_MobilisTimer;
     // While writes wait or a line waits for the database: the writes are tried again and
     // the waiting lines go on once they are written.
     QTimer *Reprise_Base_Timer;
     // The timers of a line by role.
-    QTimer *Timer_Attente(int Operateur_ID) const;
-    QTimer *Timer_Attente_Credit(int Operateur_ID) const;
-    QTimer *Timer_PING(int Operateur_ID) const;
-    QTimer *Timer_CSCS_GSM(int Operateur_ID) const;
-    QTimer *Timer_Wait(int Operateur_ID) const;
+    QTimer *Timer_Attente(int Operateur_ID) const { return Ligne(Operateur_ID).Attente_Timer; }
+    QTimer *Timer_Attente_Credit(int Operateur_ID) const { return Ligne(Operateur_ID).Attente_Credit_Timer; }
+    QTimer *Timer_PING(int Operateur_ID) const { return Ligne(Operateur_ID).PING_Timer; }
+    QTimer *Timer_CSCS_GSM(int Operateur_ID) const { return Ligne(Operateur_ID).CSCS_GSM_Timer; }
+    QTimer *Timer_Wait(int Operateur_ID) const { return Ligne(Operateur_ID).Wait_Timer; }
 
 public slots:
     void Attente_Ooredoo_TimerTimer();
@@ -615,9 +480,8 @@ protected:
 private:
     // ----- Reception and dispatch ---------------------------------------------------------------
     void Recevoir_Ligne(int Operateur_ID, const QByteArray &Octets);
-    void Ecarter_Reponse(int Operateur_ID, const Reponse_Assemblee &Reponse);
-    Par_Ligne<QTimer *> Silence_Timers;
-    void Aiguiller_Reponse(int Operateur_ID, const QString &Texte);
+    void Ecarter_Reponse(int Operateur_ID, const Reponse_Modem &Reponse);
+    void Aiguiller_Reponse(int Operateur_ID, const Reponse_Modem &Reponse);
     // ----- Senders ----------------------------------------------------------------------------
     void Executer_Entree(int Operateur_ID);
     void Envoyer_Requette_Operation(int Operateur_ID);
@@ -657,8 +521,6 @@ private:
     void Attendre_La_Base(int Operateur_ID);
     // The entry the line took waits at the head of its list until the database answers.
     void Remettre_En_Tete(int Operateur_ID);
-    // A copy of the entry the line took last, as it was in the list.
-    Par_Ligne<Requette_Liste_Attente> Entree_Courante;
     void Modifier_Ligne_Liste(int Transfert_ID, const QVariantMap &Valeurs);
     // Logs the error on the line and shows it to the clerk after the current event.
     void Signaler_Erreur(int Operateur_ID, const QString &Message);
@@ -666,10 +528,8 @@ private:
     void Sans_Fuite(int Operateur_ID, const std::function<void()> &Corps);
     void Refiltrer_Sur_Le_Jour(int Operateur_ID);
     // Default parsers.
-    void Reponse_Operation_Par_Defaut(int Operateur_ID, const QString &Reponse);
-    void Reponse_Consultation_Par_Defaut(int Operateur_ID, const QString &Reponse);
-    // The line advanced while it was lent: its next entry runs when it comes back.
-    Par_Ligne<bool> Suite_Differee;
+    void Reponse_Operation_Par_Defaut(int Operateur_ID, const Reponse_Modem &Reponse);
+    void Reponse_Consultation_Par_Defaut(int Operateur_ID, const Reponse_Modem &Reponse);
     // ----- What the engine shows ----------------------------------------------------------------
     // The display given, else one that shows nothing.
     TAffichage_Moteur &Affichage() const;

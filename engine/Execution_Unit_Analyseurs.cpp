@@ -4,69 +4,69 @@
 #include "engine/Execution_Unit.h"
 
 #include "common/Fontions_Procedures_Unit.h"
-#include "engine/Appariement_Reponse.h"
 
-// A reply of an operation's dialogue that no parser reads: the modem's own "OK" result is
-// ignored, anything else makes the operation doubtful and moves the line on.
-void TExecution_Form::Reponse_Operation_Par_Defaut(int Op, const QString &Reponse)
+// A reply of an operation's dialogue that no parser reads: the modem's own "OK" result (and
+// what else says nothing of the outcome) is ignored, anything else makes the operation
+// doubtful and moves the line on.
+void TExecution_Form::Reponse_Operation_Par_Defaut(int Op, const Reponse_Modem &Reponse)
 {
-    Ajouter_ValeurChamp(Op, Reponse);
-    if (Est_Resultat_OK(Reponse))
+    Ajouter_ValeurChamp(Op, Reponse.Texte);
+    if (Reponse.Sans_Issue())
         return;
-    procedure_Doute(Op, Reponse);
+    procedure_Doute(Op, Reponse.Texte);
     Lancer_Operation_Suivante(Op);
 }
 
 // The balance chain: the signal answer asks the battery, the battery answer ends the
 // chain; "OK" is ignored, anything else is an unexpected balance reply.
-void TExecution_Form::Reponse_Consultation_Par_Defaut(int Op, const QString &Reponse)
+void TExecution_Form::Reponse_Consultation_Par_Defaut(int Op, const Reponse_Modem &Reponse)
 {
     Arreter_Timer(Timer_Attente_Credit(Op));
-    if (Reponse.contains(QLatin1String("CSQ:")) && Reponse.contains(u',')) {
+    if (Reponse.Est_Information(QLatin1StringView("+CSQ")) && Reponse.Valeur.contains(u',')) {
         Arreter_Timer(Timer_PING(Op));
-        Affichage().Afficher_Intensite_Signal(Op, Get_signal_quality(Reponse));
+        Affichage().Afficher_Intensite_Signal(Op, Get_signal_quality(Reponse.Texte));
         Envoyer_Requette_CBC(Op);
         return;
     }
-    if (Reponse.contains(QLatin1String("CBC:")) && Reponse.contains(u',')) {
+    if (Reponse.Est_Information(QLatin1StringView("+CBC")) && Reponse.Valeur.contains(u',')) {
         bool En_Charge = false;
-        const int Niveau = Get_Niveau_Batterie(Reponse, En_Charge);
-        Etat_Ligne[Op] = Etat_Repos;
-        Ligne_Occupee[Op] = false;
+        const int Niveau = Get_Niveau_Batterie(Reponse.Texte, En_Charge);
+        Ligne(Op).Etat_Ligne = Etat_Repos;
+        Ligne(Op).Ligne_Occupee = false;
         Affichage().Afficher_Niveau_Batterie(Op, Niveau, En_Charge);
         Affichage().Afficher_Attente(Op, QStringLiteral("Prèt à envoyer"));
         Executer_Expediteur(Op);
         return;
     }
-    if (Est_Resultat_OK(Reponse))
+    if (Reponse.Sans_Issue())
         return;
-    Procedure_Reponse_Inattendu_Consultation(Op, Reponse);
+    Procedure_Reponse_Inattendu_Consultation(Op, Reponse.Texte);
 }
 
 // The Djezzy parsers are in Execution_Unit_Djezzy.cpp.
 
-void TExecution_Form::Effectuer_Flexy_Traitement_Ooredoo(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Annuler_Flexy_Traitement_Ooredoo(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Effectuer_Thematique_Traitement_Ooredoo(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Annuler_Thematique_Traitement_Ooredoo(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Consultation_Traitement_Ooredoo(const QString &R) { Reponse_Consultation_Par_Defaut(Operateur_Ooredoo, R); }
+void TExecution_Form::Effectuer_Flexy_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
+void TExecution_Form::Annuler_Flexy_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
+void TExecution_Form::Effectuer_Thematique_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
+void TExecution_Form::Annuler_Thematique_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
+void TExecution_Form::Consultation_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Consultation_Par_Defaut(Operateur_Ooredoo, R); }
 
 // The bonus conversion belongs to no transaction: an unread reply just ends it.
-void TExecution_Form::Convert_Bonus_Traitement_Ooredoo(const QString &R)
+void TExecution_Form::Convert_Bonus_Traitement_Ooredoo(const Reponse_Modem &R)
 {
-    if (Est_Resultat_OK(R))
+    if (R.Sans_Issue())
         return;
-    Etat_Ligne[Operateur_Ooredoo] = Etat_Repos;
-    Ligne_Occupee[Operateur_Ooredoo] = false;
+    Ligne(Operateur_Ooredoo).Etat_Ligne = Etat_Repos;
+    Ligne(Operateur_Ooredoo).Ligne_Occupee = false;
     Affichage().Afficher_Attente(Operateur_Ooredoo, QString());
     Lancer_Operation_Suivante(Operateur_Ooredoo);
 }
 
-void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
-void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
-void TExecution_Form::Consultation_Traitement_Mobilis(const QString &R) { Reponse_Consultation_Par_Defaut(Operateur_Mobilis, R); }
+void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
+void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
+void TExecution_Form::Consultation_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Consultation_Par_Defaut(Operateur_Mobilis, R); }
 
-void TExecution_Form::Effectuer_Thematique_Traitement_Sellekni(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Annuler_Thematique_Traitement_Sellekni(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Recharge_Traitement_Sellekni(const QString &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Consultation_Traitement_Sellekni(const QString &R) { Reponse_Consultation_Par_Defaut(Operateur_Sellekni, R); }
+void TExecution_Form::Effectuer_Thematique_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
+void TExecution_Form::Annuler_Thematique_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
+void TExecution_Form::Recharge_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
+void TExecution_Form::Consultation_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Consultation_Par_Defaut(Operateur_Sellekni, R); }

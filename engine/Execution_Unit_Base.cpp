@@ -47,14 +47,14 @@ void TExecution_Form::Ecrire_En_Base(int Op, int Transfert_ID, const QString &De
             Enregistrer_Trafic(E.Message(), Op);
         }
     }
-    Ecritures_En_Attente[Op].Ajouter({Transfert_ID, Description, Corps});
+    Ligne(Op).Ecritures_En_Attente.Ajouter({Transfert_ID, Description, Corps});
     Enregistrer_Trafic(Texte_Base_Injoignable + QStringLiteral(", écriture gardée : ") + Description, Op);
     Attendre_La_Base(Op);
 }
 
 bool TExecution_Form::Vider_Ecritures_En_Attente(int Op)
 {
-    TEcritures_En_Attente &W = Ecritures_En_Attente[Op];
+    TEcritures_En_Attente &W = Ligne(Op).Ecritures_En_Attente;
     if (W.IsEmpty())
         return true;
     const int Avant = W.Count();
@@ -75,10 +75,10 @@ void TExecution_Form::Attendre_La_Base(int Op)
 
 void TExecution_Form::Remettre_En_Tete(int Op)
 {
-    Liste_Attente(Op).Prepend(Entree_Courante[Op]);
-    Ligne_Occupee[Op] = false;
-    Etat_Ligne[Op] = Etat_Repos;
-    Attente_Base[Op] = true;
+    Liste_Attente(Op).Prepend(Ligne(Op).Entree_Courante);
+    Ligne(Op).Ligne_Occupee = false;
+    Ligne(Op).Etat_Ligne = Etat_Repos;
+    Ligne(Op).Attente_Base = true;
     Attendre_La_Base(Op);
 }
 
@@ -86,20 +86,20 @@ void TExecution_Form::Reprise_Base_TimerTimer()
 {
     bool Reste = false;
     for (int Op : Operateurs_Lignes) {
-        if (Ecritures_En_Attente[Op].IsEmpty() && !Attente_Base[Op])
+        if (Ligne(Op).Ecritures_En_Attente.IsEmpty() && !Ligne(Op).Attente_Base)
             continue;
         Sans_Fuite(Op, [&] {
             if (!Vider_Ecritures_En_Attente(Op))
                 return;
-            if (!Ligne_Occupee[Op])
+            if (!Ligne(Op).Ligne_Occupee)
                 Affichage().Afficher_Attente(Op, QString());
             // A line stopped before its next entry takes it now (its row is read again).
-            if (Attente_Base[Op] && !Ligne_Occupee[Op]) {
-                Attente_Base[Op] = false;
+            if (Ligne(Op).Attente_Base && !Ligne(Op).Ligne_Occupee) {
+                Ligne(Op).Attente_Base = false;
                 Executer_Expediteur(Op);
             }
         });
-        Reste = Reste || Attente_Base[Op] || !Ecritures_En_Attente[Op].IsEmpty();
+        Reste = Reste || Ligne(Op).Attente_Base || !Ligne(Op).Ecritures_En_Attente.IsEmpty();
     }
     if (!Reste)
         Arreter_Timer(Reprise_Base_Timer);

@@ -17,14 +17,14 @@ constexpr int Op = Operateur_Djezzy;
 
 // ----- Transfers and bills ---------------------------------------------------------------------
 
-void TExecution_Form::Effectuer_Flexy_Traitement_Djezzy(const QString &Reponse) { Traiter_Transfert_Djezzy(Reponse, false); }
+void TExecution_Form::Effectuer_Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse) { Traiter_Transfert_Djezzy(Reponse, false); }
 
-void TExecution_Form::Annuler_Flexy_Traitement_Djezzy(const QString &Reponse) { Traiter_Transfert_Djezzy(Reponse, true); }
+void TExecution_Form::Annuler_Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse) { Traiter_Transfert_Djezzy(Reponse, true); }
 
-void TExecution_Form::Traiter_Transfert_Djezzy(const QString &Reponse, bool Annulation)
+void TExecution_Form::Traiter_Transfert_Djezzy(const Reponse_Modem &Reponse, bool Annulation)
 {
-    Ajouter_ValeurChamp(Op, Reponse);
-    TOperation_Courante &O = Operation_Courante[Op];
+    Ajouter_ValeurChamp(Op, Reponse.Texte);
+    TOperation_Courante &O = Ligne(Op).Operation_Courante;
     const Decision_Transfert_Djezzy D = Analyser_Reponse_Transfert_Djezzy(Reponse, O.Montant, O.Numero, Annulation);
     switch (D.Suite) {
     case Suite_Transfert_Djezzy::Ignorer:
@@ -89,19 +89,19 @@ bool TExecution_Form::Reponse_D_Une_Autre_Operation(const QString &Reponse)
 
 // ----- Offer menus -------------------------------------------------------------------------------
 
-void TExecution_Form::Effectuer_Thematique_Traitement_Djezzy(const QString &Reponse) { Traiter_Offre_Djezzy(Reponse, false); }
+void TExecution_Form::Effectuer_Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse) { Traiter_Offre_Djezzy(Reponse, false); }
 
-void TExecution_Form::Annuler_Thematique_Traitement_Djezzy(const QString &Reponse) { Traiter_Offre_Djezzy(Reponse, true); }
+void TExecution_Form::Annuler_Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse) { Traiter_Offre_Djezzy(Reponse, true); }
 
 bool TExecution_Form::Est_La_Suite_Dune_Offre(const QString &Texte) { return ::Est_La_Suite_Dune_Offre(Texte); }
 
-void TExecution_Form::Traiter_Offre_Djezzy(const QString &Reponse, bool Annulation)
+void TExecution_Form::Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool Annulation)
 {
     if (!Annulation)
-        Enregistrer_Trafic(Reponse, Op);
-    Ajouter_ValeurChamp(Op, Reponse);
+        Enregistrer_Trafic(Reponse.Texte, Op);
+    Ajouter_ValeurChamp(Op, Reponse.Texte);
 
-    TOperation_Courante &O = Operation_Courante[Op];
+    TOperation_Courante &O = Ligne(Op).Operation_Courante;
     const int Id = Transfert_Courant(Op);
     // Pages left by a dialogue that never reached its last page belong to another offer:
     // their options must not be offered again.
@@ -122,7 +122,7 @@ void TExecution_Form::Traiter_Offre_Djezzy(const QString &Reponse, bool Annulati
     C.Numero = O.Numero;
     const Decision_Offre_Djezzy D = Analyser_Reponse_Offre_Djezzy(Reponse, C);
     Update_List_Djezzy_Memo = D.Memo;
-    Liste_Lignes_Offre[Op] = D.Offres;
+    Ligne(Op).Liste_Lignes_Offre = D.Offres;
 
     if (!D.Offre_A_Retenir.isEmpty())
         Enregistrer_Dans_Liste_Offres(D.Offre_A_Retenir);
@@ -188,10 +188,10 @@ void TExecution_Form::Demander_Page_Suivante_Djezzy(const QString &Option)
 {
     // Written as every menu answer is (kept for a re-send, recorded in the exchange), but a
     // page of offers confirms nothing: the row keeps its status.
-    Operation_Courante[Op].Reponse = Option;
+    Ligne(Op).Operation_Courante.Reponse = Option;
     Ajouter_ValeurChamp(Op, Option);
-    Derniere_Commande[Op] = Commande_USSD(Op, Option);
-    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Ligne(Op).Derniere_Commande = Commande_USSD(Op, Option);
+    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
 }
 
 void TExecution_Form::Enregistrer_Dans_Liste_Offres(const QString &Offre)
@@ -215,40 +215,40 @@ void TExecution_Form::Enregistrer_Dans_Liste_Offres(const QString &Offre)
 
 // ----- Balance, signal and battery -----------------------------------------------------------------
 
-void TExecution_Form::Consultation_Traitement_Djezzy(const QString &Reponse)
+void TExecution_Form::Consultation_Traitement_Djezzy(const Reponse_Modem &Reponse)
 {
     Arreter_Timer(Attente_Djezzy_Credit_Timer);
     const Decision_Consultation_Djezzy D =
-        Analyser_Reponse_Consultation_Djezzy(Reponse, Compteur_Consultation[Op], Codages_Texte_USSD[Op]);
+        Analyser_Reponse_Consultation_Djezzy(Reponse, Ligne(Op).Compteur_Consultation, Ligne(Op).Codages_Texte_USSD);
     switch (D.Genre) {
     case Genre_Consultation_Djezzy::Solde:
-        Credit_Precedent[Op] = Credit_Actuel[Op];
-        Credit_Actuel[Op] = D.Credit;
-        Bonus_Precedent[Op] = Bonus_Actuel[Op];
-        Bonus_Actuel[Op] = D.Bonus;
-        Total_Precedent[Op] = Total_Actuel[Op];
-        Total_Actuel[Op] = D.Credit + D.Bonus;
+        Ligne(Op).Credit_Precedent = Ligne(Op).Credit_Actuel;
+        Ligne(Op).Credit_Actuel = D.Credit;
+        Ligne(Op).Bonus_Precedent = Ligne(Op).Bonus_Actuel;
+        Ligne(Op).Bonus_Actuel = D.Bonus;
+        Ligne(Op).Total_Precedent = Ligne(Op).Total_Actuel;
+        Ligne(Op).Total_Actuel = D.Credit + D.Bonus;
         // Shown once read, not one reply late.
         Afficher_Les_Credits(Op);
         // The chain goes on whatever the database says of the received credit.
         Sans_Fuite(Op, [this] { Traitement_Diff_Credit(Op); });
         Regler_Alerte_Credit(Op, D.Credit);
-        Derniere_Commande[Op] = D.Detail_Bonus ? Commande_USSD(Op, Code_Detail_Bonus_Djezzy) : QStringLiteral("AT+CSQ");
-        Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+        Ligne(Op).Derniere_Commande = D.Detail_Bonus ? Commande_USSD(Op, Code_Detail_Bonus_Djezzy) : QStringLiteral("AT+CSQ");
+        Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
         Armer_Attente(Op);
         return;
     case Genre_Consultation_Djezzy::Soldes_Lies:
-        Sans_Fuite(Op, [this] { Ecrire_Soldes_Transactions_Liees(Op, Credit_Actuel[Op], Bonus_Actuel[Op]); });
-        Derniere_Commande[Op] = QStringLiteral("AT+CSQ");
-        Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+        Sans_Fuite(Op, [this] { Ecrire_Soldes_Transactions_Liees(Op, Ligne(Op).Credit_Actuel, Ligne(Op).Bonus_Actuel); });
+        Ligne(Op).Derniere_Commande = QStringLiteral("AT+CSQ");
+        Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
         Armer_Attente(Op);
         return;
     case Genre_Consultation_Djezzy::Codage_Septets:
-        Codages_Texte_USSD[Op] = Codage_Septets;
+        Ligne(Op).Codages_Texte_USSD = Codage_Septets;
         Envoyer_Requette_Credit(Op);
         return;
     case Genre_Consultation_Djezzy::Redemander:
-        ++Compteur_Consultation[Op];
+        ++Ligne(Op).Compteur_Consultation;
         Envoyer_Requette_Credit(Op);
         return;
     case Genre_Consultation_Djezzy::Abandonner:
@@ -256,15 +256,15 @@ void TExecution_Form::Consultation_Traitement_Djezzy(const QString &Reponse)
         return;
     case Genre_Consultation_Djezzy::Signal:
         Arreter_Timer(PING_Djezzy_Timer);
-        Affichage().Afficher_Intensite_Signal(Op, Get_signal_quality(Reponse));
+        Affichage().Afficher_Intensite_Signal(Op, Get_signal_quality(Reponse.Texte));
         Envoyer_Requette_CBC(Op);
         return;
     case Genre_Consultation_Djezzy::Batterie: {
         bool En_Charge = false;
-        const int Niveau = Get_Niveau_Batterie(Reponse, En_Charge);
+        const int Niveau = Get_Niveau_Batterie(Reponse.Texte, En_Charge);
         Arreter_Timer(Attente_Djezzy_Timer);
-        Ligne_Occupee[Op] = false;
-        Etat_Ligne[Op] = Etat_Repos;
+        Ligne(Op).Ligne_Occupee = false;
+        Ligne(Op).Etat_Ligne = Etat_Repos;
         Affichage().Afficher_Niveau_Batterie(Op, Niveau, En_Charge);
         Affichage().Afficher_Attente(Op, QStringLiteral("Prèt à envoyer"));
         Envoyer_la_requette_Djezzy();
@@ -273,7 +273,7 @@ void TExecution_Form::Consultation_Traitement_Djezzy(const QString &Reponse)
     case Genre_Consultation_Djezzy::Ignorer:
         return;
     case Genre_Consultation_Djezzy::Inattendue:
-        Procedure_Reponse_Inattendu_Consultation(Op, Reponse);
+        Procedure_Reponse_Inattendu_Consultation(Op, Reponse.Texte);
         return;
     }
 }
@@ -289,7 +289,7 @@ void TExecution_Form::Abandonner_Consultation_Djezzy()
     A.Afficher_Attente(Op, Probleme);
     Jouer_Son(QStringLiteral("Echec"));
     Arreter_Timer(Attente_Djezzy_Timer);
-    Ligne_Occupee[Op] = false;
-    Etat_Ligne[Op] = Etat_Repos;
+    Ligne(Op).Ligne_Occupee = false;
+    Ligne(Op).Etat_Ligne = Etat_Repos;
     Envoyer_la_requette_Djezzy();
 }

@@ -60,8 +60,7 @@ void TExecution_Form::Envoyer_la_requette_Sellekni() { Executer_Entree(Operateur
 
 void TExecution_Form::Remettre_Compteur_Erreurs(int Operateur_ID)
 {
-    Compteur_Erreurs[Operateur_ID] = 0;
-    Assembleurs[Operateur_ID].Remettre_Compteur_Erreurs();
+    Ligne(Operateur_ID).Compteur_Erreurs = 0;
 }
 
 void TExecution_Form::Executer_Entree(int Op)
@@ -69,36 +68,36 @@ void TExecution_Form::Executer_Entree(int Op)
     Remettre_Compteur_Erreurs(Op);
     Enregistrer_Trafic(QStringLiteral("Envoyer_la_requette_") + Nom_Ligne(Op), Op);
     TListe_Attente &Liste = Liste_Attente(Op);
-    if (Liste.IsEmpty() || Ligne_Occupee[Op]) {
+    if (Liste.IsEmpty() || Ligne(Op).Ligne_Occupee) {
         if (Op != Operateur_Sellekni)
             Affichage().Quitter_Si_Fermeture_Demandee();
         return;
     }
     // A console holds the port: the entry waits for the line to come back.
-    if (Ligne_Retenue[Op]) {
-        Suite_Differee[Op] = true;
+    if (Ligne(Op).Ligne_Retenue) {
+        Ligne(Op).Suite_Differee = true;
         return;
     }
 
     // What the database could not take yet is written before anything new is sent.
     if (!Vider_Ecritures_En_Attente(Op)) {
-        Attente_Base[Op] = true;
+        Ligne(Op).Attente_Base = true;
         Attendre_La_Base(Op);
         return;
     }
-    Attente_Base[Op] = false;
+    Ligne(Op).Attente_Base = false;
 
     // The entry before is over, whatever ended it.
     Terminer_Transaction(Op);
     Arreter_Timer(Timer_Attente(Op));
-    Ligne_Occupee[Op] = true;
-    Entree_Courante[Op] = Liste.First();
+    Ligne(Op).Ligne_Occupee = true;
+    Ligne(Op).Entree_Courante = Liste.First();
     if (!Charger_Donnees_De_Liste_Attente(Op)) {
-        Ligne_Occupee[Op] = false;
+        Ligne(Op).Ligne_Occupee = false;
         return;
     }
 
-    const TOperation_Courante &O = Operation_Courante[Op];
+    const TOperation_Courante &O = Ligne(Op).Operation_Courante;
     switch (O.Mode_ID) {
     case Mode_Neutre:
         // The balance goes into the links; a database that refuses it must not stop the line.
@@ -112,14 +111,14 @@ void TExecution_Form::Executer_Entree(int Op)
     case Mode_Attente:
         if (Op == Operateur_Mobilis) {
             Procedure_Wait(Op, O.Duree, QStringLiteral("Wait..."));
-            Etat_Ligne[Op] = Etat_Attente_Mobilis;
+            Ligne(Op).Etat_Ligne = Etat_Attente_Mobilis;
         } else {
             Procedure_Wait(Op, 3, QStringLiteral("Envoi en cours"));
         }
         return;
     case Mode_Credit:
         if (Op != Operateur_Sellekni)
-            Compteur_Consultation[Op] = 0;
+            Ligne(Op).Compteur_Consultation = 0;
         if (Op == Operateur_Mobilis && Attente_SMS_Solde)
             Envoyer_Requette_CSQ(Op);
         else
@@ -131,7 +130,7 @@ void TExecution_Form::Executer_Entree(int Op)
             Lancer_Operation_Suivante(Op);
             return;
         }
-        Compteur_Consultation[Op] = 0;
+        Ligne(Op).Compteur_Consultation = 0;
         Envoyer_Requette_CSQ(Op);
         return;
     case Mode_Conversion_Bonus:
@@ -160,13 +159,13 @@ void TExecution_Form::Executer_Entree(int Op)
 
 QString TExecution_Form::Texte_Requette_Operation(int Op)
 {
-    const TOperation_Courante &O = Operation_Courante[Op];
+    const TOperation_Courante &O = Ligne(Op).Operation_Courante;
     const QString N = Propre(O.Numero);
     const QString M = Propre(O.Montant);
     switch (Op) {
     case Operateur_Djezzy: {
         const QString Pin = Propre(Pin_Djezzy);
-        const int Bonus = Bonus_Actuel[Operateur_Djezzy];
+        const int Bonus = Ligne(Operateur_Djezzy).Bonus_Actuel;
         switch (O.Mode_ID) {
         case Mode_Transfert: {
             const QString P = EnvBonusDjezzy && O.Montant.toInt() <= Bonus ? QStringLiteral("*764*") : Prefixe_Flexy_Djezzy;
@@ -272,7 +271,7 @@ bool TExecution_Form::Requette_Autorisee(int Op)
         return false;
     }
     // An international Mobilis transfer is written again whatever its row shows.
-    if (Op == Operateur_Mobilis && Operation_Courante[Op].Mode_ID == Mode_International)
+    if (Op == Operateur_Mobilis && Ligne(Op).Operation_Courante.Mode_ID == Mode_International)
         return true;
     // Still waiting: shown 0 in the list; stored 3 with no outcome written in the table.
     const int Ligne = Chercher_Ligne_Transfert(Id);
@@ -283,7 +282,7 @@ bool TExecution_Form::Requette_Autorisee(int Op)
 
 void TExecution_Form::Envoyer_Requette_Operation(int Op)
 {
-    const TOperation_Courante &O = Operation_Courante[Op];
+    const TOperation_Courante &O = Ligne(Op).Operation_Courante;
     if (Op == Operateur_Mobilis && O.Mode_ID == Mode_Activation_Mobilis) {
         Envoyer_Activation_Mobilis();
         return;
@@ -324,17 +323,17 @@ void TExecution_Form::Envoyer_Requette_Operation(int Op)
 
     // The prefixes are settings too: the whole request is cleaned, not only its fields.
     const QString Texte = Propre(Brut);
-    const int Codage = Codages_Texte_USSD[Op];
+    const int Codage = Ligne(Op).Codages_Texte_USSD;
     const QString Code = Coder_Texte_USSD(Texte, Codage);
-    const int Gardees = Ecritures_En_Attente[Op].Count();
+    const int Gardees = Ligne(Op).Ecritures_En_Attente.Count();
     if (Op == Operateur_Djezzy || Op == Operateur_Ooredoo)
         Ajouter_ValeurChamp(Op, Texte);
     else
         // The coded form as sent, its PIN masked before coding.
         Ajouter_ValeurChamp(Op, Coder_Texte_USSD(Masquer_Pins(Texte), Codage));
-    if (Ecritures_En_Attente[Op].Count() > Gardees) {
+    if (Ligne(Op).Ecritures_En_Attente.Count() > Gardees) {
         // The database went away just now: the request is not sent, nor its text kept.
-        Ecritures_En_Attente[Op].Retirer_Depuis(Gardees);
+        Ligne(Op).Ecritures_En_Attente.Retirer_Depuis(Gardees);
         Enregistrer_Trafic(QStringLiteral("Transaction %1 : requête non envoyée").arg(O.Transfert_ID), Op);
         Remettre_En_Tete(Op);
         return;
@@ -342,22 +341,22 @@ void TExecution_Form::Envoyer_Requette_Operation(int Op)
 
     switch (Op) {
     case Operateur_Djezzy:
-        Etat_Ligne[Op] = O.Mode_ID == Mode_Offre ? Etat_Menu_Offres : Etat_Operation_Envoyee;
+        Ligne(Op).Etat_Ligne = O.Mode_ID == Mode_Offre ? Etat_Menu_Offres : Etat_Operation_Envoyee;
         break;
     case Operateur_Ooredoo:
-        Etat_Ligne[Op] = O.Mode_ID == Mode_Offre ? Etat_Menu_Offres : Etat_Operation_Envoyee;
+        Ligne(Op).Etat_Ligne = O.Mode_ID == Mode_Offre ? Etat_Menu_Offres : Etat_Operation_Envoyee;
         break;
     case Operateur_Mobilis:
-        Etat_Ligne[Op] = Etat_Operation_Envoyee;
+        Ligne(Op).Etat_Ligne = Etat_Operation_Envoyee;
         break;
     case Operateur_Sellekni:
-        Etat_Ligne[Op] = O.Mode_ID == Mode_Recharge_Sellekni ? Etat_Recharge_Sellekni : Etat_Menu_Offres;
+        Ligne(Op).Etat_Ligne = O.Mode_ID == Mode_Recharge_Sellekni ? Etat_Recharge_Sellekni : Etat_Menu_Offres;
         break;
     }
-    Operation_Douteuse[Op] = false;
+    Ligne(Op).Operation_Douteuse = false;
     // Kept for a re-send only once it is really written.
-    Derniere_Commande[Op] = QStringLiteral("AT+CUSD=1,\"") + Code + QStringLiteral("\",15");
-    if (!Envoyer_Commande_AT(Derniere_Commande[Op], Op)) {
+    Ligne(Op).Derniere_Commande = QStringLiteral("AT+CUSD=1,\"") + Code + QStringLiteral("\",15");
+    if (!Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op)) {
         Echec_Ecriture(Op);
         return;
     }
@@ -377,7 +376,7 @@ void TExecution_Form::Echec_Ecriture(int Op)
 
 bool TExecution_Form::Envoyer_Commande_AT(const QString &Commande, int Operateur_ID)
 {
-    if (Ligne_Retenue[Operateur_ID]) {
+    if (Ligne(Operateur_ID).Ligne_Retenue) {
         Enregistrer_Trafic(Commande + QStringLiteral(" (non écrite : ligne prêtée)"), Operateur_ID);
         return false;
     }
@@ -394,7 +393,7 @@ bool TExecution_Form::Envoyer_Commande_AT(const QString &Commande, int Operateur
 
 QString TExecution_Form::Commande_USSD(int Operateur_ID, const QString &Texte) const
 {
-    return QStringLiteral("AT+CUSD=1,\"") + Coder_Texte_USSD(Propre(Texte), Codages_Texte_USSD[Operateur_ID])
+    return QStringLiteral("AT+CUSD=1,\"") + Coder_Texte_USSD(Propre(Texte), Ligne(Operateur_ID).Codages_Texte_USSD)
            + QStringLiteral("\",15");
 }
 
@@ -410,23 +409,23 @@ void TExecution_Form::Envoyer_Requette_Credit(int Op)
     }
     // A chain started on a free line belongs to no entry: it must not write the links of
     // the last entry run, nor take the next operation's opening balance from them.
-    if (!Ligne_Occupee[Op]) {
+    if (!Ligne(Op).Ligne_Occupee) {
         Terminer_Transaction(Op);
         TOperation_Courante Chaine;
         Chaine.Mode_ID = Mode_Credit;
         Chaine.Date = Horloge_Moteur::Aujourd_Hui().toString(QStringLiteral("dd/MM/yyyy"));
-        Operation_Courante[Op] = Chaine;
+        Ligne(Op).Operation_Courante = Chaine;
     }
-    Etat_Ligne[Op] = Etat_Consultation;
-    Ligne_Occupee[Op] = true;
+    Ligne(Op).Etat_Ligne = Etat_Consultation;
+    Ligne(Op).Ligne_Occupee = true;
     Affichage().Afficher_Attente(Op, QStringLiteral("Consultation de crédit!"));
-    Derniere_Commande[Op] = Commande_USSD(Op, Code_Credit(Op));
+    Ligne(Op).Derniere_Commande = Commande_USSD(Op, Code_Credit(Op));
     if (Op == Operateur_Mobilis) {
         for (int I = 0; I < int(Soldes_Mobilis.size()); ++I)
             Affichage().Afficher_Credit(Op, QStringLiteral("Attente du \"SMS\""), I);
         Soldes_Mobilis_Connus = false;
     }
-    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
     if (Op != Operateur_Mobilis)
         Relancer_Timer(Timer_Attente_Credit(Op));
     Armer_Attente(Op);
@@ -434,7 +433,7 @@ void TExecution_Form::Envoyer_Requette_Credit(int Op)
 
 void TExecution_Form::Lancer_Consultation_Credit(int Op)
 {
-    if (!Ligne_Occupee[Op]) {
+    if (!Ligne(Op).Ligne_Occupee) {
         Envoyer_Requette_Credit(Op);
         return;
     }
@@ -446,9 +445,9 @@ void TExecution_Form::Lancer_Consultation_Credit(int Op)
 
 void TExecution_Form::Envoyer_Requette_CSQ(int Op)
 {
-    Etat_Ligne[Op] = Etat_Consultation;
-    Derniere_Commande[Op] = QStringLiteral("AT+CSQ");
-    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Ligne(Op).Etat_Ligne = Etat_Consultation;
+    Ligne(Op).Derniere_Commande = QStringLiteral("AT+CSQ");
+    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
     // A silent port gets re-created (also when the write itself failed).
     Relancer_Timer(Timer_PING(Op));
     Armer_Attente(Op);
@@ -456,9 +455,9 @@ void TExecution_Form::Envoyer_Requette_CSQ(int Op)
 
 void TExecution_Form::Envoyer_Requette_CBC(int Op)
 {
-    Etat_Ligne[Op] = Etat_Consultation;
-    Derniere_Commande[Op] = QStringLiteral("AT+CBC");
-    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Ligne(Op).Etat_Ligne = Etat_Consultation;
+    Ligne(Op).Derniere_Commande = QStringLiteral("AT+CBC");
+    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
     Armer_Attente(Op);
 }
 
@@ -466,8 +465,8 @@ void TExecution_Form::Envoyer_Requette_CSCS_GSM(int Op)
 {
     if (Port_Ligne(Op)->ComNumber() == 0)
         return;
-    Derniere_Commande[Op] = QStringLiteral("AT+CSCS=\"GSM\"");
-    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Ligne(Op).Derniere_Commande = QStringLiteral("AT+CSCS=\"GSM\"");
+    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
     Timer_CSCS_GSM(Op)->start();
 }
 
@@ -484,16 +483,16 @@ void TExecution_Form::Envoyer_Requette_CSCS_GSM_A_Tous()
 
 void TExecution_Form::Envoyer_Requette_CONSTRUCTEUR(int Op)
 {
-    Etat_Ligne[Op] = Etat_Constructeur;
-    Derniere_Commande[Op] = QStringLiteral("AT+CGMI");
-    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Ligne(Op).Etat_Ligne = Etat_Constructeur;
+    Ligne(Op).Derniere_Commande = QStringLiteral("AT+CGMI");
+    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
 }
 
 void TExecution_Form::Envoyer_Requette_IMEI(int Op)
 {
-    Etat_Ligne[Op] = Etat_IMEI;
-    Derniere_Commande[Op] = QStringLiteral("AT+CGSN");
-    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Ligne(Op).Etat_Ligne = Etat_IMEI;
+    Ligne(Op).Derniere_Commande = QStringLiteral("AT+CGSN");
+    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
 }
 
 void TExecution_Form::Envoyer_Requette_HIST(int Op)
@@ -505,10 +504,10 @@ void TExecution_Form::Envoyer_Requette_HIST(int Op)
         Texte = QStringLiteral("*631*01*") + Propre(Pin_Mobilis) + u'#';
     else
         return;
-    Etat_Ligne[Op] = Etat_Historique;
+    Ligne(Op).Etat_Ligne = Etat_Historique;
     Affichage().Afficher_Attente(Op, QStringLiteral("Consultation historique!"));
-    Derniere_Commande[Op] = Commande_USSD(Op, Texte);
-    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Ligne(Op).Derniere_Commande = Commande_USSD(Op, Texte);
+    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
     // Nothing reads the history's reply: the reply wait frees the line.
     Armer_Attente(Op);
 }
@@ -517,12 +516,12 @@ void TExecution_Form::Envoyer_Requette_Convert_Bonus(int Op)
 {
     if (Op != Operateur_Ooredoo)
         return;
-    Etat_Ligne[Op] = Etat_Conversion_Bonus;
+    Ligne(Op).Etat_Ligne = Etat_Conversion_Bonus;
     Affichage().Afficher_Attente(Op, QStringLiteral("Conversion de Bonus!"));
     // Kept as the last command too: a re-send after "ERROR" must repeat this request,
     // never an older one.
-    Derniere_Commande[Op] = QStringLiteral("AT+CUSD=1,\"*582#\",15");
-    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Ligne(Op).Derniere_Commande = QStringLiteral("AT+CUSD=1,\"*582#\",15");
+    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
     Armer_Attente(Op);
 }
 
@@ -535,8 +534,8 @@ void TExecution_Form::Envoyer_Activation_Mobilis()
     const int Com = Com_Mobilis_Activation != 0 ? Com_Mobilis_Activation : Mobilis_Envoi->ComNumber();
     if (Mobilis_Envoi->ComNumber() != Com)
         Mobilis_Envoi->Set_ComNumber(Com);
-    Etat_Ligne[Operateur_Mobilis] = Etat_Operation_Envoyee;
-    const TOperation_Courante &O = Operation_Courante[Operateur_Mobilis];
+    Ligne(Operateur_Mobilis).Etat_Ligne = Etat_Operation_Envoyee;
+    const TOperation_Courante &O = Ligne(Operateur_Mobilis).Operation_Courante;
     if (O.Numero_Stocke.isEmpty()) {
         Texte_SMS_Activation_Mobilis = O.N_Serie;
         Destination_SMS_Activation_Mobilis = QStringLiteral("444");
@@ -545,7 +544,7 @@ void TExecution_Form::Envoyer_Activation_Mobilis()
         Destination_SMS_Activation_Mobilis = QStringLiteral("600");
     }
     // A re-send after "ERROR" repeats the harmless first step, never the message.
-    Derniere_Commande[Operateur_Mobilis] = QStringLiteral("AT+CMGF=1");
+    Ligne(Operateur_Mobilis).Derniere_Commande = QStringLiteral("AT+CMGF=1");
     Mobilis_Envoi->Ecrire(QByteArrayLiteral("AT+CMGF=1\r\n"));
     Patienter(2000);
     Mobilis_Envoi->Ecrire(Coder_Windows1252(QStringLiteral("AT+CMGS=\"") + Propre(Destination_SMS_Activation_Mobilis)

@@ -20,7 +20,7 @@ const QString Format_Date = QStringLiteral("dd/MM/yyyy");
 
 void TExecution_Form::Refiltrer_Sur_Le_Jour(int Op)
 {
-    QString Jour = Operation_Courante[Op].Date;
+    QString Jour = Ligne(Op).Operation_Courante.Date;
     if (Jour.isEmpty())
         Jour = Horloge_Moteur::Aujourd_Hui().toString(Format_Date);
     Affichage().Afficher_Jour(Transfert, QStringLiteral("Date='") + Jour + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Jour));
@@ -30,7 +30,7 @@ void TExecution_Form::Refiltrer_Sur_Le_Jour(int Op)
 
 int TExecution_Form::Transfert_Courant(int Operateur_ID) const
 {
-    const TOperation_Courante &O = Operation_Courante[Operateur_ID];
+    const TOperation_Courante &O = Ligne(Operateur_ID).Operation_Courante;
     if (!Est_Mode_Operation(O.Mode_ID))
         return 0;
     bool Ok = false;
@@ -43,7 +43,7 @@ void TExecution_Form::Terminer_Transaction(int Operateur_ID)
     const int Id = Transfert_Courant(Operateur_ID);
     if (Id == 0)
         return;
-    Annulation_Demandee[Operateur_ID].Effacer(Id);
+    Ligne(Operateur_ID).Annulation_Demandee.Effacer(Id);
     // An offer window left open on a transaction that is over (the reply wait ran out, the
     // line's port was made anew) would send its choices into another dialogue.
     if (TFenetre_Offres *Fenetre = Fenetre_Offres_Montree(Operateur_ID))
@@ -142,8 +142,8 @@ void TExecution_Form::procedure_Echec(int Op, const QString &Texte)
 {
     Affichage().Afficher_Attente(Op, QString());
     Arreter_Timer(Timer_Attente(Op));
-    Ligne_Occupee[Op] = false;
-    Etat_Ligne[Op] = Etat_Repos;
+    Ligne(Op).Ligne_Occupee = false;
+    Ligne(Op).Etat_Ligne = Etat_Repos;
     // Without a running operation there is no row to write (the original wrote row 0).
     Ecrire_Issue(Op, Status_Echec, Texte);
     Terminer_Transaction(Op);
@@ -157,19 +157,19 @@ void TExecution_Form::procedure_Doute(int Op, const QString &Texte)
     // Only an operation's doubt is for the next balance to settle. Until then the row says
     // so, never "Succès": nothing else may settle it.
     if (Transfert_Courant(Op) != 0)
-        Operation_Douteuse[Op] = true;
+        Ligne(Op).Operation_Douteuse = true;
     Ecrire_Issue(Op, Status_A_Verifier, Texte);
     Terminer_Transaction(Op);
 }
 
 void TExecution_Form::Procedure_Reponse_Inattendu_Consultation(int Op, const QString &Texte)
 {
-    Derniere_Commande[Op] = QStringLiteral("AT+CSQ");
-    Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+    Ligne(Op).Derniere_Commande = QStringLiteral("AT+CSQ");
+    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
     Affichage().Afficher_Credit(Op, Texte);
     Lancer_Operation_Suivante(Op);
     // Nothing else to run: the line still waits for that signal answer, not for ever.
-    if (!Ligne_Occupee[Op])
+    if (!Ligne(Op).Ligne_Occupee)
         Armer_Attente(Op);
 }
 
@@ -186,12 +186,12 @@ void TExecution_Form::Procedure_Wait(int Op, int Duree, const QString &Texte)
 void TExecution_Form::Lancer_Operation_Suivante(int Op)
 {
     Arreter_Timer(Timer_Attente(Op));
-    Ligne_Occupee[Op] = false;
+    Ligne(Op).Ligne_Occupee = false;
     Terminer_Transaction(Op);
     if (Liste_Attente(Op).IsEmpty())
         return;
-    if (Ligne_Retenue[Op]) {
-        Suite_Differee[Op] = true;
+    if (Ligne(Op).Ligne_Retenue) {
+        Ligne(Op).Suite_Differee = true;
         return;
     }
     Executer_Expediteur(Op);
@@ -228,17 +228,17 @@ void TExecution_Form::Expirer_Attente(int Op, const char *Nom)
 {
     Enregistrer_Trafic(QString::fromLatin1(Nom), Op);
     Arreter_Timer(Timer_Attente(Op));
-    if (Etat_Ligne[Op] == Etat_Repos && !Ligne_Occupee[Op])
+    if (Ligne(Op).Etat_Ligne == Etat_Repos && !Ligne(Op).Ligne_Occupee)
         return;
     Clore_Operation_Sans_Reponse(Op);
     // An activation SMS left unanswered gives the line its own COM number back.
-    if (Op == Operateur_Mobilis && Operation_Courante[Op].Mode_ID == Mode_Activation_Mobilis && Com_Mobilis != 0
+    if (Op == Operateur_Mobilis && Ligne(Op).Operation_Courante.Mode_ID == Mode_Activation_Mobilis && Com_Mobilis != 0
         && Mobilis_Envoi->ComNumber() != Com_Mobilis)
         Mobilis_Envoi->Set_ComNumber(Com_Mobilis);
     // The line waits for nothing any more; what is left of the old reply goes too.
-    Etat_Ligne[Op] = Etat_Repos;
-    Assembleurs[Op] = Assembleur_Reponse(Op);
-    Tampon_Reponse[Op].clear();
+    Ligne(Op).Etat_Ligne = Etat_Repos;
+    Ligne(Op).Assembleur = Assembleur_Reponse(Op);
+    Ligne(Op).Tampon_Reponse.clear();
     Lancer_Operation_Suivante(Op);
 }
 
@@ -247,10 +247,10 @@ void TExecution_Form::Expirer_Attente(int Op, const char *Nom)
 void TExecution_Form::Destroy_Create_Com_Envoi(int Op)
 {
     // A console holds the port: it is not taken from it. The line gives up its request.
-    if (Ligne_Retenue[Op]) {
-        Etat_Ligne[Op] = Etat_Repos;
-        Ligne_Occupee[Op] = false;
-        Suite_Differee[Op] = !Liste_Attente(Op).IsEmpty();
+    if (Ligne(Op).Ligne_Retenue) {
+        Ligne(Op).Etat_Ligne = Etat_Repos;
+        Ligne(Op).Ligne_Occupee = false;
+        Ligne(Op).Suite_Differee = !Liste_Attente(Op).IsEmpty();
         return;
     }
     // An operation still waiting on the old port will never hear its reply.
@@ -281,12 +281,12 @@ void TExecution_Form::Destroy_Create_Com_Envoi(int Op)
         Sellekni_Envoi = Port;
         break;
     }
-    Assembleurs[Op] = Assembleur_Reponse(Op);
-    Tampon_Reponse[Op].clear();
+    Ligne(Op).Assembleur = Assembleur_Reponse(Op);
+    Ligne(Op).Tampon_Reponse.clear();
 
     // The unanswered request is given up: the line is free and idle, and goes on.
-    Etat_Ligne[Op] = Etat_Repos;
-    Ligne_Occupee[Op] = false;
+    Ligne(Op).Etat_Ligne = Etat_Repos;
+    Ligne(Op).Ligne_Occupee = false;
     Executer_Expediteur(Op);
 }
 
@@ -386,19 +386,19 @@ void TExecution_Form::Annuler_Operation_En_Cours()
 {
     for (int Op : Operateurs_Lignes) {
         // The one running, also while an offer window holds its menu (line not busy).
-        if (Ligne_Occupee[Op] || Etat_Ligne[Op] != Etat_Repos)
+        if (Ligne(Op).Ligne_Occupee || Ligne(Op).Etat_Ligne != Etat_Repos)
             if (const int Id = Transfert_Courant(Op))
-                Annulation_Demandee[Op].Demander(Id);
+                Ligne(Op).Annulation_Demandee.Demander(Id);
         // Those still before their request too (the line on its balance round, or on
         // another operation): they will not be sent.
         for (const Requette_Liste_Attente &E : Liste_Attente(Op))
             if (Est_Mode_Operation(E.Mode_ID) && E.Transfert_ID != 0)
-                Annulation_Demandee[Op].Demander(E.Transfert_ID);
+                Ligne(Op).Annulation_Demandee.Demander(E.Transfert_ID);
     }
 }
 
 bool TExecution_Form::Annulation_Active(int Operateur_ID) const
 {
     const int Id = Transfert_Courant(Operateur_ID);
-    return Id != 0 && Annulation_Demandee[Operateur_ID].Est_Demandee(Id);
+    return Id != 0 && Ligne(Operateur_ID).Annulation_Demandee.Est_Demandee(Id);
 }

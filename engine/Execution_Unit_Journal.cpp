@@ -187,5 +187,5 @@ void TExecution_Form::Enregistrer_Trafic(const QString &Texte, int Operateur_ID)
     T.remove(u'\n');
     if (T.isEmpty())
         return;
-    Journal_Trafic[Operateur_ID].Ajouter(Masquer_Pins(T) + QStringLiteral("   ") + Get_Date_Heure_Ms(Horloge_Moteur::Maintenant()));
+    Ligne(Operateur_ID).Journal_Trafic.Ajouter(Masquer_Pins(T) + QStringLiteral("   ") + Get_Date_Heure_Ms(Horloge_Moteur::Maintenant()));
 }

@@ -114,7 +114,7 @@ void TExecution_Form::Wait_Mobilis_TimerTimer()
     Enregistrer_Trafic(QStringLiteral("Wait_Mobilis_TimerTimer"), Operateur_Mobilis);
     Arreter_Timer(Wait_Mobilis_Timer);
     Affichage().Afficher_Attente(Operateur_Mobilis, QStringLiteral("Prèt à envoyer"));
-    Etat_Ligne[Operateur_Mobilis] = Etat_Repos;
+    Ligne(Operateur_Mobilis).Etat_Ligne = Etat_Repos;
     Sans_Fuite(Operateur_Mobilis, [&] { Lancer_Operation_Suivante(Operateur_Mobilis); });
 }
 void TExecution_Form::Wait_Djezzy_TimerTimer()

@@ -25,63 +25,62 @@ void TExecution_Form::Sellekni_EnvoiTriggerAvail(const QByteArray &Octets) { Rec
 void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
 {
     Sans_Fuite(Op, [&] {
-        // A sender or a parser that starts a new count sets the line's counter to 0.
-        if (Compteur_Erreurs[Op] == 0)
-            Assembleurs[Op].Remettre_Compteur_Erreurs();
-        const Resultat_Reception R = Assembleurs[Op].Recevoir(Octets, Derniere_Commande[Op], Codages_Texte_USSD[Op]);
-        Tampon_Reponse[Op] = Assembleurs[Op].Tampon();
-        Compteur_Erreurs[Op] = R.Compteur_Erreurs;
+        TLigne &L = Ligne(Op);
+        const Resultat_Reception R = L.Assembleur.Recevoir(Octets, L.Derniere_Commande, L.Codages_Texte_USSD);
+        L.Tampon_Reponse = L.Assembleur.Tampon();
         Enregistrer_Trafic(R.Morceau + QStringLiteral(" (Lecture)"), Op);
         if (R.Caracteres_Perdus > 0)
             Enregistrer_Trafic(QStringLiteral("%1 caractères sans réponse complète abandonnés").arg(R.Caracteres_Perdus), Op);
 
         // The modem still talks: the line's silence has not come yet.
-        if (QTimer *Silence = Silence_Timers[Op]; Silence && Silence->isActive())
+        if (QTimer *Silence = L.Silence_Timer; Silence && Silence->isActive())
             Silence->start();
 
-        for (const Reponse_Assemblee &Reponse : R.Reponses) {
-            if (!Reponse_Attendue(Op, Etat_Ligne[Op], Derniere_Commande[Op], Reponse)) {
+        for (const Reponse_Modem &Reponse : R.Reponses) {
+            if (!Reponse_Attendue(Op, L.Etat_Ligne, L.Derniere_Commande, Reponse)) {
                 Ecarter_Reponse(Op, Reponse);
                 continue;
             }
-            if (Renvoyer_Brut(Reponse, Etat_Ligne[Op], Derniere_Commande[Op])) {
-                // Straight to the port: not logged, no timer restarted.
-                Ecrire_Sur_Port(Op, Derniere_Commande[Op] + QStringLiteral("\r\n"));
+            if (Renvoyer_Brut(Reponse, L.Etat_Ligne, L.Derniere_Commande, L.Compteur_Erreurs)) {
+                // Straight to the port: not logged, no timer restarted. The senders start
+                // a new count.
+                ++L.Compteur_Erreurs;
+                Ecrire_Sur_Port(Op, L.Derniere_Commande + QStringLiteral("\r\n"));
                 continue;
             }
-            Aiguiller_Reponse(Op, Reponse.Texte);
+            Aiguiller_Reponse(Op, Reponse);
         }
     });
 }
 
-void TExecution_Form::Ecarter_Reponse(int Op, const Reponse_Assemblee &Reponse)
+void TExecution_Form::Ecarter_Reponse(int Op, const Reponse_Modem &Reponse)
 {
     Enregistrer_Trafic(QStringLiteral("Réponse sans demande en attente, ignorée : ") + Reponse.Texte.simplified(), Op);
     // A modem error that answers nothing says nothing of the line's step.
-    if (Genre_De_Reponse(Reponse.Texte_Recu) == Genre_Reponse::Erreur)
+    if (Reponse.Est_Erreur())
         return;
     Timer_Silence(Op)->start();
 }
 
 QTimer *TExecution_Form::Timer_Silence(int Op)
 {
-    if (!Silence_Timers[Op]) {
+    if (!Ligne(Op).Silence_Timer) {
         auto *T = new QTimer(this);
         T->setObjectName(QStringLiteral("Silence_") + Nom_Ligne(Op) + QStringLiteral("_Timer"));
         T->setSingleShot(true);
         T->setInterval(Duree_Silence);
         connect(T, &QTimer::timeout, this, [this, Op] { Sans_Fuite(Op, [&] { Fin_Silence(Op); }); });
-        Silence_Timers[Op] = T;
+        Ligne(Op).Silence_Timer = T;
     }
-    return Silence_Timers[Op];
+    return Ligne(Op).Silence_Timer;
 }
 
 void TExecution_Form::Fin_Silence(int Op)
 {
-    if (Silence_Timers[Op])
-        Silence_Timers[Op]->stop();
+    if (Ligne(Op).Silence_Timer)
+        Ligne(Op).Silence_Timer->stop();
     // A line at work or lent out goes on; its footing is checked again later.
-    if (Ligne_Retenue[Op] || Ligne_Occupee[Op] || Etat_Ligne[Op] != Etat_Repos) {
+    if (Ligne(Op).Ligne_Retenue || Ligne(Op).Ligne_Occupee || Ligne(Op).Etat_Ligne != Etat_Repos) {
         Timer_Silence(Op)->start();
         return;
     }
@@ -93,54 +92,54 @@ void TExecution_Form::Fin_Silence(int Op)
     Envoyer_La_Requette(Op);
 }
 
-void TExecution_Form::Aiguiller_Reponse(int Op, const QString &Texte)
+void TExecution_Form::Aiguiller_Reponse(int Op, const Reponse_Modem &Reponse)
 {
-    switch (Choisir_Parseur(Op, Etat_Ligne[Op])) {
+    switch (Choisir_Parseur(Op, Ligne(Op).Etat_Ligne)) {
     case Parseur_Reponse::Aucun:
         // No parser in this state (such replies are dropped before they come here).
         return;
     case Parseur_Reponse::Flexy_Djezzy:
-        Flexy_Traitement_Djezzy(Texte);
+        Flexy_Traitement_Djezzy(Reponse);
         return;
     case Parseur_Reponse::Thematique_Djezzy:
-        Thematique_Traitement_Djezzy(Texte);
+        Thematique_Traitement_Djezzy(Reponse);
         return;
     case Parseur_Reponse::Consultation_Djezzy:
-        Consultation_Traitement_Djezzy(Texte);
+        Consultation_Traitement_Djezzy(Reponse);
         return;
     case Parseur_Reponse::Flexy_Ooredoo:
-        Flexy_Traitement_Ooredoo(Texte);
+        Flexy_Traitement_Ooredoo(Reponse);
         return;
     case Parseur_Reponse::Thematique_Ooredoo:
-        Thematique_Traitement_Ooredoo(Texte);
+        Thematique_Traitement_Ooredoo(Reponse);
         return;
     case Parseur_Reponse::Convert_Bonus_Ooredoo:
-        Convert_Bonus_Traitement_Ooredoo(Texte);
+        Convert_Bonus_Traitement_Ooredoo(Reponse);
         return;
     case Parseur_Reponse::Consultation_Ooredoo:
-        Consultation_Traitement_Ooredoo(Texte);
+        Consultation_Traitement_Ooredoo(Reponse);
         return;
     case Parseur_Reponse::Flexy_Mobilis:
-        Flexy_Traitement_Mobilis(Texte);
+        Flexy_Traitement_Mobilis(Reponse);
         return;
     case Parseur_Reponse::Consultation_Mobilis:
-        Consultation_Traitement_Mobilis(Texte);
+        Consultation_Traitement_Mobilis(Reponse);
         return;
     case Parseur_Reponse::Thematique_Sellekni:
-        Thematique_Traitement_Sellekni(Texte);
+        Thematique_Traitement_Sellekni(Reponse);
         return;
     case Parseur_Reponse::Recharge_Sellekni:
-        Recharge_Traitement_Sellekni(Texte);
+        Recharge_Traitement_Sellekni(Reponse);
         return;
     case Parseur_Reponse::Consultation_Sellekni:
-        Consultation_Traitement_Sellekni(Texte);
+        Consultation_Traitement_Sellekni(Reponse);
         return;
     }
 }
 
 // ----- Dispatchers -----------------------------------------------------------------------------
 
-void TExecution_Form::Flexy_Traitement_Djezzy(const QString &Reponse)
+void TExecution_Form::Flexy_Traitement_Djezzy(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Djezzy))
         Annuler_Flexy_Traitement_Djezzy(Reponse);
@@ -148,7 +147,7 @@ void TExecution_Form::Flexy_Traitement_Djezzy(const QString &Reponse)
         Effectuer_Flexy_Traitement_Djezzy(Reponse);
 }
 
-void TExecution_Form::Thematique_Traitement_Djezzy(const QString &Reponse)
+void TExecution_Form::Thematique_Traitement_Djezzy(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Djezzy))
         Annuler_Thematique_Traitement_Djezzy(Reponse);
@@ -156,7 +155,7 @@ void TExecution_Form::Thematique_Traitement_Djezzy(const QString &Reponse)
         Effectuer_Thematique_Traitement_Djezzy(Reponse);
 }
 
-void TExecution_Form::Flexy_Traitement_Ooredoo(const QString &Reponse)
+void TExecution_Form::Flexy_Traitement_Ooredoo(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Ooredoo))
         Annuler_Flexy_Traitement_Ooredoo(Reponse);
@@ -164,7 +163,7 @@ void TExecution_Form::Flexy_Traitement_Ooredoo(const QString &Reponse)
         Effectuer_Flexy_Traitement_Ooredoo(Reponse);
 }
 
-void TExecution_Form::Thematique_Traitement_Ooredoo(const QString &Reponse)
+void TExecution_Form::Thematique_Traitement_Ooredoo(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Ooredoo))
         Annuler_Thematique_Traitement_Ooredoo(Reponse);
@@ -172,7 +171,7 @@ void TExecution_Form::Thematique_Traitement_Ooredoo(const QString &Reponse)
         Effectuer_Thematique_Traitement_Ooredoo(Reponse);
 }
 
-void TExecution_Form::Flexy_Traitement_Mobilis(const QString &Reponse)
+void TExecution_Form::Flexy_Traitement_Mobilis(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Mobilis))
         Annuler_Flexy_Traitement_Mobilis(Reponse);
@@ -180,7 +179,7 @@ void TExecution_Form::Flexy_Traitement_Mobilis(const QString &Reponse)
         Effectuer_Flexy_Traitement_Mobilis(Reponse);
 }
 
-void TExecution_Form::Thematique_Traitement_Sellekni(const QString &Reponse)
+void TExecution_Form::Thematique_Traitement_Sellekni(const Reponse_Modem &Reponse)
 {
     if (Annulation_Active(Operateur_Sellekni))
         Annuler_Thematique_Traitement_Sellekni(Reponse);
@@ -203,7 +202,7 @@ void TExecution_Form::Ajouter_ValeurChamp(int Operateur_ID, const QString &Texte
     if (!Est_Operateur_Ligne(Operateur_ID))
         return;
     bool Ok = false;
-    const int Id = Operation_Courante[Operateur_ID].Transfert_ID.toInt(&Ok);
+    const int Id = Ligne(Operateur_ID).Operation_Courante.Transfert_ID.toInt(&Ok);
     if (!Ok || Id == 0)
         return;
     try {

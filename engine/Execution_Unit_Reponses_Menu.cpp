@@ -13,7 +13,7 @@ void TExecution_Form::Envoyer_Reponse(int Operateur_ID, const QString &Reponse)
     if (!Envoyer_Commande_AT(Commande, Operateur_ID))
         return;
     // Kept as the last command: a re-send after "ERROR" repeats the answer.
-    Derniere_Commande[Operateur_ID] = Commande;
+    Ligne(Operateur_ID).Derniere_Commande = Commande;
     // Answering a menu with its cancel option confirms nothing.
     if (!Annulation_Active(Operateur_ID))
         procedure_Confirmation(Operateur_ID);
@@ -24,7 +24,7 @@ void TExecution_Form::Envoyer_Choix_Offre(int Operateur_ID, const QString &Repon
     Ajouter_ValeurChamp(Operateur_ID, Reponse);
     const QString Commande = Commande_USSD(Operateur_ID, Reponse);
     if (Envoyer_Commande_AT(Commande, Operateur_ID))
-        Derniere_Commande[Operateur_ID] = Commande;
+        Ligne(Operateur_ID).Derniere_Commande = Commande;
 }
 
 void TExecution_Form::Envoyer_Choix_Offre_Sellekni(const QString &Choix)

@@ -18,19 +18,19 @@ void TExecution_Form::Afficher_Les_Credits(int Operateur_ID)
     TAffichage_Moteur &A = Affichage();
     switch (Operateur_ID) {
     case Operateur_Ooredoo:
-        A.Afficher_Credit(Operateur_ID, Texte_Credit(Credit_Actuel[Operateur_ID]));
-        A.Afficher_Bonus(Operateur_ID, Texte_Bonus_Fidelite(Bonus_Actuel[Operateur_ID] - Fidelite_Ooredoo, Fidelite_Ooredoo));
+        A.Afficher_Credit(Operateur_ID, Texte_Credit(Ligne(Operateur_ID).Credit_Actuel));
+        A.Afficher_Bonus(Operateur_ID, Texte_Bonus_Fidelite(Ligne(Operateur_ID).Bonus_Actuel - Fidelite_Ooredoo, Fidelite_Ooredoo));
         break;
     case Operateur_Mobilis:
         for (int I = 0; I < int(Soldes_Mobilis.size()); ++I)
             A.Afficher_Credit(Operateur_ID, Texte_Solde_Mobilis(Soldes_Mobilis[I]), I);
         break;
     case Operateur_Djezzy:
-        A.Afficher_Credit(Operateur_ID, Texte_Credit(Credit_Actuel[Operateur_ID]));
-        A.Afficher_Bonus(Operateur_ID, Texte_Bonus(Bonus_Actuel[Operateur_ID]));
+        A.Afficher_Credit(Operateur_ID, Texte_Credit(Ligne(Operateur_ID).Credit_Actuel));
+        A.Afficher_Bonus(Operateur_ID, Texte_Bonus(Ligne(Operateur_ID).Bonus_Actuel));
         break;
     case Operateur_Sellekni:
-        A.Afficher_Credit(Operateur_ID, Texte_Credit(Total_Actuel[Operateur_ID]));
+        A.Afficher_Credit(Operateur_ID, Texte_Credit(Ligne(Operateur_ID).Total_Actuel));
         break;
     }
     Jouer_Son(QStringLiteral("Credit"));
@@ -38,10 +38,10 @@ void TExecution_Form::Afficher_Les_Credits(int Operateur_ID)
 
 void TExecution_Form::Traitement_Diff_Credit(int Operateur_ID)
 {
-    const int Recu = Credit_Recu(Total_Precedent[Operateur_ID], Total_Actuel[Operateur_ID]);
+    const int Recu = Credit_Recu(Ligne(Operateur_ID).Total_Precedent, Ligne(Operateur_ID).Total_Actuel);
     if (Recu > 0)
-        Ajouter_Ligne_Reception(Operateur_ID, Mode_Reception_Credit, Recu, Total_Precedent[Operateur_ID],
-                                Total_Actuel[Operateur_ID]);
+        Ajouter_Ligne_Reception(Operateur_ID, Mode_Reception_Credit, Recu, Ligne(Operateur_ID).Total_Precedent,
+                                Ligne(Operateur_ID).Total_Actuel);
 }
 
 void TExecution_Form::Ajouter_Ligne_Reception(int Operateur_ID, int Mode_ID, int Difference, int Ancien_Credit,
@@ -62,14 +62,14 @@ static_assert(TTable_Transferts::Status_A_Regler == Status_A_Verifier);
 
 void TExecution_Form::Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Credit, int Bonus)
 {
-    const TOperation_Courante &O = Operation_Courante[Operateur_ID];
+    const TOperation_Courante &O = Ligne(Operateur_ID).Operation_Courante;
     const int Precedent = O.Precedent_ID;
     const int Suivant = O.Suivant_ID;
     if (Precedent != 0) {
         Ecrire_Soldes_Lies(Operateur_ID, Precedent, TTable_Transferts::Soldes::Nouveaux, Credit, Bonus);
         // The doubtful operation is judged on its row as stored, both balances included (kept
         // with the writes before it while the database is away).
-        const bool Douteuse = Operation_Douteuse[Operateur_ID];
+        const bool Douteuse = Ligne(Operateur_ID).Operation_Douteuse;
         Ecrire_En_Base(Operateur_ID, Precedent, QStringLiteral("Transaction %1 : règlement par le solde").arg(Precedent),
                        [this, Operateur_ID, Precedent, Douteuse] {
                            const std::optional<TTable_Transferts::Soldes_Ligne> L = TTable_Transferts::Lire_Soldes(Precedent);

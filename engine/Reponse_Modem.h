@@ -38,6 +38,10 @@ struct Reponse_Modem {
     QString Prefixe;
     QString Valeur;
 
+    // A line "OK" came in the reply besides what decided its kind: before it, the OK of
+    // the command that was accepted; after an information line, the query's own.
+    bool Contient_OK = false;
+
     bool Est_OK() const { return Nature == Nature_Reponse::OK; }
     bool Est_Erreur() const
     {
@@ -46,4 +50,23 @@ struct Reponse_Modem {
     }
     // A USSD menu that waits for the line's answer.
     bool Attend_Reponse() const { return Nature == Nature_Reponse::USSD && Statut_USSD == 1; }
+    // Says nothing of how a request went: the modem's OK, the SMS prompt, a leftover line.
+    bool Sans_Issue() const
+    {
+        return Nature == Nature_Reponse::OK || Nature == Nature_Reponse::Invite_SMS || Nature == Nature_Reponse::Texte;
+    }
+    bool Est_Information(QLatin1StringView Prefixe_Attendu) const
+    {
+        return Nature == Nature_Reponse::Information && Prefixe == Prefixe_Attendu;
+    }
 };
+
+// The kind and parts of one complete reply as gathered (upper case, echo removed). The
+// line that completes it decides its kind (the lines before only led it); an "OK" right
+// after an information line is that query's. A +CUSD body is decoded with the coding the
+// reply gives (72 UCS2, 68 two hex digits, 15 the line's own, none: read from the body)
+// and Codage_Ligne, the line's text coding.
+Reponse_Modem Typer_Reponse_Modem(const QString &Texte_Recu, int Codage_Ligne);
+
+// A +CUSD reply whose body reads Corps (already decoded): for parsers' tables and tests.
+Reponse_Modem Reponse_USSD(const QString &Corps, int Statut = 0, int Codage = 15);

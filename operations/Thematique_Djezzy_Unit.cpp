@@ -45,7 +45,7 @@ void TThematique_Djezzy_Form::Config_Offres()
     TThematique_Form::Config_Offres();
     // The line waits for the clerk, not for the operator.
     if (Moteur())
-        Moteur()->Ligne_Occupee[Op] = false;
+        Moteur()->Ligne(Op).Ligne_Occupee = false;
 }
 
 void TThematique_Djezzy_Form::Remplir_Confirmation(const QString &Texte)
@@ -76,7 +76,7 @@ bool TThematique_Djezzy_Form::Effectuer_Operation()
         if (Reponse_Confirmation.isEmpty())
             return false;
         TExecution_Form &M = *Moteur();
-        M.Operation_Courante[Op].Reponse = Reponse_Confirmation;
+        M.Ligne(Op).Operation_Courante.Reponse = Reponse_Confirmation;
         M.Envoyer_Reponse(Op, Reponse_Confirmation);
         Relancer_Attente_Ligne();
         Fermer();
@@ -105,7 +105,7 @@ void TThematique_Djezzy_Form::Annuler_Selon_Etat()
     case Etat_Confirmation:
         Neutraliser();
         if (Dialogue_En_Cours() && !Reponse_Annulation.isEmpty()) {
-            M.Operation_Courante[Op].Reponse = Reponse_Annulation;
+            M.Ligne(Op).Operation_Courante.Reponse = Reponse_Annulation;
             M.Envoyer_Reponse(Op, Reponse_Annulation);
             Relancer_Attente_Ligne();
         }

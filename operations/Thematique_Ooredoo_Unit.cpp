@@ -67,7 +67,7 @@ bool TThematique_Ooredoo_Form::Effectuer_Operation()
         return Faire_Choix();
     case Etat_Confirmation: {
         TExecution_Form &M = *Moteur();
-        M.Operation_Courante[Op].Reponse = Pin_Ooredoo;
+        M.Ligne(Op).Operation_Courante.Reponse = Pin_Ooredoo;
         M.Envoyer_Reponse(Op, Pin_Ooredoo);
         Relancer_Attente_Ligne();
         Fermer();
@@ -90,15 +90,15 @@ bool TThematique_Ooredoo_Form::Envoyer_Montant()
         return false;
     }
     TExecution_Form &M = *Moteur();
-    TOperation_Courante &O = M.Operation_Courante[Op];
+    TOperation_Courante &O = M.Ligne(Op).Operation_Courante;
     const QString Texte = QString::number(Montant);
     O.Montant = Texte;
     O.Choix = Offre_Courante();
     const bool Fermer_Apres = Est_Appris(O.Choix) && Confirmation_Automatique_Ooredoo;
     O.Reponse = Texte;
     // Written straight to the port: an amount is no menu answer of the engine's.
-    M.Derniere_Commande[Op] = M.Commande_USSD(Op, Texte);
-    M.Ecrire_Sur_Port(Op, M.Derniere_Commande[Op] + QStringLiteral("\r\n"));
+    M.Ligne(Op).Derniere_Commande = M.Commande_USSD(Op, Texte);
+    M.Ecrire_Sur_Port(Op, M.Ligne(Op).Derniere_Commande + QStringLiteral("\r\n"));
     Config_Wait();
     Etat = Etat_Attente_Montant;
     if (Fermer_Apres)
@@ -124,7 +124,7 @@ void TThematique_Ooredoo_Form::Annuler_Selon_Etat()
     case Etat_Confirmation:
         Neutraliser();
         if (Dialogue_En_Cours()) {
-            M.Operation_Courante[Op].Reponse = Sortie_Menu;
+            M.Ligne(Op).Operation_Courante.Reponse = Sortie_Menu;
             M.Envoyer_Reponse(Op, Sortie_Menu);
             Relancer_Attente_Ligne();
         }

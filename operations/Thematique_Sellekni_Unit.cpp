@@ -33,7 +33,7 @@ void TThematique_Sellekni_Form::Config_Offres()
 {
     TThematique_Form::Config_Offres();
     if (Moteur())
-        Moteur()->Ligne_Occupee[Op] = false;
+        Moteur()->Ligne(Op).Ligne_Occupee = false;
 }
 
 void TThematique_Sellekni_Form::Envoyer_Au_Moteur(const QString &Reponse) { Moteur()->Envoyer_Choix_Offre_Sellekni(Reponse); }
@@ -50,8 +50,8 @@ bool TThematique_Sellekni_Form::Effectuer_Operation()
     // Another page: nothing is recorded, the engine fills the window with it.
     TExecution_Form &M = *Moteur();
     const QString Reponse = Offres->Texte(L, QStringLiteral("Reponse"));
-    M.Ligne_Occupee[Op] = true;
-    M.Operation_Courante[Op].Reponse = Reponse;
+    M.Ligne(Op).Ligne_Occupee = true;
+    M.Ligne(Op).Operation_Courante.Reponse = Reponse;
     M.Envoyer_Choix_Offre_Sellekni(Reponse);
     Config_Wait();
     Etat = Etat_Attente_Choix;

@@ -461,16 +461,16 @@ bool TThematique_Form::Dialogue_En_Cours() const
 {
     if (!FMoteur)
         return false;
-    const TOperation_Courante &O = FMoteur->Operation_Courante[Operateur_ID];
+    const TOperation_Courante &O = FMoteur->Ligne(Operateur_ID).Operation_Courante;
     return O.Mode_ID == Mode_Offre && O.Transfert_ID == QString::number(Transfert_ID)
-        && FMoteur->Etat_Ligne[Operateur_ID] == Etat_Menu_Offres;
+        && FMoteur->Ligne(Operateur_ID).Etat_Ligne == Etat_Menu_Offres;
 }
 
 void TThematique_Form::Envoyer_ButtonClick()
 {
     if (!FMoteur || !isVisible())
         return;
-    FMoteur->Compteur_Erreurs[Operateur_ID] = 0;
+    FMoteur->Ligne(Operateur_ID).Compteur_Erreurs = 0;
     Arreter_Compte_A_Rebours();
     const int Avant = Etat;
     bool Fait = false;
@@ -508,7 +508,7 @@ bool TThematique_Form::Faire_Choix()
     const QString Reponse = Offres->Texte(L, QStringLiteral("Reponse"));
     const int Montant = Offres->Valeur(L, QStringLiteral("Montant")).toInt();
     const int Frais = Supplement_Edit->text().toInt();
-    TOperation_Courante &O = FMoteur->Operation_Courante[Operateur_ID];
+    TOperation_Courante &O = FMoteur->Ligne(Operateur_ID).Operation_Courante;
     O.Montant = QString::number(Montant);
     O.Choix = Choix;
     const bool Fermer_Apres = Est_Appris(Choix) && Confirmation_Automatique();
@@ -530,7 +530,7 @@ bool TThematique_Form::Faire_Choix()
         FMoteur->Enregistrer_Trafic(QStringLiteral("Transaction %1 : %2").arg(Transfert_ID).arg(E.Message()), Operateur_ID);
     }
 
-    FMoteur->Ligne_Occupee[Operateur_ID] = true;
+    FMoteur->Ligne(Operateur_ID).Ligne_Occupee = true;
     O.Reponse = Reponse;
     Envoyer_Au_Moteur(Reponse);
     Config_Wait();
@@ -566,8 +566,8 @@ void TThematique_Form::Annuler_ButtonClick()
     Sans_Exception_Visible([this] {
         if (!FMoteur)
             return;
-        FMoteur->Compteur_Erreurs[Operateur_ID] = 0;
-        FMoteur->Annulation_Demandee[Operateur_ID].Demander(Transfert_ID);
+        FMoteur->Ligne(Operateur_ID).Compteur_Erreurs = 0;
+        FMoteur->Ligne(Operateur_ID).Annulation_Demandee.Demander(Transfert_ID);
         Annuler_Selon_Etat();
         if (TJeu_Donnees *T = FMoteur->Liste_Transferts()) {
             const int R = FMoteur->Chercher_Ligne_Transfert(Transfert_ID);
@@ -619,8 +619,8 @@ void TThematique_Form::Relancer_Attente_Ligne()
 
 void TThematique_Form::Envoyer_Commande(const QString &Texte)
 {
-    FMoteur->Derniere_Commande[Operateur_ID] = FMoteur->Commande_USSD(Operateur_ID, Texte);
-    FMoteur->Envoyer_Commande_AT(FMoteur->Derniere_Commande[Operateur_ID], Operateur_ID);
+    FMoteur->Ligne(Operateur_ID).Derniere_Commande = FMoteur->Commande_USSD(Operateur_ID, Texte);
+    FMoteur->Envoyer_Commande_AT(FMoteur->Ligne(Operateur_ID).Derniere_Commande, Operateur_ID);
     Relancer_Attente_Ligne();
 }
 

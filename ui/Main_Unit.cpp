@@ -324,12 +324,12 @@ void TMain_Form::Relier_Moteur()
     if (!Execution_Form)
         return;
     for (int Op : {5, 6, 7})
-        Execution_Form->Compteur_Consultation[Op] = 0;
-    Execution_Form->Credit_Actuel[5] = Credits_Initiaux.Credit_Ooredoo;
-    Execution_Form->Bonus_Actuel[5] = Credits_Initiaux.Bonus_Ooredoo;
-    Execution_Form->Total_Actuel[6] = Credits_Initiaux.Total_Mobilis;
-    Execution_Form->Credit_Actuel[7] = Credits_Initiaux.Credit_Djezzy;
-    Execution_Form->Bonus_Actuel[7] = Credits_Initiaux.Bonus_Djezzy;
+        Execution_Form->Ligne(Op).Compteur_Consultation = 0;
+    Execution_Form->Ligne(5).Credit_Actuel = Credits_Initiaux.Credit_Ooredoo;
+    Execution_Form->Ligne(5).Bonus_Actuel = Credits_Initiaux.Bonus_Ooredoo;
+    Execution_Form->Ligne(6).Total_Actuel = Credits_Initiaux.Total_Mobilis;
+    Execution_Form->Ligne(7).Credit_Actuel = Credits_Initiaux.Credit_Djezzy;
+    Execution_Form->Ligne(7).Bonus_Actuel = Credits_Initiaux.Bonus_Djezzy;
     Execution_Form->Definir_Liste_Transferts(Transfert);
     Execution_Form->Definir_Affichage(this);
 }

@@ -68,8 +68,8 @@ void TMain_Form::ActualiserCredits()
         Bonus_Ooredoo_Label->clear();
         Bonus_Djezzy_Label->clear();
         for (int Op : {5, 6, 7, 9})
-            E.Compteur_Consultation[Op] = 0;
-        if (E.Com_Mobilis != 0 && E.Modele_Nokia && E.Etat_Ligne[6] == 0) {
+            E.Ligne(Op).Compteur_Consultation = 0;
+        if (E.Com_Mobilis != 0 && E.Modele_Nokia && E.Ligne(6).Etat_Ligne == 0) {
             E.Attente_SMS_Solde = false;
             E.Soldes_Mobilis_Connus = false;
             E.Inserer_Requette_Credit(6, 0, 0, 0);

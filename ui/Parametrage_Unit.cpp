@@ -672,14 +672,14 @@ void TParametrage_Form::Reinitialiser_Ligne(int Op)
     }
     if (!M)
         return;
-    M->Compteur_Consultation[Op] = 0;
-    M->Credit_Actuel[Op] = 0;
+    M->Ligne(Op).Compteur_Consultation = 0;
+    M->Ligne(Op).Credit_Actuel = 0;
     if (Op != 6)
-        M->Bonus_Actuel[Op] = 0;
+        M->Ligne(Op).Bonus_Actuel = 0;
     const int Com = Op == 7 ? M->Com_Djezzy : Op == 5 ? M->Com_Ooredoo : M->Com_Mobilis;
     // A line busy with an operation gets its balance after it, as always: a balance
     // request now would take over the operation's state.
-    if (Com != 0 && !M->Ligne_Occupee[Op])
+    if (Com != 0 && !M->Ligne(Op).Ligne_Occupee)
         M->Envoyer_Requette_Credit(Op);
 }
 
@@ -770,9 +770,9 @@ void TParametrage_Form::Valider_BouttonClick()
     if (Djezzy_Change || Ooredoo_Change || Mobilis_Change)
         Ecrire_PF(0);
     if (TAffichage_Moteur *A = Affichage_Actif(); A && M) {
-        A->Afficher_Alerte_Credit(7, Seil_Alerte_Credit_Djezzy > M->Credit_Actuel[7] && M->Com_Djezzy != 0);
-        A->Afficher_Alerte_Credit(5, Seil_Alerte_Credit_Ooredoo > M->Credit_Actuel[5] && M->Com_Ooredoo != 0);
-        A->Afficher_Alerte_Credit(6, Seil_Alerte_Credit_Mobilis > M->Credit_Actuel[6] && M->Com_Mobilis != 0);
+        A->Afficher_Alerte_Credit(7, Seil_Alerte_Credit_Djezzy > M->Ligne(7).Credit_Actuel && M->Com_Djezzy != 0);
+        A->Afficher_Alerte_Credit(5, Seil_Alerte_Credit_Ooredoo > M->Ligne(5).Credit_Actuel && M->Com_Ooredoo != 0);
+        A->Afficher_Alerte_Credit(6, Seil_Alerte_Credit_Mobilis > M->Ligne(6).Credit_Actuel && M->Com_Mobilis != 0);
     }
     Enregistrer_Les_Imprimantes();
     Enregistrer_Les_Marges();

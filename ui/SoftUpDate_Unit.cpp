@@ -34,7 +34,7 @@ bool Lignes_Occupees()
     if (!Execution_Form)
         return false;
     for (const int Ligne : {Operateur_Ooredoo, Operateur_Mobilis, Operateur_Djezzy, Operateur_Sellekni})
-        if (Execution_Form->Ligne_Occupee[Ligne])
+        if (Execution_Form->Ligne(Ligne).Ligne_Occupee)
             return true;
     return false;
 }

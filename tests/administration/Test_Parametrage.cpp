@@ -301,7 +301,7 @@ TEST_F(Parametrage, Le_Moteur_Prend_Les_Nouvelles_Valeurs)
     Affichage_Enregistre Affichage;
     TExecution_Form Moteur;
     Moteur.Definir_Affichage(&Affichage);
-    Moteur.Credit_Actuel[7] = 800;
+    Moteur.Ligne(7).Credit_Actuel = 800;
     F->Moteur = &Moteur;
     F->Affichage = &Affichage;
     F->Preparer();

@@ -1,7 +1,9 @@
 // Reply assembly of a line: modem bytes in, complete replies out, whatever the reads.
 #include "common/Affichage_Texte.h"
 
+#include "engine/Aiguillage_Reponse.h"
 #include "engine/Assembleur_Reponse.h"
+#include "engine/Constantes_Lignes.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -12,7 +14,8 @@ const QString Commande_Djezzy = QStringLiteral("AT+CUSD=1,\"*720#\",15");
 const QString Commande_Solde = QStringLiteral("AT+CUSD=1,\"*100#\",15");
 
 // A reply as the tests compare it: its decoded text without the line ends around it
-// (how many there are depends on where the reads fell), and the re-send decision.
+// (how many there are depends on where the reads fell), and the re-send decision for the
+// first error of a request.
 struct Reponse {
     QString Texte;
     bool Renvoi = false;
@@ -37,19 +40,22 @@ QString Sans_Fins_Ligne_Autour(QString Texte)
 struct Sortie {
     QList<Reponse> Reponses;
     QList<int> Lectures; // for each reply, the read (0-based) that brought it out
-    int Compteur_Erreurs = 0;
 };
+
+bool Renvoi(const Reponse_Modem &R, int Compteur = 0)
+{
+    return Renvoyer_Brut(R, Etat_Consultation, Commande_Solde, Compteur);
+}
 
 Sortie Alimenter(Assembleur_Reponse &A, const QList<QByteArray> &Lectures, const QString &Commande, int Codage)
 {
     Sortie S;
     for (int I = 0; I < Lectures.size(); ++I) {
         const Resultat_Reception R = A.Recevoir(Lectures[I], Commande, Codage);
-        for (const Reponse_Assemblee &Rep : R.Reponses) {
-            S.Reponses << Reponse{Sans_Fins_Ligne_Autour(Rep.Texte), Rep.Renvoi_Brut};
+        for (const Reponse_Modem &Rep : R.Reponses) {
+            S.Reponses << Reponse{Sans_Fins_Ligne_Autour(Rep.Texte), Renvoi(Rep)};
             S.Lectures << I;
         }
-        S.Compteur_Erreurs = R.Compteur_Erreurs;
         EXPECT_LE(A.Taille_Tampon(), Assembleur_Reponse::Taille_Max_Tampon);
     }
     return S;
@@ -116,7 +122,7 @@ const Cas_Flux Flux[] = {
      "\r\n+CUSD: 0,\"D3379B5C06\",15\r\n", {{"SOLDE", false}}},
     {"ERROR_dans_le_texte_de_l_operateur", 5, 1, Commande_Solde,
      "\r\n+CUSD: 1,\"ERROR de saisie\r\nERROR\r\n1: Reessayer\",15\r\n",
-     {{"+CUSD: 1,\"ERROR DE SAISIE\r\nERROR\r\n1: REESSAYER\",15", false}}},
+     {{"ERROR DE SAISIE\r\nERROR\r\n1: REESSAYER", false}}},
     {"ERROR_du_modem", 7, 1, Commande_Solde, "\r\nERROR\r\n", {{"ERROR", true}}},
     {"CME_ERROR_100", 7, 1, Commande_Solde, "\r\n+CME ERROR: 100\r\n", {{"+CME ERROR: 100", false}}},
     {"CMS_ERROR", 6, 1, QStringLiteral("AT+CMGS=\"0661000000\""), "\r\n+CMS ERROR: 500\r\n",
@@ -203,7 +209,7 @@ TEST(Assembleur_Reponse, Menu_Djezzy_En_Trois_Ecritures_Sort_Une_Fois_A_La_Derni
     const Resultat_Reception R = A.Recevoir(Ecritures[2], Commande_Djezzy, 1);
     ASSERT_EQ(R.Reponses.size(), 1);
     EXPECT_EQ(R.Reponses[0].Texte, "DJEZZY:\r\n1 FLEXY\r\n2 OFFRES HADRA\r\n3 MON SOLDE");
-    EXPECT_FALSE(R.Reponses[0].Renvoi_Brut);
+    EXPECT_FALSE(Renvoi(R.Reponses[0]));
     EXPECT_EQ(A.Tampon(), "");
 }
 
@@ -273,29 +279,33 @@ TEST(Assembleur_Reponse, Texte_Jamais_Ferme_Perdu_Seul)
 
 // ----- Raw re-sends after modem errors -------------------------------------------------------
 
+// Each ERROR comes out as a reply of its own, however they arrive: the line writes its
+// command again for ten of them, the eleventh goes to the parser.
 TEST(Assembleur_Reponse, Onze_ERROR_Dix_Renvois_Puis_Le_Parseur)
 {
     const QList<bool> Attendus = {true, true, true, true, true, true, true, true, true, true, false};
+    // As the engine counts: one more for each re-send.
+    const auto Decider = [](const QList<Reponse_Modem> &Reponses) {
+        QList<bool> Decisions;
+        int Compteur = 0;
+        for (const Reponse_Modem &Rep : Reponses) {
+            EXPECT_EQ(Rep.Nature, Nature_Reponse::Erreur);
+            Decisions << Renvoi(Rep, Compteur);
+            Compteur += Decisions.last() ? 1 : 0;
+        }
+        return Decisions;
+    };
     {
         SCOPED_TRACE("une ecriture par ERROR");
         Assembleur_Reponse A(7);
-        QList<bool> Decisions;
-        int Compteur = -1;
+        QList<Reponse_Modem> Reponses;
         for (int I = 0; I < 11; ++I) {
             const Resultat_Reception R = A.Recevoir("\r\nERROR\r\n", Commande_Solde, 1);
             ASSERT_EQ(R.Reponses.size(), 1);
-            Decisions << R.Reponses[0].Renvoi_Brut;
-            Compteur = R.Compteur_Erreurs;
+            Reponses << R.Reponses[0];
         }
-        EXPECT_EQ(Decisions, Attendus);
-        EXPECT_EQ(Compteur, 10);
+        EXPECT_EQ(Decider(Reponses), Attendus);
         EXPECT_EQ(A.Recevoir("\r\nERROR\r\n", Commande_Solde, 1).Reponses.value(0).Texte, "\r\nERROR\r\n");
-
-        // A new request starts a new count.
-        A.Remettre_Compteur_Erreurs();
-        const Resultat_Reception R = A.Recevoir("\r\nERROR\r\n", Commande_Solde, 1);
-        EXPECT_TRUE(R.Reponses.value(0).Renvoi_Brut);
-        EXPECT_EQ(R.Compteur_Erreurs, 1);
     }
     {
         SCOPED_TRACE("onze ERROR dans une ecriture");
@@ -304,11 +314,7 @@ TEST(Assembleur_Reponse, Onze_ERROR_Dix_Renvois_Puis_Le_Parseur)
         for (int I = 0; I < 11; ++I)
             Octets += "\r\nERROR\r\n";
         const Resultat_Reception R = A.Recevoir(Octets, Commande_Solde, 1);
-        QList<bool> Decisions;
-        for (const Reponse_Assemblee &Rep : R.Reponses)
-            Decisions << Rep.Renvoi_Brut;
-        EXPECT_EQ(Decisions, Attendus);
-        EXPECT_EQ(R.Compteur_Erreurs, 10);
+        EXPECT_EQ(Decider(R.Reponses), Attendus);
     }
 }
 
@@ -318,7 +324,6 @@ TEST(Assembleur_Reponse, Erreurs_Qui_Ne_Sont_Jamais_Renvoyees)
     const Cas Table[] = {
         {"CME 100", "\r\n+CME ERROR: 100\r\n"},
         {"CME autre", "\r\n+CME ERROR: 30\r\n"},
-        {"100 ailleurs dans la reponse", "\r\nSOLDE 100\r\nERROR\r\n"},
         {"ERROR entre les guillemets", "\r\n+CUSD: 0,\"ERROR\",15\r\n"},
     };
     for (const Cas &C : Table) {
@@ -326,8 +331,7 @@ TEST(Assembleur_Reponse, Erreurs_Qui_Ne_Sont_Jamais_Renvoyees)
         Assembleur_Reponse A(7);
         const Resultat_Reception R = A.Recevoir(C.Octets, Commande_Solde, 1);
         ASSERT_EQ(R.Reponses.size(), 1);
-        EXPECT_FALSE(R.Reponses[0].Renvoi_Brut);
-        EXPECT_EQ(R.Compteur_Erreurs, 0);
+        EXPECT_FALSE(Renvoi(R.Reponses[0]));
     }
 }
 
@@ -424,7 +428,6 @@ TEST(Assembleur_Reponse, Un_Megaoctet_De_Parasites_Reste_Borne_Et_La_Ligne_Repar
             const Resultat_Reception R = A.Recevoir(C.Octets.mid(I, C.Lecture), Commande_Solde, 1);
             Perdus += R.Caracteres_Perdus;
             ASSERT_LE(A.Taille_Tampon(), Assembleur_Reponse::Taille_Max_Tampon);
-            ASSERT_LE(R.Compteur_Erreurs, Assembleur_Reponse::Renvois_Max);
         }
         EXPECT_GT(Perdus, 0);
 
@@ -440,8 +443,7 @@ TEST(Assembleur_Reponse, Parasites_Octet_Par_Octet)
 {
     const QByteArray Parasites = Octets_Aleatoires(200 * 1024, 11, true);
     Assembleur_Reponse A(6);
-    const Sortie S = Alimenter(A, Par_Octet(Parasites), Commande_Solde, 1);
-    EXPECT_LE(S.Compteur_Erreurs, Assembleur_Reponse::Renvois_Max);
+    Alimenter(A, Par_Octet(Parasites), Commande_Solde, 1);
     const Resultat_Reception R = A.Recevoir("\"\r\n\r\n+CUSD: 0,\"Solde 1 DA\",15\r\n", Commande_Solde, 1);
     ASSERT_FALSE(R.Reponses.isEmpty());
     EXPECT_EQ(R.Reponses.last().Texte, "SOLDE 1 DA");

@@ -78,8 +78,8 @@ TEST_F(Exemple_Simulateur, Premiere_Recharge_Du_Readme_Jusqu_Au_Succes)
     Login.Valider_BouttonClick();
     ASSERT_TRUE(Principale.isVisible());
     const auto Au_Repos = [&] {
-        return Moteur.Djezzy_list.IsEmpty() && Moteur.Etat_Ligne[Operateur_Djezzy] == Etat_Repos
-               && !Moteur.Ligne_Occupee[Operateur_Djezzy];
+        return Moteur.Djezzy_list.IsEmpty() && Moteur.Ligne(Operateur_Djezzy).Etat_Ligne == Etat_Repos
+               && !Moteur.Ligne(Operateur_Djezzy).Ligne_Occupee;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return Principale.Credit_Djezzy_Label->text() == "Crédit: 12 500 DA" && Au_Repos(); },
                                 10000))

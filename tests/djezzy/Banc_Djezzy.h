@@ -40,13 +40,13 @@ public:
             QString Numero, Texte;
             int Montant = 0;
             if (Decouper_Ligne_Offre(L, Numero, Texte, Montant) && Numero == Choix_Du_Commis) {
-                TOperation_Courante &O = FMoteur.Operation_Courante[Operateur_Djezzy];
+                TOperation_Courante &O = FMoteur.Ligne(Operateur_Djezzy).Operation_Courante;
                 O.Montant = QString::number(Montant);
                 O.Choix = Normaliser_Texte_Reponse(Texte);
             }
         }
-        FMoteur.Ligne_Occupee[Operateur_Djezzy] = true;
-        FMoteur.Operation_Courante[Operateur_Djezzy].Reponse = Choix_Du_Commis;
+        FMoteur.Ligne(Operateur_Djezzy).Ligne_Occupee = true;
+        FMoteur.Ligne(Operateur_Djezzy).Operation_Courante.Reponse = Choix_Du_Commis;
         FMoteur.Envoyer_Reponse(Operateur_Djezzy, Choix_Du_Commis);
     }
     void Remplir_Confirmation(const QString &Texte) override
@@ -64,7 +64,7 @@ public:
     void Fermer() override
     {
         Appels << QStringLiteral("Fermer");
-        FMoteur.Fenetre_Offres_Ouverte.remove(FMoteur.Operation_Courante[Operateur_Djezzy].Transfert_ID.toInt());
+        FMoteur.Fenetre_Offres_Ouverte.remove(FMoteur.Ligne(Operateur_Djezzy).Operation_Courante.Transfert_ID.toInt());
     }
 
 private:
@@ -124,7 +124,7 @@ protected:
     // The line has run everything it was given and rests.
     bool Attendre_Ligne_Au_Repos(int Ms = 8000)
     {
-        return Attendre([&] { return M->Djezzy_list.IsEmpty() && M->Etat_Ligne[Op] == Etat_Repos && !M->Ligne_Occupee[Op]; }, Ms);
+        return Attendre([&] { return M->Djezzy_list.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; }, Ms);
     }
 
     int Operation(int Montant, int Mode = Mode_Transfert, const QString &N = QString())

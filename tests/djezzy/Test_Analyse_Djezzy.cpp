@@ -12,6 +12,15 @@
 namespace {
 const QString Numero = QStringLiteral("0770123456");
 
+// A reply as the tests write it: a modem line ("OK", "ERROR", "+CME ERROR: 100", "+CSQ: ...")
+// typed as the framing types it, anything else the body of a +CUSD reply.
+Reponse_Modem Lu(const QString &Texte)
+{
+    if (Texte.startsWith(u'+') || Texte == QLatin1String("OK") || Texte == QLatin1String("ERROR"))
+        return Typer_Reponse_Modem(Texte + QStringLiteral("\r\n"), Codage_Texte_Clair);
+    return Reponse_USSD(Texte);
+}
+
 // The confirmation menus Djezzy sends before a transfer, a bill or a bonus transfer.
 const char *const Menu_Transfert = "VOUS ALLEZ TRANSFERER 1000DA AU NUMERO 0770123456\r\n1 POUR CONFIRMER\r\n2 POUR ANNULER";
 } // namespace
@@ -36,7 +45,7 @@ TEST_P(Transfert_Djezzy, Decision)
 {
     const Cas_Transfert &C = GetParam();
     const QString R = QString::fromUtf8(C.Reponse);
-    const Decision_Transfert_Djezzy D = Analyser_Reponse_Transfert_Djezzy(R, QString::fromLatin1(C.Montant), Numero, C.Annulation);
+    const Decision_Transfert_Djezzy D = Analyser_Reponse_Transfert_Djezzy(Lu(R), QString::fromLatin1(C.Montant), Numero, C.Annulation);
     EXPECT_EQ(D.Suite, C.Suite);
     const QString Attendu = QString::fromUtf8(C.Option_Ou_Message);
     if (C.Suite == Suite_Transfert_Djezzy::Repondre_Menu)
@@ -66,9 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ST::Repondre_Menu, "0"},
         // A menu for another amount or another number is never answered.
         Cas_Transfert{"Menu_D_Un_Autre_Montant", Menu_Transfert, "2000", false, ST::Doute, ""},
+        // (an "OK" line inside the operator's text is text, not the modem's result)
         Cas_Transfert{"Menu_D_Un_Autre_Numero",
                       "VOUS ALLEZ TRANSFERER 1000DA AU NUMERO 0770999999\r\n1 POUR CONFIRMER\r\n2 POUR ANNULER\r\nOK", "1000",
-                      false, ST::Ignorer, ""},
+                      false, ST::Doute, ""},
         // The option cannot be read: nothing is answered.
         Cas_Transfert{"Menu_Option_Illisible",
                       "VOUS ALLEZ TRANSFERER 1000DA AU NUMERO 0770123456\r\n1) POUR CONFIRMER\r\n2) POUR ANNULER", "1000", false,
@@ -88,8 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Transfert{"Refus_Solde_Insuffisant", "VOTRE SOLDE EST INSUFFISANT POUR EFFECTUER CE TRANSFERT", "1000", false,
                       ST::Doute, ""},
         Cas_Transfert{"Refus_Code_PIN", "CODE PIN ERRONE", "1000", false, ST::Doute, ""},
+        // A late signal answer is not the operator's word: the reply wait goes on.
         Cas_Transfert{"Signal_Hors_Chaine_Avec_OK", "+CSQ: 17,99\r\nOK", "1000", false, ST::Ignorer, ""},
-        Cas_Transfert{"Signal_Hors_Chaine", "+CSQ: 17,99", "1000", false, ST::Doute, ""}),
+        Cas_Transfert{"Signal_Hors_Chaine", "+CSQ: 17,99", "1000", false, ST::Ignorer, ""},
+        Cas_Transfert{"Erreur_Du_Modem", "ERROR", "1000", false, ST::Doute, "ERROR\r\n"},
+        Cas_Transfert{"Erreur_CMS_Du_Modem", "+CMS ERROR: 500", "1000", false, ST::Doute, "+CMS ERROR: 500\r\n"},
+        // The words OK and ERROR in the operator's text: its word, never a modem result.
+        Cas_Transfert{"OK_Et_ERROR_Dans_Le_Texte", "OK\r\nERROR: NUMERO INVALIDE", "1000", false, ST::Doute, ""},
+        Cas_Transfert{"OK_Seul_Dans_Le_Texte", "OK ", "1000", false, ST::Doute, ""}),
     [](const ::testing::TestParamInfo<Cas_Transfert> &I) { return std::string(I.param.Nom); });
 
 // ----- Offer menus -------------------------------------------------------------------------------
@@ -103,7 +119,7 @@ const char *const Confirmation = "VOUS VOULEZ ACTIVER PASS 500DA 7J SUR LE NUMER
 
 Decision_Offre_Djezzy Offre(const char *Reponse, Contexte_Offre_Djezzy C = {})
 {
-    return Analyser_Reponse_Offre_Djezzy(QString::fromUtf8(Reponse), C);
+    return Analyser_Reponse_Offre_Djezzy(Lu(QString::fromUtf8(Reponse)), C);
 }
 } // namespace
 
@@ -210,6 +226,8 @@ TEST(Offre_Djezzy, Fins_De_Dialogue)
         {"Annulee_Par_Le_Commis", "VOTRE DEMANDE EST ANNULEE", true, S::Echec, false, "DÉLAI DE REPONSE EXPIRÉ"},
         {"Annulee_Sans_Demande", "VOTRE DEMANDE EST ANNULEE", false, S::Doute, true, ""},
         {"OK_Du_Modem", "OK", false, S::Ignorer, false, nullptr},
+        {"Erreur_Du_Modem", "ERROR", false, S::Doute, true, "ERROR\r\n"},
+        {"OK_Dans_Le_Texte", "OK\r\nMERCI", false, S::Doute, true, ""},
         {"Solde_Insuffisant", "SOLDE INSUFFISANT", false, S::Doute, true, ""},
         {"Sans_Texte", "", false, S::Doute, true, ""},
         // "TRAITEMENT" alone is not the operator's word that the offer goes through.
@@ -292,7 +310,7 @@ TEST_P(Consultation_Djezzy, Decision)
 {
     const Cas_Consultation &C = GetParam();
     const Decision_Consultation_Djezzy D =
-        Analyser_Reponse_Consultation_Djezzy(QString::fromUtf8(C.Reponse), C.Compteur, C.Codage);
+        Analyser_Reponse_Consultation_Djezzy(Lu(QString::fromUtf8(C.Reponse)), C.Compteur, C.Codage);
     EXPECT_EQ(D.Genre, C.Genre);
     if (C.Genre == Genre_Consultation_Djezzy::Solde) {
         EXPECT_EQ(D.Credit, C.Credit);
@@ -331,6 +349,12 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Consultation{"Signal_Et_OK", "+CSQ: 17,99\r\nOK", 0, 1, G::Signal, 0, 0, false},
         Cas_Consultation{"Batterie", "+CBC: 0,85\r\nOK", 0, 1, G::Batterie, 0, 0, false},
         Cas_Consultation{"OK_Du_Modem", "OK", 0, 1, G::Ignorer, 0, 0, false},
+        // The operator's text naming an error is no modem error: neither asked again nor a
+        // switch of coding.
+        Cas_Consultation{"ERROR_Dans_Le_Texte", "ERROR DE SAISIE", 0, 1, G::Inattendue, 0, 0, false},
+        Cas_Consultation{"CME_100_Dans_Le_Texte", "ERREUR CME ERROR 100", 0, 1, G::Inattendue, 0, 0, false},
+        Cas_Consultation{"OK_Dans_Le_Texte", "OK\r\nMERCI", 0, 1, G::Inattendue, 0, 0, false},
+        Cas_Consultation{"CMS_Erreur", "+CMS ERROR: 500", 0, 1, G::Redemander, 0, 0, false},
         Cas_Consultation{"Service_Indisponible", "SERVICE INDISPONIBLE", 0, 1, G::Inattendue, 0, 0, false}),
     [](const ::testing::TestParamInfo<Cas_Consultation> &I) { return std::string(I.param.Nom); });
 

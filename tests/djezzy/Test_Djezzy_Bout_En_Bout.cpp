@@ -70,7 +70,7 @@ TEST_F(Djezzy, Annulation_Par_Le_Commis)
              + Solde(12000, 200));
     const int Id = Operation(1000);
     // The clerk's cancel key while the request waits for its menu.
-    ASSERT_TRUE(Attendre([&] { return M->Etat_Ligne[Op] == Etat_Operation_Envoyee; }));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Etat_Ligne == Etat_Operation_Envoyee; }));
     M->Annuler_Operation_En_Cours();
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
 
@@ -81,7 +81,7 @@ TEST_F(Djezzy, Annulation_Par_Le_Commis)
               Echange({"*760*0770123456*1000*****#", Menu_Lu.arg(1000).arg(Numero), "2", "VOTRE DEMANDE EST ANNULEE"}));
     EXPECT_FALSE(Sons.contains(QStringLiteral("Succes"))); // the cancel option is no confirmation
     EXPECT_TRUE(Sons.contains(QStringLiteral("Echec")));
-    EXPECT_FALSE(M->Annulation_Demandee[Op].Est_Demandee(Id));
+    EXPECT_FALSE(M->Ligne(Op).Annulation_Demandee.Est_Demandee(Id));
 }
 
 TEST_F(Djezzy, Sans_Reponse_De_L_Operateur)
@@ -91,14 +91,14 @@ TEST_F(Djezzy, Sans_Reponse_De_L_Operateur)
     ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete_Transfert(Numero, 1000)); }));
     // The modem's OK is no answer: once the engine has read it, the line still waits.
     const auto OK_Lu = [&] {
-        const QStringList &J = M->Journal_Trafic[Op].Lignes();
+        const QStringList &J = M->Ligne(Op).Journal_Trafic.Lignes();
         qsizetype I = J.size() - 1;
         while (I >= 0 && !(J[I].contains(QStringLiteral("*760*0770123456*1000*")) && J[I].contains(QStringLiteral("(Ecriture)"))))
             --I;
         return I >= 0 && !J.mid(I + 1).filter(QStringLiteral("OK (Lecture)")).isEmpty();
     };
-    ASSERT_TRUE(Attendre(OK_Lu)) << M->Journal_Trafic[Op].Lignes().join(u'\n').toStdString();
-    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Operation_Envoyee);
+    ASSERT_TRUE(Attendre(OK_Lu)) << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Operation_Envoyee);
     EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
     EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
 
@@ -139,13 +139,13 @@ TEST_P(Doute_Djezzy, A_Verifier_Puis_Regle_Par_Le_Solde_Suivant)
     })) << "stored " << Colonne(Id, "Status").toInt();
     EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_A_Verifier);
     EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), Message);
-    EXPECT_TRUE(M->Operation_Douteuse[Op]);
+    EXPECT_TRUE(M->Ligne(Op).Operation_Douteuse);
 
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     Verifier_Ligne(Id, C.Status, Message, 12000, 200, C.Credit_Apres, C.Bonus_Apres);
     // An unknown menu is never confirmed.
     EXPECT_EQ(Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"1\",15")), !C.Menu_Inconnu);
-    EXPECT_TRUE(M->Journal_Trafic[Op].Lignes().join(u'\n').contains(QStringLiteral("Transaction %1 à vérifier réglée").arg(Id)));
+    EXPECT_TRUE(M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').contains(QStringLiteral("Transaction %1 à vérifier réglée").arg(Id)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Soldes, Doute_Djezzy,
@@ -215,18 +215,18 @@ TEST_F(Djezzy, Silence_Apres_Un_Solde_Inattendu_La_File_Repart)
                             "sur AT+CSQ\nune-fois\nrepondre OK\n"));
     M->Lancer_Consultation_Credit(Op);
     ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CSQ")); }));
-    EXPECT_FALSE(M->Ligne_Occupee[Op]);
+    EXPECT_FALSE(M->Ligne(Op).Ligne_Occupee);
     // Still waiting for that signal answer, not for ever.
     EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
 
     // The line does not start while it waits: the top-up stays queued.
     const int Id = Operation(1000);
-    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Consultation);
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Consultation);
     EXPECT_EQ(M->Djezzy_list.Chercher_Transfert(Id), 0);
     M->Attente_Djezzy_TimerTimer();
     ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete_Transfert(Numero, 1000)); }))
         << Modems[Op]->Commandes_Recues().join(" | ").toStdString();
-    EXPECT_EQ(M->Etat_Ligne[Op], Etat_Operation_Envoyee);
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Operation_Envoyee);
     EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
 }
 
@@ -346,7 +346,7 @@ TEST_F(Djezzy, Offre_Sans_Confirmation_Automatique_Puis_Annulee)
     EXPECT_EQ(W.Confirmation, Normaliser_Texte_Reponse(QStringLiteral(
                                   "VOUS VOULEZ ACTIVER PASS 100DA 1J SUR LE NUMERO 0770123456\r\n1 POUR CONFIRMER\r\n2 POUR ANNULER")));
     EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
-    M->Annulation_Demandee[Op].Demander(Id);
+    M->Ligne(Op).Annulation_Demandee.Demander(Id);
     M->Envoyer_Reponse(Op, QStringLiteral("2"));
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
 
@@ -364,10 +364,10 @@ TEST_F(Djezzy, Codage_En_Septets_Apres_CME_100)
                  .arg(Septets));
     M->Lancer_Consultation_Credit(Op);
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
-    EXPECT_EQ(M->Codages_Texte_USSD[Op], Codage_Septets);
+    EXPECT_EQ(M->Ligne(Op).Codages_Texte_USSD, Codage_Septets);
     EXPECT_EQ(Modems[Op]->Commandes_Recues(),
               QStringList({"AT+CUSD=1,\"*710#\",15", "AT+CUSD=1,\"" + Septets + "\",15", "AT+CSQ", "AT+CBC"}));
-    EXPECT_EQ(M->Credit_Actuel[Op], 5000);
+    EXPECT_EQ(M->Ligne(Op).Credit_Actuel, 5000);
     EXPECT_EQ(Fenetre->Credit_Djezzy_Label->text(), QStringLiteral("Crédit: 5 000 DA"));
 }
 
@@ -382,7 +382,7 @@ TEST_F(Djezzy, Erreurs_De_Solde_Liberent_La_Ligne)
     const QStringList &C = Modems[Op]->Commandes_Recues();
     EXPECT_EQ(C.count(QStringLiteral("AT+CUSD=1,\"*710#\",15")), 4);
     EXPECT_EQ(C.mid(4), QStringList({"AT+CSQ", "AT+CBC"})); // the queued entry ran
-    EXPECT_EQ(M->Compteur_Consultation[Op], 0);             // reset by that entry
+    EXPECT_EQ(M->Ligne(Op).Compteur_Consultation, 0);             // reset by that entry
     EXPECT_EQ(Fenetre->Credit_Djezzy_Label->text(), QStringLiteral("Problème de réseau"));
     EXPECT_TRUE(Sons.contains(QStringLiteral("Echec")));
 }
@@ -394,29 +394,29 @@ TEST_F(Djezzy, Pages_D_Une_Offre_Interrompue_Oubliees)
     Fenetre_Offres_Test W(*M);
     M->Fenetres_Offres[Op] = &W;
     auto Offre_En_Cours = [&](int Id) {
-        TOperation_Courante &O = M->Operation_Courante[Op];
+        TOperation_Courante &O = M->Ligne(Op).Operation_Courante;
         O = TOperation_Courante();
         O.Transfert_ID = QString::number(Id);
         O.Mode_ID = Mode_Offre;
-        M->Etat_Ligne[Op] = Etat_Menu_Offres;
-        M->Ligne_Occupee[Op] = true;
+        M->Ligne(Op).Etat_Ligne = Etat_Menu_Offres;
+        M->Ligne(Op).Ligne_Occupee = true;
         M->Fenetre_Offres_Ouverte.insert(Id);
     };
     Offre_En_Cours(4101);
-    M->Effectuer_Thematique_Traitement_Djezzy(QStringLiteral("CHOISIR VOTRE OFFRE:\r\n1: PASS 100DA 1J\r\n9: SUITE"));
+    M->Effectuer_Thematique_Traitement_Djezzy(Reponse_USSD(QStringLiteral("CHOISIR VOTRE OFFRE:\r\n1: PASS 100DA 1J\r\n9: SUITE"), 1));
     EXPECT_EQ(M->Update_List_Djezzy_Memo.size(), 2);
     // That dialogue ends without its last page; another offer begins.
     Offre_En_Cours(4102);
-    M->Effectuer_Thematique_Traitement_Djezzy(QStringLiteral("CHOISIR VOTRE OFFRE:\r\n1: MIX 300DA\r\n0: RETOUR"));
+    M->Effectuer_Thematique_Traitement_Djezzy(Reponse_USSD(QStringLiteral("CHOISIR VOTRE OFFRE:\r\n1: MIX 300DA\r\n0: RETOUR"), 1));
     EXPECT_EQ(W.Offres, QStringList({"CHOISIR VOTRE OFFRE:", "1: MIX 300DA", "0: RETOUR"}));
 }
 
 TEST_F(Djezzy, Reponse_Non_Ecrite_Ne_Confirme_Rien)
 {
     Inserer_Ligne(QStringLiteral("transfert_table"), 4321);
-    M->Operation_Courante[Op].Transfert_ID = QStringLiteral("4321");
-    M->Operation_Courante[Op].Mode_ID = Mode_Transfert;
-    M->Etat_Ligne[Op] = 1;
+    M->Ligne(Op).Operation_Courante.Transfert_ID = QStringLiteral("4321");
+    M->Ligne(Op).Operation_Courante.Mode_ID = Mode_Transfert;
+    M->Ligne(Op).Etat_Ligne = 1;
     M->Retenir_Ligne(Op); // the answer cannot be written
     M->Envoyer_Reponse(Op, QStringLiteral("1"));
     EXPECT_NE(Colonne(4321, "Message_Transfert").toString(), QStringLiteral("CONFIRMATION ENVOYÉE"));

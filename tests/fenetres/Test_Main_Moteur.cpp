@@ -12,13 +12,13 @@ TEST_F(Main_Moteur, Rechargement_Garde_Le_Status_Des_Operations_Tenues)
     auto Moteur = Nouveau_Moteur();
     Execution_Form = Moteur.get();
     TMain_Form Principale;
-    EXPECT_EQ(Moteur->Credit_Actuel[7], 801);
-    EXPECT_EQ(Moteur->Bonus_Actuel[7], 12);
+    EXPECT_EQ(Moteur->Ligne(7).Credit_Actuel, 801);
+    EXPECT_EQ(Moteur->Ligne(7).Bonus_Actuel, 12);
     EXPECT_EQ(Moteur->Liste_Transferts(), Principale.Transfert);
     Principale.Commencer();
 
-    Moteur->Etat_Ligne[7] = 1; // busy: the new operation waits in the list
-    Moteur->Ligne_Occupee[7] = true;
+    Moteur->Ligne(7).Etat_Ligne = 1; // busy: the new operation waits in the list
+    Moteur->Ligne(7).Ligne_Occupee = true;
     Moteur->Ajouter_Operation(7, 1, 1, "PASSAGER", "0770000001", 100, 10, 0, "TRANSFERT");
     const int Id = Moteur->Dernier_Transfert_ID;
     const auto Status = [&] {
@@ -46,8 +46,8 @@ TEST_F(Main_Moteur, Actualiser_Les_Credits)
         Moteur->Com_Sellekni = 9;
         Moteur->Com_Mobilis = 6;
         Moteur->Modele_Nokia = true;
-        Moteur->Etat_Ligne[6] = C.Mobilis_Occupee ? 1 : 0;
-        Moteur->Compteur_Consultation[7] = 3;
+        Moteur->Ligne(6).Etat_Ligne = C.Mobilis_Occupee ? 1 : 0;
+        Moteur->Ligne(7).Compteur_Consultation = 3;
         Principale.Bonus_Djezzy_Label->setText("Bonus: 10 DA");
         for (auto &[Op, Modem] : Modems)
             Modem->Effacer_Commandes();

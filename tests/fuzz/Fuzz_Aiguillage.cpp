@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Donnees, size_t Taille)
     const QString Commande = QString::fromLatin1(Commandes[(Donnees[1] >> 4) % 6]);
     Assembleur_Reponse A(Operateur);
 
-    int Renvois = 0;
+    int Compteur_Erreurs = 0;
     size_t I = 2;
     while (I < Taille) {
         // Chunk sizes from the bytes themselves: 1 to 64.
@@ -84,21 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Donnees, size_t Taille)
             A.Commande_Ecrite();
         const Resultat_Reception R = A.Recevoir(Lecture, Commande, Codage);
         Verifier(A.Taille_Tampon() <= A.Taille_Max());
-        for (const Reponse_Assemblee &Reponse : R.Reponses) {
+        for (const Reponse_Modem &Reponse : R.Reponses) {
             Texte_Concerne_Operation(Reponse.Texte, QStringLiteral("1000"), QStringLiteral("0770123456"));
             if (!Reponse_Attendue(Operateur, Etat, Commande, Reponse)) {
-                Verifier(Genre_De_Reponse(Reponse.Texte_Recu) != Genre_Reponse::Erreur
-                         || Choisir_Parseur(Operateur, Etat) == Parseur_Reponse::Aucun);
+                Verifier(!Reponse.Est_Erreur() || Choisir_Parseur(Operateur, Etat) == Parseur_Reponse::Aucun);
                 continue;
             }
-            const Genre_Reponse Genre = Genre_De_Reponse(Reponse.Texte_Recu);
-            if (Genre == Genre_Reponse::Signal || Genre == Genre_Reponse::Batterie)
-                Verifier(Commande.isEmpty() || Commande.startsWith(QLatin1String(Genre == Genre_Reponse::Signal ? "AT+CSQ" : "AT+CBC"))
+            const bool Signal = Reponse.Est_Information(QLatin1StringView("+CSQ"));
+            if (Signal || Reponse.Est_Information(QLatin1StringView("+CBC")))
+                Verifier(Commande.isEmpty() || Commande.startsWith(QLatin1String(Signal ? "AT+CSQ" : "AT+CBC"))
                          || Commande.startsWith(QLatin1String("AT+CSCS")));
-            if (Renvoyer_Brut(Reponse, Etat, Commande)) {
-                ++Renvois;
-                Verifier(Renvois <= Assembleur_Reponse::Renvois_Max);
+            if (Renvoyer_Brut(Reponse, Etat, Commande, Compteur_Erreurs)) {
+                ++Compteur_Erreurs;
+                Verifier(Compteur_Erreurs <= Renvois_Max);
                 Verifier(!Commande.isEmpty());
+                Verifier(Reponse.Nature == Nature_Reponse::Erreur || Reponse.Nature == Nature_Reponse::Erreur_CMS);
                 Verifier(QString(Reponse.Texte_Recu).remove(QLatin1Char(' ')).contains(QLatin1String("ERROR")));
                 if (Est_Dialogue_Operation(Etat))
                     for (QString Ligne : Reponse.Texte_Recu.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))

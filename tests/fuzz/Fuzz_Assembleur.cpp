@@ -2,7 +2,8 @@
 // First byte: the line (operator) and its coding; second byte: the line's last command
 // and the seed of the read sizes; the rest: the bytes. Checks that nothing crashes,
 // that the buffer stays bounded, that no text appears from nowhere, that only modem
-// errors are re-sent, and that where the reads fall does not change the replies.
+// errors are typed as errors, and that where the reads fall does not change the replies
+// nor their kinds.
 #include "engine/Assembleur_Reponse.h"
 
 #include <QList>
@@ -27,7 +28,7 @@ const char *const Commandes[] = {
 };
 
 struct Bilan {
-    QList<bool> Renvois;
+    QList<Nature_Reponse> Natures;
     QString Texte_Sans_Fins_Ligne; // every reply taken out, then what still waits
 };
 
@@ -46,14 +47,15 @@ Bilan Alimenter(Assembleur_Reponse A, int Codage, const QString &Commande, const
         const Resultat_Reception R = A.Recevoir(Lecture, Commande, Codage);
         Verifier(R.Morceau.size() <= 2 * Lecture.size());
         Verifier(A.Taille_Tampon() <= A.Taille_Max());
-        Verifier(R.Compteur_Erreurs >= 0 && R.Compteur_Erreurs <= Assembleur_Reponse::Renvois_Max);
         Verifier(R.Caracteres_Perdus >= 0);
         Entres += R.Morceau.size();
         Sortis += R.Caracteres_Perdus;
-        for (const Reponse_Assemblee &Rep : R.Reponses) {
-            Verifier(!Rep.Renvoi_Brut || QString(Rep.Texte_Recu).remove(QLatin1Char(' ')).contains(QLatin1String("ERROR")));
+        for (const Reponse_Modem &Rep : R.Reponses) {
+            Verifier(!Rep.Est_Erreur() || QString(Rep.Texte_Recu).remove(QLatin1Char(' ')).contains(QLatin1String("ERROR")));
+            // An operator's text is read as such: its body is what the reply reads as.
+            Verifier(Rep.Nature != Nature_Reponse::USSD || Rep.Texte == Rep.Corps);
             Sortis += Rep.Texte_Recu.size();
-            B.Renvois << Rep.Renvoi_Brut;
+            B.Natures << Rep.Nature;
             B.Texte_Sans_Fins_Ligne += Sans_Fins_Ligne(Rep.Texte_Recu);
         }
         // Replies, losses and what waits come out of what arrived, never more.
@@ -106,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Donnees, size_t Taille)
     // echo does) and below the buffer's limit, the same replies come out however the
     // bytes were read.
     if (Commande.isEmpty() && !Octets.contains('<') && 2 * Octets.size() <= Ligne.Taille_Max()) {
-        Verifier(Octet.Renvois == Entier.Renvois && Hasard.Renvois == Entier.Renvois);
+        Verifier(Octet.Natures == Entier.Natures && Hasard.Natures == Entier.Natures);
         Verifier(Octet.Texte_Sans_Fins_Ligne == Entier.Texte_Sans_Fins_Ligne);
         Verifier(Hasard.Texte_Sans_Fins_Ligne == Entier.Texte_Sans_Fins_Ligne);
     }

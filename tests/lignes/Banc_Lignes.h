@@ -39,8 +39,9 @@ public:
     // Operation dialogues: the confirmation menu is answered (its cancel option when the
     // clerk cancelled), "EFFECTUE" is success, "ANNULE" failure, "OK" ignored, anything
     // else doubtful.
-    void Operation(const char *Parseur, int Op, const QString &R, bool Annulation)
+    void Operation(const char *Parseur, int Op, const Reponse_Modem &Recue, bool Annulation)
     {
+        const QString &R = Recue.Texte;
         Recues << Reponse_Recue{QString::fromLatin1(Parseur), Op, R};
         Ajouter_ValeurChamp(Op, R);
         if (R.contains(QLatin1String("POUR CONFIRMER"))) {
@@ -61,25 +62,25 @@ public:
     // Balance chain: a "SOLDE" reply asks the signal as the parsers do; the signal and
     // battery answers go to the engine's defaults.
     template <typename Defaut>
-    void Consultation(const char *Parseur, int Op, const QString &R, Defaut Par_Defaut)
+    void Consultation(const char *Parseur, int Op, const Reponse_Modem &R, Defaut Par_Defaut)
     {
-        Recues << Reponse_Recue{QString::fromLatin1(Parseur), Op, R};
-        if (Parseur_Minimal && R.contains(QLatin1String("SOLDE"))) {
+        Recues << Reponse_Recue{QString::fromLatin1(Parseur), Op, R.Texte};
+        if (Parseur_Minimal && R.Texte.contains(QLatin1String("SOLDE"))) {
             Arreter_Timer(Timer_Attente_Credit(Op));
-            Derniere_Commande[Op] = QStringLiteral("AT+CSQ");
-            Envoyer_Commande_AT(Derniere_Commande[Op], Op);
+            Ligne(Op).Derniere_Commande = QStringLiteral("AT+CSQ");
+            Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
             return;
         }
         Par_Defaut();
     }
 
 #define BANC_OPERATION(Nom, Op, Annulation)                                                                             \
-    void Nom(const QString &R) override                                                                                 \
+    void Nom(const Reponse_Modem &R) override                                                                           \
     {                                                                                                                   \
         if (Parseur_Minimal)                                                                                            \
             Operation(#Nom, Op, R, Annulation);                                                                         \
         else {                                                                                                          \
-            Recues << Reponse_Recue{QStringLiteral(#Nom), Op, R};                                                       \
+            Recues << Reponse_Recue{QStringLiteral(#Nom), Op, R.Texte};                                                 \
             TExecution_Form::Nom(R);                                                                                    \
         }                                                                                                               \
     }
@@ -98,25 +99,25 @@ public:
     BANC_OPERATION(Recharge_Traitement_Sellekni, Operateur_Sellekni, false)
 #undef BANC_OPERATION
 
-    void Consultation_Traitement_Djezzy(const QString &R) override
+    void Consultation_Traitement_Djezzy(const Reponse_Modem &R) override
     {
         Consultation("Consultation_Traitement_Djezzy", Operateur_Djezzy, R, [&] { TExecution_Form::Consultation_Traitement_Djezzy(R); });
     }
-    void Consultation_Traitement_Ooredoo(const QString &R) override
+    void Consultation_Traitement_Ooredoo(const Reponse_Modem &R) override
     {
         Consultation("Consultation_Traitement_Ooredoo", Operateur_Ooredoo, R, [&] { TExecution_Form::Consultation_Traitement_Ooredoo(R); });
     }
-    void Consultation_Traitement_Mobilis(const QString &R) override
+    void Consultation_Traitement_Mobilis(const Reponse_Modem &R) override
     {
         Consultation("Consultation_Traitement_Mobilis", Operateur_Mobilis, R, [&] { TExecution_Form::Consultation_Traitement_Mobilis(R); });
     }
-    void Consultation_Traitement_Sellekni(const QString &R) override
+    void Consultation_Traitement_Sellekni(const Reponse_Modem &R) override
     {
         Consultation("Consultation_Traitement_Sellekni", Operateur_Sellekni, R, [&] { TExecution_Form::Consultation_Traitement_Sellekni(R); });
     }
-    void Convert_Bonus_Traitement_Ooredoo(const QString &R) override
+    void Convert_Bonus_Traitement_Ooredoo(const Reponse_Modem &R) override
     {
-        Recues << Reponse_Recue{QStringLiteral("Convert_Bonus_Traitement_Ooredoo"), Operateur_Ooredoo, R};
+        Recues << Reponse_Recue{QStringLiteral("Convert_Bonus_Traitement_Ooredoo"), Operateur_Ooredoo, R.Texte};
         TExecution_Form::Convert_Bonus_Traitement_Ooredoo(R);
     }
 

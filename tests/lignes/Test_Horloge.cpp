@@ -12,7 +12,7 @@ TEST_F(Horloge, Temps_Du_Moteur_Pris_A_L_Horloge)
     // The day of the log files is read when the engine starts.
     Creer_Moteur();
     M->Enregistrer_Trafic(QStringLiteral("essai"), Operateur_Djezzy);
-    EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Lignes().last(), QStringLiteral("essai   05/03/2031 23:59:58:123"));
+    EXPECT_EQ(M->Ligne(Operateur_Djezzy).Journal_Trafic.Lignes().last(), QStringLiteral("essai   05/03/2031 23:59:58:123"));
     const QStringList Journaux = QDir(Dossier->Fichier(QStringLiteral("Log"))).entryList(QDir::Files);
     EXPECT_EQ(Journaux.filter(QStringLiteral("Djezzy")).filter(QStringLiteral("2031")).size(), 1) << Journaux.join(u' ').toStdString();
 
@@ -37,7 +37,7 @@ TEST_F(Horloge, Temps_Du_Moteur_Pris_A_L_Horloge)
 
     H.Regler(QDateTime(QDate(2031, 3, 6), QTime(8, 0, 1, 7)));
     M->Enregistrer_Trafic(QStringLiteral("apres"), Operateur_Djezzy);
-    EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Lignes().last(), QStringLiteral("apres   06/03/2031 08:00:01:007"));
+    EXPECT_EQ(M->Ligne(Operateur_Djezzy).Journal_Trafic.Lignes().last(), QStringLiteral("apres   06/03/2031 08:00:01:007"));
 }
 
 // The clock given back, the engine reads the system's time again.

@@ -76,8 +76,8 @@ TEST_F(Issues, Procedures_D_Issue)
         EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), C.Status_Stocke);
         EXPECT_EQ(L.value(QStringLiteral("Message_Transfert")).toString(), C.Message);
         EXPECT_EQ(Sons.contains(QLatin1String(C.Son)), *C.Son != 0) << Sons.join(u',').toStdString();
-        EXPECT_EQ(!M->Ligne_Occupee[7] && M->Etat_Ligne[7] == 0, C.Ligne_Libre);
-        EXPECT_EQ(M->Operation_Douteuse[7], C.Douteuse);
+        EXPECT_EQ(!M->Ligne(7).Ligne_Occupee && M->Ligne(7).Etat_Ligne == 0, C.Ligne_Libre);
+        EXPECT_EQ(M->Ligne(7).Operation_Douteuse, C.Douteuse);
         EXPECT_EQ(Fenetre.Label_Djezzy_Attente->text(), C.Label_Attente);
         // Only the confirmation keeps the reply wait running.
         EXPECT_EQ(M->Attente_Djezzy_Timer->isActive(), QString::fromLatin1(C.Nom) == QLatin1String("confirmation"));
@@ -116,7 +116,7 @@ TEST_F(Issues, Attente_De_Reponse_Expiree)
         {"echec deja ecrit, hors de la liste",
          [](TExecution_Form &F) {
              Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Message_Transfert=? WHERE Transfert_ID=?"),
-                          {QStringLiteral("SOLDE INSUFFISANT"), F.Operation_Courante[7].Transfert_ID.toInt()});
+                          {QStringLiteral("SOLDE INSUFFISANT"), F.Ligne(7).Operation_Courante.Transfert_ID.toInt()});
          },
          Status_Echec, "SOLDE INSUFFISANT", false, true},
     };
@@ -134,12 +134,12 @@ TEST_F(Issues, Attente_De_Reponse_Expiree)
         const QVariantMap L = Ligne_Stockee(Id);
         EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), C.Status);
         EXPECT_EQ(L.value(QStringLiteral("Message_Transfert")).toString(), C.Message);
-        EXPECT_EQ(M->Operation_Douteuse[7], C.Douteuse);
+        EXPECT_EQ(M->Ligne(7).Operation_Douteuse, C.Douteuse);
         // Only a row failed by the wait itself sounds the failure.
         EXPECT_EQ(Sons.contains(QStringLiteral("Echec")), C.Message == QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
-        EXPECT_TRUE(M->Journal_Trafic[7].Lignes().join(u'\n').contains(QStringLiteral("Attente_Djezzy_TimerTimer")));
+        EXPECT_TRUE(M->Ligne(7).Journal_Trafic.Lignes().join(u'\n').contains(QStringLiteral("Attente_Djezzy_TimerTimer")));
         // The next entry runs.
-        EXPECT_EQ(M->Operation_Courante[7].Mode_ID, Mode_PING);
+        EXPECT_EQ(M->Ligne(7).Operation_Courante.Mode_ID, Mode_PING);
         ASSERT_TRUE(Attendre([&] { return Modems[7]->Commandes_Recues().contains(QStringLiteral("AT+CSQ")); }));
     }
     // The Sellekni line has its reply wait too.
@@ -148,7 +148,7 @@ TEST_F(Issues, Attente_De_Reponse_Expiree)
     EXPECT_TRUE(M->Attente_Sellekni_Timer->isActive());
     M->Attente_Sellekni_TimerTimer();
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Echec);
-    EXPECT_FALSE(M->Ligne_Occupee[Operateur_Sellekni]);
+    EXPECT_FALSE(M->Ligne(Operateur_Sellekni).Ligne_Occupee);
 }
 
 // The balance request before a queued top-up carries the top-up's number; its reply wait
@@ -166,14 +166,14 @@ TEST_P(Attente_De_Solde, Expiree_La_Recharge_En_File_Part)
     const int Id = M->Dernier_Transfert_ID;
     if (Hors_Liste)
         Liste.Supprimer_Ligne(Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id));
-    ASSERT_TRUE(Attendre([&] { return M->Operation_Courante[7].Mode_ID == Mode_Credit && M->Etat_Ligne[7] == Etat_Consultation; }))
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(7).Operation_Courante.Mode_ID == Mode_Credit && M->Ligne(7).Etat_Ligne == Etat_Consultation; }))
         << Modems[7]->Commandes_Recues().join(u' ').toStdString();
-    EXPECT_EQ(M->Operation_Courante[7].Transfert_ID, QString::number(Id));
+    EXPECT_EQ(M->Ligne(7).Operation_Courante.Transfert_ID, QString::number(Id));
     EXPECT_TRUE(M->Attente_Djezzy_Timer->isActive());
 
     M->Attente_Djezzy_TimerTimer();
     ASSERT_TRUE(Attendre([&] { return Modems[7]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15")); }))
-        << M->Journal_Trafic[7].Lignes().join(u'\n').toStdString();
+        << M->Ligne(7).Journal_Trafic.Lignes().join(u'\n').toStdString();
     const QVariantMap L = Ligne_Stockee(Id);
     EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), Status_Echec); // stored failed until its outcome
     EXPECT_EQ(L.value(QStringLiteral("Message_Transfert")).toString(), QString());
@@ -202,7 +202,7 @@ TEST_F(Issues, Port_Perdu_Pendant_La_Demande)
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Echec);
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
     ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"*760*0770654321*200*38162#\",15")); }))
-        << M->Journal_Trafic[7].Lignes().join(u'\n').toStdString();
+        << M->Ligne(7).Journal_Trafic.Lignes().join(u'\n').toStdString();
     EXPECT_EQ(S.Commandes_Recues().first(), QStringLiteral("AT+CSQ"));
     S.Envoyer_Octets("\r\n+CUSD: 0,\"Transfert EFFECTUE\",15\r\n");
     ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Suivante).value(QStringLiteral("Status")).toInt() == Status_Succes; }));
@@ -212,7 +212,7 @@ TEST_F(Issues, Port_Perdu_Pendant_La_Demande)
     const int Troisieme = Operation_En_Cours(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770111111"));
     M->PING_Djezzy_TimerTimer();
     EXPECT_EQ(Ligne_Stockee(Troisieme).value(QStringLiteral("Status")).toInt(), Status_Echec);
-    EXPECT_FALSE(M->Ligne_Occupee[Operateur_Djezzy]);
+    EXPECT_FALSE(M->Ligne(Operateur_Djezzy).Ligne_Occupee);
 }
 
 // AT+CSQ unanswered after an unplug: the watchdog makes the port anew with its COM number
@@ -228,7 +228,7 @@ TEST_F(Issues, Surveillance_Du_Signal)
     M->Inserer_Requette_PING(Operateur_Djezzy);
     const int Id = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456"), 500);
     M->Executer_Expediteur(Operateur_Djezzy);
-    EXPECT_EQ(M->Operation_Courante[7].Mode_ID, Mode_PING);
+    EXPECT_EQ(M->Ligne(7).Operation_Courante.Mode_ID, Mode_PING);
     EXPECT_TRUE(M->PING_Djezzy_Timer->isActive());
 
     ASSERT_TRUE(S.Rebrancher());
@@ -267,7 +267,7 @@ TEST_F(Issues, Transfert_Complet)
         "cusd 0 15 Le transfert de 500 DA est EFFECTUE\n"));
     M->Ajouter_Operation(Operateur_Djezzy, Mode_Transfert, 1, QString(), QStringLiteral("0770123456"), 500, 0, 0, QString());
     const int Id = M->Dernier_Transfert_ID;
-    ASSERT_TRUE(Attendre([&] { return M->Djezzy_list.IsEmpty() && M->Etat_Ligne[7] == 0 && !M->Ligne_Occupee[7]; }, 8000))
+    ASSERT_TRUE(Attendre([&] { return M->Djezzy_list.IsEmpty() && M->Ligne(7).Etat_Ligne == 0 && !M->Ligne(7).Ligne_Occupee; }, 8000))
         << M->Parseurs().join(u' ').toStdString();
     const QStringList Attendues{
         "AT+CSQ", "AT+CBC",                                         // PING
@@ -309,7 +309,7 @@ TEST_F(Issues, Annulation_Par_Transaction)
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILISATEUR"));
     EXPECT_FALSE(Echange(Id).contains(QStringLiteral("CONFIRMATION")));
     EXPECT_TRUE(Echange(Id).contains(Entree_Echange(QStringLiteral("2"))));
-    EXPECT_FALSE(M->Annulation_Demandee[7].Est_Demandee(Id));
+    EXPECT_FALSE(M->Ligne(7).Annulation_Demandee.Est_Demandee(Id));
     // The operation recorded after the cancel is not cancelled: its menu gets the confirm
     // option.
     ASSERT_TRUE(Attendre([&] { return Derniere_Commande_Recue(7) == QStringLiteral("AT+CUSD=1,\"1\",15"); }));
@@ -324,23 +324,23 @@ TEST_F(Issues, Annulation_Par_Transaction)
 // its opening balance from it.
 TEST_F(Issues, Chaine_De_Solde_Hors_File)
 {
-    TOperation_Courante &O = M->Operation_Courante[Operateur_Ooredoo];
+    TOperation_Courante &O = M->Ligne(Operateur_Ooredoo).Operation_Courante;
     O.Mode_ID = Mode_Credit;
     O.Transfert_ID = QStringLiteral("4500");
     O.Precedent_ID = 4500;
     O.Suivant_ID = 4501;
     M->Envoyer_Requette_Credit(Operateur_Ooredoo);
-    EXPECT_EQ(M->Operation_Courante[5].Precedent_ID, 0);
-    EXPECT_EQ(M->Operation_Courante[5].Suivant_ID, 0);
-    EXPECT_TRUE(M->Ligne_Occupee[5]);
+    EXPECT_EQ(M->Ligne(5).Operation_Courante.Precedent_ID, 0);
+    EXPECT_EQ(M->Ligne(5).Operation_Courante.Suivant_ID, 0);
+    EXPECT_TRUE(M->Ligne(5).Ligne_Occupee);
     EXPECT_TRUE(M->Attente_Ooredoo_Credit_Timer->isActive());
     M->Ajouter_Operation(Operateur_Ooredoo, Mode_Transfert, 1, QString(), QStringLiteral("0550123456"), 300, 0, 0, QString());
-    EXPECT_EQ(M->Operation_Courante[5].Suivant_ID, M->Dernier_Transfert_ID);
+    EXPECT_EQ(M->Ligne(5).Operation_Courante.Suivant_ID, M->Dernier_Transfert_ID);
 
     // From outside while the line runs an entry: not interrupted, a balance waits its turn.
     const int Avant = M->Ooredoo_List.Count();
     Modems[Operateur_Ooredoo]->Effacer_Commandes();
-    M->Ligne_Occupee[Operateur_Sellekni] = true;
+    M->Ligne(Operateur_Sellekni).Ligne_Occupee = true;
     M->Lancer_Consultation_Credit(Operateur_Sellekni);
     EXPECT_EQ(M->Sellekni_List.Count(), 2); // PING, CREDIT
     M->Lancer_Consultation_Credit(Operateur_Sellekni);
@@ -351,7 +351,7 @@ TEST_F(Issues, Chaine_De_Solde_Hors_File)
     M->Attente_Ooredoo_Credit_TimerTimer();
     ASSERT_TRUE(Attendre_Commandes(Operateur_Ooredoo, 1));
     EXPECT_EQ(Derniere_Commande_Recue(Operateur_Ooredoo), QStringLiteral("AT+CUSD=1,\"*200*9157#\",15"));
-    EXPECT_EQ(M->Operation_Courante[5].Suivant_ID, M->Dernier_Transfert_ID);
+    EXPECT_EQ(M->Ligne(5).Operation_Courante.Suivant_ID, M->Dernier_Transfert_ID);
 }
 
 // The exchange text grows by entries; written by number even when the list does not hold
@@ -359,14 +359,14 @@ TEST_F(Issues, Chaine_De_Solde_Hors_File)
 TEST_F(Issues, Texte_D_Echange)
 {
     const int Id = Mettre_En_File(Operateur_Ooredoo, Mode_Transfert, QStringLiteral("0550123456"), 300);
-    M->Operation_Courante[5].Transfert_ID = QString::number(Id);
+    M->Ligne(5).Operation_Courante.Transfert_ID = QString::number(Id);
     M->Ajouter_ValeurChamp(5, QStringLiteral("L'OFFRE \"A\"\r\n\r\n\r\nFIN"));
     EXPECT_EQ(Echange(Id), Entree_Echange(QStringLiteral("L'OFFRE \"A\"\r\nFIN")));
     Liste.Supprimer_Ligne(Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id));
     M->Ajouter_ValeurChamp(5, Pin_Ooredoo);
     EXPECT_EQ(Echange(Id), Entree_Echange(QStringLiteral("L'OFFRE \"A\"\r\nFIN")) + QStringLiteral("\r\n") + Entree_Echange(QStringLiteral("****")));
     M->Ajouter_ValeurChamp(8, QStringLiteral("rien"));
-    M->Operation_Courante[5].Transfert_ID.clear();
+    M->Ligne(5).Operation_Courante.Transfert_ID.clear();
     M->Ajouter_ValeurChamp(5, QStringLiteral("rien"));
     EXPECT_FALSE(Echange(Id).contains(QStringLiteral("rien")));
 }
@@ -376,20 +376,20 @@ TEST_F(Issues, Reponses_Aux_Menus)
 {
     const int Id = Operation_En_Cours();
     Modems[7]->Effacer_Commandes();
-    M->Codages_Texte_USSD[7] = 7;
+    M->Ligne(7).Codages_Texte_USSD = 7;
     M->Envoyer_Reponse(7, QStringLiteral("1"));
     ASSERT_TRUE(Attendre_Commandes(7, 1));
     EXPECT_EQ(Derniere_Commande_Recue(7), QStringLiteral("AT+CUSD=1,\"31\",15"));
-    EXPECT_EQ(M->Derniere_Commande[7], QStringLiteral("AT+CUSD=1,\"31\",15"));
+    EXPECT_EQ(M->Ligne(7).Derniere_Commande, QStringLiteral("AT+CUSD=1,\"31\",15"));
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("CONFIRMATION ENVOYÉE"));
 
     const int S = Operation_En_Cours(Operateur_Sellekni, Mode_Offre, QStringLiteral("0660123456"));
-    const QString Derniere = M->Derniere_Commande[9];
+    const QString Derniere = M->Ligne(9).Derniere_Commande;
     Modems[9]->Effacer_Commandes();
     M->Envoyer_Choix_Offre_Sellekni(QStringLiteral("1\"2\r"));
     ASSERT_TRUE(Attendre_Commandes(9, 1));
     EXPECT_EQ(Derniere_Commande_Recue(9), QStringLiteral("AT+CUSD=1,\"12\",15"));
-    EXPECT_EQ(M->Derniere_Commande[9], Derniere);
+    EXPECT_EQ(M->Ligne(9).Derniere_Commande, Derniere);
     EXPECT_EQ(Valeur_Liste(S, "Status").toInt(), Status_En_Cours);
     EXPECT_TRUE(Echange(S).endsWith(Entree_Echange(QStringLiteral("12"))));
 }
@@ -459,12 +459,12 @@ TEST_F(Issues, Pas_D_Attente)
 {
     M->Inserer_Requette_WAIT(Operateur_Mobilis, 25000);
     M->Executer_Expediteur(Operateur_Mobilis);
-    EXPECT_EQ(M->Etat_Ligne[6], Etat_Attente_Mobilis);
+    EXPECT_EQ(M->Ligne(6).Etat_Ligne, Etat_Attente_Mobilis);
     EXPECT_EQ(M->Wait_Mobilis_Timer->interval(), 25000);
     EXPECT_TRUE(M->Wait_Mobilis_Timer->isActive());
     M->Wait_Mobilis_TimerTimer();
-    EXPECT_EQ(M->Etat_Ligne[6], Etat_Repos);
-    EXPECT_FALSE(M->Ligne_Occupee[6]);
+    EXPECT_EQ(M->Ligne(6).Etat_Ligne, Etat_Repos);
+    EXPECT_FALSE(M->Ligne(6).Ligne_Occupee);
 
     M->Inserer_Requette_WAIT(Operateur_Djezzy, 10000);
     M->Inserer_Requette_PING(Operateur_Djezzy);

@@ -62,7 +62,7 @@ TEST_F(Reception, Assemblage_Par_Le_Gestionnaire)
         {"rapport de signal dans le meme morceau", {"\r\n^RSSI:18\r\n" + Menu.left(30), Menu.mid(30)}, {Menu_Texte},
          I::Menu_Repondu},
         {"un ERROR dans le texte de l'operateur", {"\r\n+CUSD: 0,\"ERROR: solde\r\ninsuffisant\",15\r\n"},
-         {"+CUSD: 0,\"ERROR: SOLDE\r\nINSUFFISANT\",15"}, I::Au_Parseur},
+         {"ERROR: SOLDE\r\nINSUFFISANT"}, I::Au_Parseur},
         {"echo sans reponse", {"AT+CUSD=1,\"*760*0770123456*500*38162#\",15\r\r\n"}, {}, I::Rien},
         {"octets sans sens", {QByteArray("\x00\xff\x81\x1b[2J\x7f", 9), "zz\"q\"\r\n"}, {}, I::Rien},
     };
@@ -89,12 +89,12 @@ TEST_F(Reception, Assemblage_Par_Le_Gestionnaire)
             ASSERT_TRUE(Attendre_Commandes(Operateur_Djezzy, 1));
             EXPECT_EQ(Modems[Operateur_Djezzy]->Commandes_Recues(), QStringList{QStringLiteral("AT+CUSD=1,\"1\",15")});
             EXPECT_EQ(Valeur_Liste(Id, "Message_Transfert").toString(), QStringLiteral("CONFIRMATION ENVOYÉE"));
-            EXPECT_FALSE(M->Operation_Douteuse[Operateur_Djezzy]);
+            EXPECT_FALSE(M->Ligne(Operateur_Djezzy).Operation_Douteuse);
             break;
         case I::Douteuse:
             // The first reply is the operation's outcome: doubtful, recorded as read.
             EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Douteux);
-            EXPECT_TRUE(M->Operation_Douteuse[Operateur_Djezzy]);
+            EXPECT_TRUE(M->Ligne(Operateur_Djezzy).Operation_Douteuse);
             EXPECT_TRUE(Echange(Id).contains(Entree_Echange(Textes.first()))) << Echange(Id).toStdString();
             EXPECT_TRUE(Modems[Operateur_Djezzy]->Commandes_Recues().isEmpty());
             break;
@@ -104,7 +104,7 @@ TEST_F(Reception, Assemblage_Par_Le_Gestionnaire)
             break;
         case I::Rien:
             EXPECT_TRUE(Textes.isEmpty()) << Textes.join(u'|').toStdString();
-            EXPECT_EQ(M->Etat_Ligne[Operateur_Djezzy], Etat_Operation_Envoyee);
+            EXPECT_EQ(M->Ligne(Operateur_Djezzy).Etat_Ligne, Etat_Operation_Envoyee);
             EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
             EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QString());
             break;
@@ -139,7 +139,7 @@ TEST_F(Reception, Assemblage_Sur_Le_Port)
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Succes);
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("500 DA TRANSFERE: EFFECTUE"));
     // Nothing else was queued: the line is free.
-    EXPECT_FALSE(M->Ligne_Occupee[Operateur_Djezzy]);
+    EXPECT_FALSE(M->Ligne(Operateur_Djezzy).Ligne_Occupee);
 }
 
 struct Cas_Renvoi {
@@ -182,7 +182,7 @@ TEST_F(Reception, Renvoi_Apres_ERROR)
         else
             Scenario(Operateur_Djezzy, Marque + QStringLiteral("motif AT\\+CUSD=1,\"\\*760.*\n") + Brut);
         Modems[Operateur_Djezzy]->Effacer_Commandes();
-        const qsizetype Deja = M->Journal_Trafic[Operateur_Djezzy].Count();
+        const qsizetype Deja = M->Ligne(Operateur_Djezzy).Journal_Trafic.Count();
         const int Id = Mettre_En_File(Operateur_Djezzy, C.Mode, QStringLiteral("0770123456"), C.Mode == Mode_Offre ? 0 : 500);
         M->Executer_Expediteur(Operateur_Djezzy);
         ASSERT_TRUE(Attendre([&] { return M->Recues.size() >= C.Au_Parseur; }));
@@ -199,14 +199,14 @@ TEST_F(Reception, Renvoi_Apres_ERROR)
         EXPECT_EQ(Modems[Operateur_Djezzy]->Commandes_Recues(), Attendues + QStringList{QStringLiteral("AT+FIN")});
         EXPECT_EQ(M->Recues.size(), C.Au_Parseur);
         // The re-sends are not logged: one write of each command in the log.
-        EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Lignes().mid(Deja).filter(QStringLiteral("(Ecriture)")).size(),
+        EXPECT_EQ(M->Ligne(Operateur_Djezzy).Journal_Trafic.Lignes().mid(Deja).filter(QStringLiteral("(Ecriture)")).size(),
                   C.Sur_La_Confirmation ? 2 : 1);
         // Never a success without the operator's word: at most doubtful, and shown so.
         if (!C.Sur_La_Confirmation) {
             EXPECT_NE(Valeur_Liste(Id, "Status").toInt(), Status_Succes);
             EXPECT_NE(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Succes);
         }
-        if (M->Operation_Douteuse[Operateur_Djezzy])
+        if (M->Ligne(Operateur_Djezzy).Operation_Douteuse)
             EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_A_Verifier);
     }
 }
@@ -235,10 +235,10 @@ TEST_F(Reception, Aiguillage_Par_Etat)
     for (const Cas_Etat &C : Cas) {
         SCOPED_TRACE(QStringLiteral("%1 en etat %2").arg(C.Operateur).arg(C.Etat).toStdString());
         M->Recues.clear();
-        M->Etat_Ligne[C.Operateur] = C.Etat;
-        M->Ligne_Occupee[C.Operateur] = true;
-        M->Derniere_Commande[C.Operateur].clear();
-        const qsizetype Avant = M->Journal_Trafic[C.Operateur].Lignes().size();
+        M->Ligne(C.Operateur).Etat_Ligne = C.Etat;
+        M->Ligne(C.Operateur).Ligne_Occupee = true;
+        M->Ligne(C.Operateur).Derniere_Commande.clear();
+        const qsizetype Avant = M->Ligne(C.Operateur).Journal_Trafic.Lignes().size();
         M->Gestionnaire_Reception_Ligne(C.Operateur)("\r\n+CUSD: 0,\"Texte OK\",15\r\n");
         if (*C.Parseur == 0) {
             EXPECT_TRUE(M->Recues.isEmpty());
@@ -248,7 +248,7 @@ TEST_F(Reception, Aiguillage_Par_Etat)
             EXPECT_EQ(M->Recues.first().Texte, QStringLiteral("TEXTE OK"));
         }
         // Every chunk is in the line's log; a dropped reply is logged as such after it.
-        const QStringList Journal = M->Journal_Trafic[C.Operateur].Lignes().mid(Avant);
+        const QStringList Journal = M->Ligne(C.Operateur).Journal_Trafic.Lignes().mid(Avant);
         ASSERT_FALSE(Journal.isEmpty());
         EXPECT_TRUE(Journal.first().startsWith(QStringLiteral("+CUSD: 0,\"TEXTE OK\",15 (Lecture)")));
         if (*C.Parseur == 0) {
@@ -270,9 +270,9 @@ TEST_F(Reception, ERROR_Sans_Derniere_Commande_Au_Parseur)
     for (const Cas_Etat &C : Cas) {
         SCOPED_TRACE(C.Parseur);
         Creer_Moteur();
-        M->Etat_Ligne[C.Operateur] = C.Etat;
-        M->Ligne_Occupee[C.Operateur] = true;
-        ASSERT_TRUE(M->Derniere_Commande[C.Operateur].isEmpty());
+        M->Ligne(C.Operateur).Etat_Ligne = C.Etat;
+        M->Ligne(C.Operateur).Ligne_Occupee = true;
+        ASSERT_TRUE(M->Ligne(C.Operateur).Derniere_Commande.isEmpty());
         M->Gestionnaire_Reception_Ligne(C.Operateur)("\r\nERROR\r\n");
         ASSERT_EQ(M->Recues.size(), 1);
         EXPECT_EQ(M->Recues.first().Parseur, QLatin1String(C.Parseur));
@@ -312,15 +312,15 @@ TEST_F(Reception, Reponse_Illisible_Jamais_Un_Succes)
         M->Sellekni_EnvoiTriggerAvail(C.Octets);
         const QVariantMap L = Ligne_Stockee(Id);
         if (!C.Ligne_Libre) {
-            EXPECT_TRUE(M->Ligne_Occupee[Operateur_Sellekni]);
+            EXPECT_TRUE(M->Ligne(Operateur_Sellekni).Ligne_Occupee);
             EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
             continue;
         }
         EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), C.Status);
         EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), C.Status);
         // Doubtful: the next balance settles it.
-        EXPECT_TRUE(M->Operation_Douteuse[Operateur_Sellekni]);
-        EXPECT_FALSE(M->Ligne_Occupee[Operateur_Sellekni]);
+        EXPECT_TRUE(M->Ligne(Operateur_Sellekni).Operation_Douteuse);
+        EXPECT_FALSE(M->Ligne(Operateur_Sellekni).Ligne_Occupee);
         EXPECT_FALSE(Sons.contains(QStringLiteral("Succes")));
         EXPECT_TRUE(Echange(Id).contains(L.value(QStringLiteral("Message_Transfert")).toString()));
     }

@@ -59,8 +59,8 @@ TEST_F(Requetes, Texte_Ecrit_Par_Ligne_Mode_Et_Codage)
                                                  : "[Parametres]\r\nCode_Distributeur_Mobilis=" + C.Distributeur.toLatin1() + "\r\n");
         EnvBonusDjezzy = C.Bonus_Djezzy;
         Creer_Moteur();
-        M->Bonus_Actuel[Operateur_Djezzy] = C.Bonus;
-        M->Codages_Texte_USSD[C.Operateur] = C.Codage;
+        M->Ligne(Operateur_Djezzy).Bonus_Actuel = C.Bonus;
+        M->Ligne(C.Operateur).Codages_Texte_USSD = C.Codage;
         Modems[C.Operateur]->Effacer_Commandes();
         const int Id = Mettre_En_File(C.Operateur, C.Mode, C.Numero, C.Montant, C.Reponse);
 
@@ -69,9 +69,9 @@ TEST_F(Requetes, Texte_Ecrit_Par_Ligne_Mode_Et_Codage)
         const QString Commande = QStringLiteral("AT+CUSD=1,\"") + Code + QStringLiteral("\",15");
         ASSERT_TRUE(Attendre_Commandes(C.Operateur, 1));
         EXPECT_EQ(Derniere_Commande_Recue(C.Operateur).toStdString(), Commande.toStdString());
-        EXPECT_EQ(M->Derniere_Commande[C.Operateur], Commande);
-        EXPECT_EQ(M->Etat_Ligne[C.Operateur], C.Etat);
-        EXPECT_TRUE(M->Ligne_Occupee[C.Operateur]);
+        EXPECT_EQ(M->Ligne(C.Operateur).Derniere_Commande, Commande);
+        EXPECT_EQ(M->Ligne(C.Operateur).Etat_Ligne, C.Etat);
+        EXPECT_TRUE(M->Ligne(C.Operateur).Ligne_Occupee);
         EXPECT_TRUE(M->Timer_Attente(C.Operateur)->isActive());
         // Shown in progress; stored failed until an outcome is written.
         EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
@@ -85,7 +85,7 @@ TEST_F(Requetes, Texte_Ecrit_Par_Ligne_Mode_Et_Codage)
         const bool Code_Enregistre = C.Operateur == 6 || C.Operateur == 9;
         const QString Attendu = Code_Enregistre && C.Codage == 7 ? Coder_Septets_Hexa(Masque) : Masque;
         EXPECT_EQ(Echange(Id).toStdString(), Entree_Echange(Attendu).toStdString());
-        const QString Journal = M->Journal_Trafic[C.Operateur].Lignes().join(u'\n');
+        const QString Journal = M->Ligne(C.Operateur).Journal_Trafic.Lignes().join(u'\n');
         EXPECT_FALSE(Journal.contains(Pin)) << Journal.toStdString();
         EXPECT_TRUE(Journal.contains(QStringLiteral(" (Ecriture)")));
     }
@@ -140,9 +140,9 @@ TEST_F(Requetes, Entree_Non_Ecrite_Et_La_Ligne_Continue)
         M->Executer_Expediteur(Operateur_Djezzy);
         ASSERT_TRUE(Attendre([&] { return Modems[Operateur_Djezzy]->Commandes_Recues().contains(QStringLiteral("AT+CSQ")); }));
         EXPECT_TRUE(Modems[Operateur_Djezzy]->Commandes_Recues().filter(QStringLiteral("CUSD")).isEmpty());
-        EXPECT_EQ(M->Operation_Courante[Operateur_Djezzy].Mode_ID, Mode_PING);
+        EXPECT_EQ(M->Ligne(Operateur_Djezzy).Operation_Courante.Mode_ID, Mode_PING);
         EXPECT_TRUE(M->Djezzy_list.IsEmpty());
-        EXPECT_NE(M->Derniere_Commande[Operateur_Djezzy].left(7), QStringLiteral("AT+CUSD"));
+        EXPECT_NE(M->Ligne(Operateur_Djezzy).Derniere_Commande.left(7), QStringLiteral("AT+CUSD"));
         const QVariantMap Ligne = Ligne_Stockee(Id);
         if (C.Status_Stocke < 0) {
             EXPECT_TRUE(Ligne.isEmpty());
@@ -178,9 +178,9 @@ TEST_F(Requetes, Appareil_Debranche_A_L_Envoi)
     EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Echec);
     EXPECT_TRUE(Sons.contains(QStringLiteral("Echec")));
     // The PING ran (its write failed too): the watchdog will make the port anew.
-    EXPECT_EQ(M->Operation_Courante[Operateur_Djezzy].Mode_ID, Mode_PING);
+    EXPECT_EQ(M->Ligne(Operateur_Djezzy).Operation_Courante.Mode_ID, Mode_PING);
     EXPECT_TRUE(M->PING_Djezzy_Timer->isActive());
-    EXPECT_NE(M->Derniere_Commande[Operateur_Djezzy].left(7), QStringLiteral("AT+CUSD"));
+    EXPECT_NE(M->Ligne(Operateur_Djezzy).Derniere_Commande.left(7), QStringLiteral("AT+CUSD"));
 }
 
 struct Cas_Requete_Moteur {
@@ -208,29 +208,29 @@ TEST_F(Requetes, Requetes_Du_Moteur)
         {"historique Mobilis", [](TExecution_Form &F) { F.Envoyer_Requette_HIST(6); }, 6, {"AT+CUSD=1,\"*631*01*4455#\",15"}, 6},
         {"conversion du bonus", [](TExecution_Form &F) { F.Envoyer_Requette_Convert_Bonus(5); }, 5, {"AT+CUSD=1,\"*582#\",15"}, 8},
         {"jeu de caracteres", [](TExecution_Form &F) { F.Envoyer_Requette_CSCS_GSM(7); }, 7, {"AT+CSCS=\"GSM\""}, 0},
-        {"solde Sellekni en septets", [](TExecution_Form &F) { F.Codages_Texte_USSD[9] = 7; F.Envoyer_Requette_Credit(9); }, 9,
+        {"solde Sellekni en septets", [](TExecution_Form &F) { F.Ligne(9).Codages_Texte_USSD = 7; F.Envoyer_Requette_Credit(9); }, 9,
          {"AT+CUSD=1,\"" + Coder_Septets_Hexa(QStringLiteral("*222#")) + "\",15"}, 2},
     };
     for (const Cas_Requete_Moteur &C : Cas) {
         SCOPED_TRACE(C.Nom);
         Modems[C.Operateur]->Effacer_Commandes();
-        M->Etat_Ligne[C.Operateur] = 0;
-        M->Ligne_Occupee[C.Operateur] = false;
+        M->Ligne(C.Operateur).Etat_Ligne = 0;
+        M->Ligne(C.Operateur).Ligne_Occupee = false;
         C.Action(*M);
         ASSERT_TRUE(Attendre_Commandes(C.Operateur, C.Commandes.size()));
         // The modem may already have answered and the chain gone on (signal, then battery).
         EXPECT_EQ(Modems[C.Operateur]->Commandes_Recues().mid(0, C.Commandes.size()), C.Commandes);
-        EXPECT_EQ(M->Etat_Ligne[C.Operateur], C.Etat);
-        EXPECT_TRUE(M->Derniere_Commande[C.Operateur] == C.Commandes.last()
-                    || (C.Commandes.last() == "AT+CSQ" && M->Derniere_Commande[C.Operateur] == "AT+CBC"))
-            << M->Derniere_Commande[C.Operateur].toStdString();
+        EXPECT_EQ(M->Ligne(C.Operateur).Etat_Ligne, C.Etat);
+        EXPECT_TRUE(M->Ligne(C.Operateur).Derniere_Commande == C.Commandes.last()
+                    || (C.Commandes.last() == "AT+CSQ" && M->Ligne(C.Operateur).Derniere_Commande == "AT+CBC"))
+            << M->Ligne(C.Operateur).Derniere_Commande.toStdString();
     }
     // The character-set step asks the balance 200 ms later; without a COM number it does
     // nothing.
     EXPECT_TRUE(M->CSCS_GSM_Djezzy_Timer->isActive());
     M->CSCS_GSM_Djezzy_TimerTimer();
     EXPECT_FALSE(M->CSCS_GSM_Djezzy_Timer->isActive());
-    EXPECT_EQ(M->Derniere_Commande[7], QStringLiteral("AT+CUSD=1,\"*710#\",15"));
+    EXPECT_EQ(M->Ligne(7).Derniere_Commande, QStringLiteral("AT+CUSD=1,\"*710#\",15"));
     M->Sellekni_Envoi->Set_ComNumber(0);
     M->Envoyer_Requette_CSCS_GSM_A_Tous();
     EXPECT_FALSE(M->CSCS_GSM_Sellekni_Timer->isActive());
@@ -264,10 +264,10 @@ TEST_F(Requetes, SMS_D_Activation)
     ASSERT_TRUE(Attendre([&] { return Mo.Sms_Envoyes().size() == 1; }));
     EXPECT_EQ(Mo.Sms_Envoyes().first().Destinataire, QStringLiteral("444"));
     EXPECT_EQ(Mo.Sms_Envoyes().first().Texte, QStringLiteral("8921300012345678"));
-    EXPECT_EQ(M->Etat_Ligne[Operateur_Mobilis], Etat_Operation_Envoyee);
+    EXPECT_EQ(M->Ligne(Operateur_Mobilis).Etat_Ligne, Etat_Operation_Envoyee);
     // Unanswered, the reply wait frees the line.
     EXPECT_TRUE(M->Attente_Mobilis_Timer->isActive());
     M->Attente_Mobilis_TimerTimer();
-    EXPECT_EQ(M->Etat_Ligne[Operateur_Mobilis], Etat_Repos);
-    EXPECT_FALSE(M->Ligne_Occupee[Operateur_Mobilis]);
+    EXPECT_EQ(M->Ligne(Operateur_Mobilis).Etat_Ligne, Etat_Repos);
+    EXPECT_FALSE(M->Ligne(Operateur_Mobilis).Ligne_Occupee);
 }

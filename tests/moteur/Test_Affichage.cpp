@@ -34,7 +34,7 @@ protected:
 
     bool Attendre_Ligne_Au_Repos()
     {
-        return QTest::qWaitFor([&] { return M->Djezzy_list.IsEmpty() && M->Etat_Ligne[Op] == Etat_Repos && !M->Ligne_Occupee[Op]; },
+        return QTest::qWaitFor([&] { return M->Djezzy_list.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; },
                                8000);
     }
 };

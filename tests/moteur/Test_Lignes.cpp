@@ -81,13 +81,13 @@ TEST_F(Lignes, Demarrage)
     EXPECT_EQ(M->MobilisReponseOp.Nombre_Lignes(), 0);
     EXPECT_GE(M->MobilisReponseOp.Index_Champ(QStringLiteral("DateTime")), 0);
     for (int Op : Operateurs_Lignes) {
-        EXPECT_EQ(M->Etat_Ligne[Op], 0);
-        EXPECT_FALSE(M->Ligne_Occupee[Op]);
-        EXPECT_EQ(M->Codages_Texte_USSD[Op], Codage_Texte_Clair);
+        EXPECT_EQ(M->Ligne(Op).Etat_Ligne, 0);
+        EXPECT_FALSE(M->Ligne(Op).Ligne_Occupee);
+        EXPECT_EQ(M->Ligne(Op).Codages_Texte_USSD, Codage_Texte_Clair);
         EXPECT_TRUE(M->Liste_Attente(Op).IsEmpty());
         EXPECT_FALSE(M->Port_Ligne(Op)->Est_Ouvert()); // ports open on their first write
     }
-    EXPECT_THROW(M->Etat_Ligne[8], std::out_of_range);
+    EXPECT_THROW(M->Ligne(8).Etat_Ligne, std::out_of_range);
     EXPECT_EQ(M->Djezzy_Activation->ComNumber(), 3);
 
     struct Minuterie {
@@ -131,7 +131,7 @@ TEST_F(Lignes, Journal_Ecrit_Ligne_Par_Ligne)
         const QStringList Attendu{QStringLiteral("Envoyer_la_requette_Djezzy"),
                                   QStringLiteral("AT+CUSD=1,\"*760*0770000000*500*****#\",15 (Ecriture)"),
                                   QStringLiteral("+CSQ: 17,99OK (Lecture)")};
-        const QStringList &Memoire = M->Journal_Trafic[Operateur_Djezzy].Lignes();
+        const QStringList &Memoire = M->Ligne(Operateur_Djezzy).Journal_Trafic.Lignes();
         ASSERT_EQ(Memoire.size(), Attendu.size());
         for (int I = 0; I < Attendu.size(); ++I)
             EXPECT_EQ(Sans_Horodatage(Memoire[I]), Attendu[I]);
@@ -143,13 +143,13 @@ TEST_F(Lignes, Journal_Ecrit_Ligne_Par_Ligne)
     }
     // A restart on the same day takes the day's log up and adds to it.
     auto M = Nouveau_Moteur();
-    EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Count(), 3);
+    EXPECT_EQ(M->Ligne(Operateur_Djezzy).Journal_Trafic.Count(), 3);
     M->Enregistrer_Trafic(QStringLiteral("Attente_Djezzy_TimerTimer"), Operateur_Djezzy);
     const QStringList Fichier_Final = Lignes_Fichier(Fichier);
     ASSERT_EQ(Fichier_Final.size(), 4);
     EXPECT_EQ(Sans_Horodatage(Fichier_Final[0]), QStringLiteral("Envoyer_la_requette_Djezzy"));
     EXPECT_EQ(Sans_Horodatage(Fichier_Final[3]), QStringLiteral("Attente_Djezzy_TimerTimer"));
-    EXPECT_EQ(M->Journal_Trafic[Operateur_Djezzy].Lignes(), Fichier_Final);
+    EXPECT_EQ(M->Ligne(Operateur_Djezzy).Journal_Trafic.Lignes(), Fichier_Final);
 }
 
 TEST_F(Lignes, Journal_Illisible_Ou_Dossier_Absent)
@@ -158,7 +158,7 @@ TEST_F(Lignes, Journal_Illisible_Ou_Dossier_Absent)
     ASSERT_FALSE(QDir(Dossier->Fichier(QStringLiteral("Log"))).exists());
     {
         auto M = Nouveau_Moteur();
-        EXPECT_EQ(M->Journal_Trafic[Operateur_Sellekni].Count(), 0);
+        EXPECT_EQ(M->Ligne(Operateur_Sellekni).Journal_Trafic.Count(), 0);
         M->Enregistrer_Trafic(QStringLiteral("Envoyer_la_requette_Sellekni"), Operateur_Sellekni);
     }
     EXPECT_EQ(Lignes_Fichier(Fichier_Journal(*Dossier, QStringLiteral("Sellekni"))).size(), 1);
@@ -166,10 +166,10 @@ TEST_F(Lignes, Journal_Illisible_Ou_Dossier_Absent)
     const QString Fichier = Fichier_Journal(*Dossier, QStringLiteral("Mobilis"));
     ASSERT_TRUE(QDir().mkpath(Fichier)); // a folder where the file should be
     auto M = Nouveau_Moteur();
-    EXPECT_EQ(M->Journal_Trafic[Operateur_Mobilis].Count(), 0);
+    EXPECT_EQ(M->Ligne(Operateur_Mobilis).Journal_Trafic.Count(), 0);
     M->Enregistrer_Trafic(QStringLiteral("AT+CSQ (Ecriture)"), Operateur_Mobilis);
-    EXPECT_EQ(M->Journal_Trafic[Operateur_Mobilis].Count(), 1);
-    EXPECT_FALSE(M->Journal_Trafic[Operateur_Mobilis].Enregistrer());
+    EXPECT_EQ(M->Ligne(Operateur_Mobilis).Journal_Trafic.Count(), 1);
+    EXPECT_FALSE(M->Ligne(Operateur_Mobilis).Journal_Trafic.Enregistrer());
 }
 
 struct Cas_Masque {

@@ -93,9 +93,9 @@ TEST_F(Operations, Cadrage_Par_Les_Demandes_De_Solde)
     for (const Cas_Cadrage &C : Cas) {
         SCOPED_TRACE(C.Nom);
         auto M = Nouveau_Moteur();
-        M->Etat_Ligne[C.Operateur] = C.Etat;
+        M->Ligne(C.Operateur).Etat_Ligne = C.Etat;
         M->PC_Suite_Disponible = C.PC_Suite;
-        M->Operation_Courante[C.Operateur].Suivant_ID = C.Suivant_Courant_Avant;
+        M->Ligne(C.Operateur).Operation_Courante.Suivant_ID = C.Suivant_Courant_Avant;
         for (const Requette_Liste_Attente &E : C.Avant)
             M->Liste_Attente(C.Operateur).Append(E);
 
@@ -104,7 +104,7 @@ TEST_F(Operations, Cadrage_Par_Les_Demandes_De_Solde)
 
         const int Nouveau = M->Dernier_Transfert_ID;
         EXPECT_EQ(Decrire(M->Liste_Attente(C.Operateur)).toStdString(), Decrire(C.Apres, Nouveau).toStdString());
-        EXPECT_EQ(M->Operation_Courante[C.Operateur].Suivant_ID, C.Suivant_Courant_Apres == N ? Nouveau : C.Suivant_Courant_Apres);
+        EXPECT_EQ(M->Ligne(C.Operateur).Operation_Courante.Suivant_ID, C.Suivant_Courant_Apres == N ? Nouveau : C.Suivant_Courant_Apres);
         EXPECT_EQ(M->Expediteurs, C.Expediteur ? QList<int>{C.Operateur} : QList<int>{});
         for (int Autre : Operateurs_Lignes)
             if (Autre != C.Operateur)
@@ -133,12 +133,12 @@ TEST_F(Operations, Entree_Et_Tete_De_File)
     EXPECT_TRUE(M->Transfert_Tenu(Id));
     // PING, CREDIT, then the operation.
     ASSERT_TRUE(M->Charger_Donnees_De_Liste_Attente(Operateur_Mobilis));
-    EXPECT_EQ(M->Operation_Courante[Operateur_Mobilis].Mode_ID, Mode_PING);
-    EXPECT_EQ(M->Operation_Courante[Operateur_Mobilis].Transfert_ID, QString());
+    EXPECT_EQ(M->Ligne(Operateur_Mobilis).Operation_Courante.Mode_ID, Mode_PING);
+    EXPECT_EQ(M->Ligne(Operateur_Mobilis).Operation_Courante.Transfert_ID, QString());
     ASSERT_TRUE(M->Charger_Donnees_De_Liste_Attente(Operateur_Mobilis));
-    EXPECT_EQ(M->Operation_Courante[Operateur_Mobilis].Suivant_ID, Id);
+    EXPECT_EQ(M->Ligne(Operateur_Mobilis).Operation_Courante.Suivant_ID, Id);
     ASSERT_TRUE(M->Charger_Donnees_De_Liste_Attente(Operateur_Mobilis));
-    const TOperation_Courante &O = M->Operation_Courante[Operateur_Mobilis];
+    const TOperation_Courante &O = M->Ligne(Operateur_Mobilis).Operation_Courante;
     EXPECT_EQ(O.Transfert_ID, QString::number(Id));
     EXPECT_EQ(O.Mode_ID, Mode_Transfert);
     EXPECT_EQ(O.Date, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -152,7 +152,7 @@ TEST_F(Operations, Entree_Et_Tete_De_File)
 
     // Held while it runs; the balance requests still linked to it do not hold it.
     EXPECT_FALSE(M->Transfert_Tenu(Id));
-    M->Ligne_Occupee[Operateur_Mobilis] = true;
+    M->Ligne(Operateur_Mobilis).Ligne_Occupee = true;
     EXPECT_TRUE(M->Transfert_Tenu(Id));
     EXPECT_FALSE(M->Transfert_Tenu(Id + 1));
 }
@@ -188,12 +188,12 @@ TEST_F(Operations, Tete_De_File_Par_Ligne)
     for (const Cas_Tete &C : Cas) {
         SCOPED_TRACE(C.Nom);
         auto M = Nouveau_Moteur();
-        M->Operation_Courante[C.Operateur].Reponse = QStringLiteral("offre");
+        M->Ligne(C.Operateur).Operation_Courante.Reponse = QStringLiteral("offre");
         TListe_Attente &L = M->Liste_Attente(C.Operateur);
         L.Append(C.Tete);
         L.Append(Entree(Mode_PING));
         ASSERT_TRUE(M->Charger_Donnees_De_Liste_Attente(C.Operateur));
-        const TOperation_Courante &O = M->Operation_Courante[C.Operateur];
+        const TOperation_Courante &O = M->Ligne(C.Operateur).Operation_Courante;
         EXPECT_EQ(O.Numero, C.Numero);
         EXPECT_EQ(O.Reponse, C.Reponse);
         EXPECT_EQ(O.Duree, C.Duree);
@@ -303,9 +303,9 @@ TEST_F(Operations, Soldes_Lies_Ecrits_Par_Numero)
     M->Djezzy_list.Append(Entree(Mode_Credit, A, B, A));
     M->Convertir_Mode_ID(Operateur_Djezzy);
     ASSERT_TRUE(M->Charger_Donnees_De_Liste_Attente(Operateur_Djezzy));
-    ASSERT_EQ(M->Operation_Courante[Operateur_Djezzy].Mode_ID, Mode_Neutre);
-    M->Credit_Actuel[Operateur_Djezzy] = 12000;
-    M->Bonus_Actuel[Operateur_Djezzy] = 300;
+    ASSERT_EQ(M->Ligne(Operateur_Djezzy).Operation_Courante.Mode_ID, Mode_Neutre);
+    M->Ligne(Operateur_Djezzy).Credit_Actuel = 12000;
+    M->Ligne(Operateur_Djezzy).Bonus_Actuel = 300;
     M->Remplir_Credits_ID(Operateur_Djezzy);
 
     const int LA = M->Chercher_Ligne_Transfert(A);
@@ -337,9 +337,9 @@ TEST_F(Operations, Soldes_D_Une_Entree_Neutre_Par_Ligne)
         SCOPED_TRACE(C.Operateur);
         int Id = 0;
         M->Ajouter_A_LAffichage(C.Operateur, Mode_Transfert, 1, Id, QString(), QStringLiteral("0660000000"), 100, 0, 0, QString());
-        M->Credit_Actuel[C.Operateur] = C.Credit;
-        M->Bonus_Actuel[C.Operateur] = C.Bonus;
-        M->Total_Actuel[C.Operateur] = C.Total;
+        M->Ligne(C.Operateur).Credit_Actuel = C.Credit;
+        M->Ligne(C.Operateur).Bonus_Actuel = C.Bonus;
+        M->Ligne(C.Operateur).Total_Actuel = C.Total;
         M->Convertir_Mode_ID(C.Operateur); // on an empty list: a neutral entry of its own
         ASSERT_EQ(M->Liste_Attente(C.Operateur).Count(), 1);
         EXPECT_EQ(M->Liste_Attente(C.Operateur)[0].Mode_ID, Mode_Neutre);
@@ -504,8 +504,8 @@ TEST_F(Operations, Echec_De_L_Expediteur_Garde_L_Operation)
                                         QString()));
     EXPECT_EQ(Compter(QStringLiteral("transfert_table")), 1);
     EXPECT_EQ(M.Djezzy_list.Count(), 5);
-    ASSERT_FALSE(M.Journal_Trafic[Operateur_Djezzy].Lignes().isEmpty());
-    EXPECT_TRUE(M.Journal_Trafic[Operateur_Djezzy].Lignes().last().startsWith(QStringLiteral("Port fermé   ")));
+    ASSERT_FALSE(M.Ligne(Operateur_Djezzy).Journal_Trafic.Lignes().isEmpty());
+    EXPECT_TRUE(M.Ligne(Operateur_Djezzy).Journal_Trafic.Lignes().last().startsWith(QStringLiteral("Port fermé   ")));
 }
 
 struct Cas_Depart {
@@ -527,8 +527,8 @@ TEST_F(Operations, Depart_D_Une_Ligne)
         SCOPED_TRACE(C.Nom);
         auto M = Nouveau_Moteur();
         for (int Op : Operateurs_Lignes) {
-            M->Etat_Ligne[Op] = C.Etat;
-            M->Ligne_Retenue[Op] = C.Retenue;
+            M->Ligne(Op).Etat_Ligne = C.Etat;
+            M->Ligne(Op).Ligne_Retenue = C.Retenue;
             M->Envoyer_La_Requette(Op);
         }
         EXPECT_EQ(M->Expediteurs.size(), C.Expediteur ? 4 : 0);

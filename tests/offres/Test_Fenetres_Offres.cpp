@@ -60,13 +60,13 @@ protected:
                                     "VALUES (?, ?, 13, ?, 3, CURDATE(), 'Offres')"),
                      {Id, Ligne, Numero});
         Charger_Liste();
-        TOperation_Courante &O = M->Operation_Courante[Ligne];
+        TOperation_Courante &O = M->Ligne(Ligne).Operation_Courante;
         O = TOperation_Courante();
         O.Transfert_ID = QString::number(Id);
         O.Mode_ID = Mode_Offre;
         O.Numero = Numero;
-        M->Etat_Ligne[Ligne] = Etat_Menu_Offres;
-        M->Ligne_Occupee[Ligne] = true;
+        M->Ligne(Ligne).Etat_Ligne = Etat_Menu_Offres;
+        M->Ligne(Ligne).Ligne_Occupee = true;
         return Id;
     }
 
@@ -112,7 +112,7 @@ TEST_F(Offres, Djezzy_Choisie_Au_Clavier_Confirmee_A_La_Souris)
     EXPECT_EQ(W->windowTitle(), QStringLiteral("Temps restant: 30 secondes"));
     EXPECT_EQ(W->Montant_Min_Offre, 100);
     EXPECT_EQ(W->Reponse_Min_Offre(), QStringLiteral("1"));
-    EXPECT_FALSE(M->Ligne_Occupee[Op]); // waits for the clerk
+    EXPECT_FALSE(M->Ligne(Op).Ligne_Occupee); // waits for the clerk
     EXPECT_EQ(W->Numero_Edit->text(), QStringLiteral("07 70 12 34 56"));
     Photo(*W, QStringLiteral("Thematique_Djezzy_Form"));
 
@@ -266,7 +266,7 @@ TEST_F(Offres, Djezzy_Mauvaises_Saisies)
         EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), C.Status);
         EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), C.Message);
         EXPECT_TRUE(M->Fenetre_Offres_Ouverte.isEmpty());
-        EXPECT_FALSE(M->Annulation_Demandee[Op].Est_Demandee(Id));
+        EXPECT_FALSE(M->Ligne(Op).Annulation_Demandee.Est_Demandee(Id));
         const QStringList &Cmd = Modems[Op]->Commandes_Recues();
         const qsizetype Debut = Cmd.indexOf(Requete_Offre);
         ASSERT_GE(Debut, 0);
@@ -334,7 +334,7 @@ TEST_F(Offres, Ooredoo_Offre_Montant_Et_PIN)
     const QString Echange_Op = Colonne(Id, "EchangeOp").toString();
     EXPECT_FALSE(Echange_Op.contains(Pin_Ooredoo)) << Echange_Op.toStdString();
     EXPECT_TRUE(Echange_Op.contains(QStringLiteral("****")));
-    EXPECT_FALSE(M->Journal_Trafic[O5].Lignes().join(u'\n').contains(Pin_Ooredoo));
+    EXPECT_FALSE(M->Ligne(O5).Journal_Trafic.Lignes().join(u'\n').contains(Pin_Ooredoo));
 }
 
 // The Sellekni window: page links send their option and write nothing; a plan is recorded
@@ -350,14 +350,14 @@ TEST_F(Offres, Sellekni_Pages_Puis_Plan)
     EXPECT_EQ(W->Etat, TThematique_Form::Etat_Offres);
     EXPECT_EQ(Lignes_Affichees(*W), QStringList({"MIX 1000 DA", "MIX 500 DA", "SUIVANT"}));
     EXPECT_EQ(W->height(), 3 * 22 + 356);
-    EXPECT_FALSE(M->Ligne_Occupee[O9]);
+    EXPECT_FALSE(M->Ligne(O9).Ligne_Occupee);
     Photo(*W, QStringLiteral("Thematique_Sellekni_Form"));
 
     QTest::keyClick(W->Offres_Grid, Qt::Key_Up); // to the link at the bottom
     QTest::keyClick(W->Offres_Grid, Qt::Key_Return);
     ASSERT_TRUE(Recu(O9, Commande("9")));
     EXPECT_EQ(W->Etat, TThematique_Form::Etat_Attente_Choix);
-    EXPECT_TRUE(M->Ligne_Occupee[O9]);
+    EXPECT_TRUE(M->Ligne(O9).Ligne_Occupee);
     EXPECT_EQ(Colonne(Id, "Choix").toString(), QStringLiteral("Offres"));
 
     W->Remplir_les_Offres({QStringLiteral("0: PRECEDENT"), QStringLiteral("3: MIX 2000 DA")});
@@ -461,15 +461,15 @@ TEST_F(Offres, Annulation_Selon_L_Etat)
         EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Echec);
         // The engine answers this transaction's next menus with their cancel option, until
         // it ends; a line freed has ended it.
-        EXPECT_EQ(M->Annulation_Demandee[C.Ligne].Est_Demandee(Id), !C.Ligne_Liberee);
-        EXPECT_EQ(!M->Ligne_Occupee[C.Ligne] && M->Etat_Ligne[C.Ligne] == Etat_Repos, C.Ligne_Liberee);
+        EXPECT_EQ(M->Ligne(C.Ligne).Annulation_Demandee.Est_Demandee(Id), !C.Ligne_Liberee);
+        EXPECT_EQ(!M->Ligne(C.Ligne).Ligne_Occupee && M->Ligne(C.Ligne).Etat_Ligne == Etat_Repos, C.Ligne_Liberee);
         // Another line's operations go on.
         for (int Autre : {Operateur_Djezzy, Operateur_Ooredoo, Operateur_Sellekni})
             if (Autre != C.Ligne)
                 EXPECT_FALSE(M->Annulation_Active(Autre));
-        M->Annulation_Demandee[C.Ligne].Effacer(Id);
+        M->Ligne(C.Ligne).Annulation_Demandee.Effacer(Id);
         Executer_SQL(QStringLiteral("DELETE FROM transfert_table WHERE Transfert_ID=?"), {Id});
-        M->Etat_Ligne[C.Ligne] = Etat_Repos;
-        M->Ligne_Occupee[C.Ligne] = false;
+        M->Ligne(C.Ligne).Etat_Ligne = Etat_Repos;
+        M->Ligne(C.Ligne).Ligne_Occupee = false;
     }
 }

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-Reponse_Assemblee Reponse(const QString &Texte_Recu, const QString &Texte)
+// A reply typed from what was gathered, its decoded text given.
+Reponse_Modem Reponse(const QString &Texte_Recu, const QString &Texte)
 {
-    Reponse_Assemblee R;
-    R.Texte_Recu = Texte_Recu;
+    Reponse_Modem R = Typer_Reponse_Modem(Texte_Recu, 1);
     R.Texte = Texte;
+    if (R.Nature == Nature_Reponse::USSD)
+        R.Corps = Texte;
     return R;
 }
 const QString Requete_USSD = QStringLiteral("AT+CUSD=1,\"*760*0770123456*1000*38162#\",15");
@@ -70,21 +72,24 @@ TEST(Pairage_Decisions, Resultat_OK_Ligne_Entiere)
 {
     struct Cas {
         const char *Texte;
-        bool Attendu;
+        bool Attendu;      // the reply is the modem's OK
+        bool Contient_OK;  // an OK line came with it
     };
     const Cas Table[] = {
-        {"OK", true},
-        {"+CSQ: 20,99\r\n\r\nOK", true},
-        {"  OK  \r\n", true},
-        {"STOCK EPUISE", false},
-        {"TOKEN EXPIRE", false},
-        {"OK MERCI", false},
-        {"BOOK", false},
-        {"", false},
+        {"OK", true, true},
+        {"+CSQ: 20,99\r\n\r\nOK", false, true},
+        {"  OK  \r\n", true, true},
+        {"STOCK EPUISE", false, false},
+        {"TOKEN EXPIRE", false, false},
+        {"OK MERCI", false, false},
+        {"BOOK", false, false},
+        {"", false, false},
     };
     for (const Cas &C : Table) {
         SCOPED_TRACE(C.Texte);
-        EXPECT_EQ(Est_Resultat_OK(QString::fromLatin1(C.Texte)), C.Attendu);
+        const Reponse_Modem R = Typer_Reponse_Modem(QString::fromLatin1(C.Texte), 1);
+        EXPECT_EQ(R.Est_OK(), C.Attendu);
+        EXPECT_EQ(R.Contient_OK, C.Contient_OK);
     }
 }
 
@@ -97,38 +102,44 @@ TEST(Pairage_Decisions, Genre_De_Demande_Et_De_Reponse)
     EXPECT_EQ(Genre_De_Demande(QString()), Genre_Demande::Inconnue);
     EXPECT_EQ(Genre_De_Demande(QStringLiteral("AT+CSCS=\"GSM\"")), Genre_Demande::Inconnue);
 
-    EXPECT_EQ(Genre_De_Reponse(QStringLiteral("\r\n+CSQ: 20,99\r\n\r\nOK\r\n")), Genre_Reponse::Signal);
-    EXPECT_EQ(Genre_De_Reponse(QStringLiteral("\r\n+CBC: 0,80\r\n")), Genre_Reponse::Batterie);
-    EXPECT_EQ(Genre_De_Reponse(QStringLiteral("OK\r\n+CUSD: 1,\"1:FLEXY\r\n2:OFFRES\",15\r\n")), Genre_Reponse::USSD);
-    EXPECT_EQ(Genre_De_Reponse(QStringLiteral("OK\r\n\r\nERROR\r\n")), Genre_Reponse::Erreur);
-    EXPECT_EQ(Genre_De_Reponse(QStringLiteral("+CME ERROR: 100\r\n")), Genre_Reponse::Erreur);
+    const auto Genre = [](const char *Texte_Recu) {
+        const Reponse_Modem R = Typer_Reponse_Modem(QString::fromLatin1(Texte_Recu), 1);
+        return std::pair{R.Nature, R.Prefixe};
+    };
+    using N = Nature_Reponse;
+    using G = std::pair<Nature_Reponse, QString>;
+    EXPECT_EQ(Genre("\r\n+CSQ: 20,99\r\n\r\nOK\r\n"), (G{N::Information, "+CSQ"}));
+    EXPECT_EQ(Genre("\r\n+CBC: 0,80\r\n"), (G{N::Information, "+CBC"}));
+    EXPECT_EQ(Genre("OK\r\n+CUSD: 1,\"1:FLEXY\r\n2:OFFRES\",15\r\n"), (G{N::USSD, ""}));
+    EXPECT_EQ(Genre("OK\r\n\r\nERROR\r\n"), (G{N::Erreur, ""}));
+    EXPECT_EQ(Genre("+CME ERROR: 100\r\n"), (G{N::Erreur_CME, ""}));
     // A leftover line ahead of the reply does not decide its kind.
-    EXPECT_EQ(Genre_De_Reponse(QStringLiteral("+CUSD: 2\r\n+CSQ: 20,99\r\n")), Genre_Reponse::Signal);
+    EXPECT_EQ(Genre("+CUSD: 2\r\n+CSQ: 20,99\r\n"), (G{N::Information, "+CSQ"}));
     // "ERROR" inside an operator's text is text.
-    EXPECT_EQ(Genre_De_Reponse(QStringLiteral("+CUSD: 0,\"ERROR DE SAISIE\",15\r\n")), Genre_Reponse::USSD);
-    EXPECT_EQ(Genre_De_Reponse(QStringLiteral("+CMGS: 12\r\n")), Genre_Reponse::SMS);
+    EXPECT_EQ(Genre("+CUSD: 0,\"ERROR DE SAISIE\",15\r\n"), (G{N::USSD, ""}));
+    EXPECT_EQ(Genre("+CMGS: 12\r\n"), (G{N::Information, "+CMGS"}));
 }
 
 TEST(Pairage_Decisions, Reponse_Attendue_Par_La_Ligne)
 {
-    const Reponse_Assemblee Csq = Reponse(QStringLiteral("+CSQ: 20,99\r\nOK\r\n"), QStringLiteral("+CSQ: 20,99\r\nOK"));
-    const Reponse_Assemblee Cbc = Reponse(QStringLiteral("+CBC: 0,80\r\n"), QStringLiteral("+CBC: 0,80"));
-    const Reponse_Assemblee Erreur = Reponse(QStringLiteral("ERROR\r\n"), QStringLiteral("ERROR"));
-    const Reponse_Assemblee Solde =
+    const Reponse_Modem Csq = Reponse(QStringLiteral("+CSQ: 20,99\r\nOK\r\n"), QStringLiteral("+CSQ: 20,99\r\nOK"));
+    const Reponse_Modem Cbc = Reponse(QStringLiteral("+CBC: 0,80\r\n"), QStringLiteral("+CBC: 0,80"));
+    const Reponse_Modem Erreur = Reponse(QStringLiteral("ERROR\r\n"), QStringLiteral("ERROR"));
+    const Reponse_Modem Solde =
         Reponse(QStringLiteral("+CUSD: 0,\"VOTRE SOLDE EST 500 DA\",15\r\n"), QStringLiteral("VOTRE SOLDE EST 500 DA"));
-    const Reponse_Assemblee Menu = Reponse(
+    const Reponse_Modem Menu = Reponse(
         QStringLiteral("+CUSD: 1,\"VOUS ALLEZ TRANSFERER 1000DA AU NUMERO 0770123456\r\n1 POUR CONFIRMER\",15\r\n"),
         QStringLiteral("VOUS ALLEZ TRANSFERER 1000DA AU NUMERO 0770123456\r\n1 POUR CONFIRMER"));
-    const Reponse_Assemblee Succes_Avec_Solde =
+    const Reponse_Modem Succes_Avec_Solde =
         Reponse(QStringLiteral("+CUSD: 0,\"...\",15\r\n"),
                 QStringLiteral("VOUS AVEZ TRANSFERE DE VOTRE COMPTE 1000DA AU 0770123456. VOTRE SOLDE EST 11000 DA"));
-    const Reponse_Assemblee Refus = Reponse(QStringLiteral("+CUSD: 0,\"...\",15\r\n"), QStringLiteral("CODE PIN ERRONE"));
+    const Reponse_Modem Refus = Reponse(QStringLiteral("+CUSD: 0,\"...\",15\r\n"), QStringLiteral("CODE PIN ERRONE"));
 
     struct Cas {
         const char *Nom;
         int Etat;
         QString Commande;
-        const Reponse_Assemblee &R;
+        const Reponse_Modem &R;
         bool Attendu;
     };
     const int Dj = Operateur_Djezzy;
@@ -190,7 +201,7 @@ TEST(Pairage_Decisions, OK_Compte_Pour_Sa_Commande)
     for (const Cas &C : Table) {
         SCOPED_TRACE(C.Nom);
         Assembleur_Reponse A(Operateur_Djezzy);
-        Reponse_Assemblee Derniere;
+        Reponse_Modem Derniere;
         for (const QByteArray &L : C.Lectures) {
             if (L == "W") {
                 A.Commande_Ecrite();
@@ -201,7 +212,42 @@ TEST(Pairage_Decisions, OK_Compte_Pour_Sa_Commande)
                 Derniere = R.Reponses.last();
         }
         EXPECT_EQ(Derniere.Texte_Recu.count(QStringLiteral("OK")), C.OK_Dans_La_Reponse) << Derniere.Texte_Recu.toStdString();
-        EXPECT_EQ(Renvoyer_Brut(Derniere, Etat_Operation_Envoyee, Requete), C.Renvoi);
+        EXPECT_EQ(Renvoyer_Brut(Derniere, Etat_Operation_Envoyee, Requete, 0), C.Renvoi);
+    }
+}
+
+// The raw re-send after a modem error, decided on the reply's kind: plain "ERROR" and
+// "+CMS ERROR" within ten per request; never "+CME ERROR" (100 switches the line's coding),
+// never an operator's text holding the word, never without a command to write again.
+TEST(Pairage_Decisions, Renvoi_Brut_Selon_Le_Genre)
+{
+    struct Cas {
+        const char *Nom, *Texte_Recu;
+        int Etat, Compteur;
+        bool Commande, Renvoi;
+    };
+    const int E = Etat_Operation_Envoyee, C = Etat_Consultation;
+    const Cas Table[] = {
+        {"ERROR", "\r\nERROR\r\n", E, 0, true, true},
+        {"ERROR, neuf renvois faits", "\r\nERROR\r\n", E, 9, true, true},
+        {"ERROR, dix renvois faits: au parseur", "\r\nERROR\r\n", E, 10, true, false},
+        {"ERROR sans derniere commande", "\r\nERROR\r\n", E, 0, false, false},
+        {"CMS 500", "\r\n+CMS ERROR: 500\r\n", C, 0, true, true},
+        {"CMS 100", "\r\n+CMS ERROR: 100\r\n", C, 0, true, false},
+        {"CME 100", "\r\n+CME ERROR: 100\r\n", C, 0, true, false},
+        {"CME autre", "\r\n+CME ERROR: 30\r\n", C, 0, true, false},
+        {"ERROR entre les guillemets", "\r\n+CUSD: 0,\"ERROR\",15\r\n", C, 0, true, false},
+        // a number in a leftover line says nothing of the error that follows it
+        {"100 ailleurs dans la reponse", "\r\nSOLDE 100\r\nERROR\r\n", C, 0, true, true},
+        // the request was accepted: only a balance request is written again
+        {"OK puis ERROR pendant un transfert", "\r\nOK\r\n\r\nERROR\r\n", E, 0, true, false},
+        {"OK puis ERROR pendant un solde", "\r\nOK\r\n\r\nERROR\r\n", C, 0, true, true},
+        {"OK du modem", "\r\nOK\r\n", C, 0, true, false},
+    };
+    for (const Cas &X : Table) {
+        SCOPED_TRACE(X.Nom);
+        const Reponse_Modem R = Typer_Reponse_Modem(QString::fromLatin1(X.Texte_Recu), 1);
+        EXPECT_EQ(Renvoyer_Brut(R, X.Etat, X.Commande ? Solde_USSD : QString(), X.Compteur), X.Renvoi);
     }
 }
 
@@ -225,7 +271,9 @@ TEST(Pairage_Decisions, Succes_Djezzy_D_Une_Autre_Operation)
     };
     for (const Cas &C : Table) {
         SCOPED_TRACE(C.Reponse);
-        const auto D = Analyser_Reponse_Transfert_Djezzy(QString::fromLatin1(C.Reponse), QString::fromLatin1(C.Montant),
+        const QString Texte = QString::fromLatin1(C.Reponse);
+        const Reponse_Modem R = Texte == QLatin1String("OK") ? Typer_Reponse_Modem(Texte, 1) : Reponse_USSD(Texte);
+        const auto D = Analyser_Reponse_Transfert_Djezzy(R, QString::fromLatin1(C.Montant),
                                                          QString::fromLatin1(C.Numero), false);
         EXPECT_EQ(D.Suite, C.Attendue);
     }

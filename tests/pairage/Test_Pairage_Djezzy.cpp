@@ -29,7 +29,7 @@ class Pairage : public Banc_Djezzy {
 protected:
     bool Journal_Contient(const QString &Texte) const
     {
-        for (const QString &L : M->Journal_Trafic[Op].Lignes())
+        for (const QString &L : M->Ligne(Op).Journal_Trafic.Lignes())
             if (L.contains(Texte))
                 return true;
         return false;
@@ -37,7 +37,7 @@ protected:
     // The traffic log says that a reply holding Texte was dropped.
     bool Journal_Ignore(const QString &Texte) const
     {
-        for (const QString &L : M->Journal_Trafic[Op].Lignes())
+        for (const QString &L : M->Ligne(Op).Journal_Trafic.Lignes())
             if (L.contains(QStringLiteral("ignorée")) && L.contains(Texte))
                 return true;
         return false;
@@ -207,7 +207,7 @@ TEST_F(Pairage, Annulation_Pendant_Le_Solde_Avant_L_Envoi)
              + Solde(12000, 200) + Solde(12000, 200) + Menu_Puis(QStringLiteral("cusd 0 15 ") + Reussi + u'\n')
              + Solde(11000, 200));
     const int A = Operation(1000);
-    ASSERT_TRUE(Attendre([&] { return M->Etat_Ligne[Op] == Etat_Consultation && M->Derniere_Commande[Op].contains(QStringLiteral("*710#")); }));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Etat_Ligne == Etat_Consultation && M->Ligne(Op).Derniere_Commande.contains(QStringLiteral("*710#")); }));
     M->Annuler_Operation_En_Cours();
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
 
@@ -218,7 +218,7 @@ TEST_F(Pairage, Annulation_Pendant_Le_Solde_Avant_L_Envoi)
     EXPECT_EQ(L.value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILISATEUR"));
     EXPECT_EQ(Valeur_Liste(A, "Status").toInt(), Status_Echec);
     EXPECT_TRUE(Colonne(A, "EchangeOp").toString().isEmpty()); // nothing was exchanged
-    EXPECT_FALSE(M->Annulation_Demandee[Op].Est_Demandee(A));
+    EXPECT_FALSE(M->Ligne(Op).Annulation_Demandee.Est_Demandee(A));
 
     // The next one goes through.
     const int B = Operation(1000);
@@ -233,15 +233,15 @@ TEST_F(Pairage, Ligne_Hors_Pas_Se_Resynchronise)
     Scenario(Solde(12000, 200) + Solde(11000, 200));
     M->Lancer_Consultation_Credit(Op);
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
-    ASSERT_EQ(M->Credit_Actuel[Op], 12000);
+    ASSERT_EQ(M->Ligne(Op).Credit_Actuel, 12000);
     Modems[Op]->Effacer_Commandes();
 
     Modems[Op]->Envoyer_Ligne(QStringLiteral("+CUSD: 0,\"Votre solde est 77777 DA\",15"));
     ASSERT_TRUE(Attendre([&] { return M->Timer_Silence(Op)->isActive(); }, 2000));
     EXPECT_TRUE(Modems[Op]->Commandes_Recues().isEmpty());
-    EXPECT_EQ(M->Credit_Actuel[Op], 12000);
+    EXPECT_EQ(M->Ligne(Op).Credit_Actuel, 12000);
     M->Fin_Silence(Op); // the modem kept silent
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     EXPECT_EQ(Modems[Op]->Commandes_Recues(), QStringList({"AT+CSQ", "AT+CBC"}) + Chaine_Solde);
-    EXPECT_EQ(M->Credit_Actuel[Op], 11000);
+    EXPECT_EQ(M->Ligne(Op).Credit_Actuel, 11000);
 }

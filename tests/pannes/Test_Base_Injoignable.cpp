@@ -73,19 +73,19 @@ TEST_F(Base_Injoignable, Les_Issues_Attendent_La_Base_Et_Rien_De_Neuf_N_Est_Envo
     ASSERT_TRUE(Attendre([&] { return Requetes_Envoyees(Arret_Apres) == 1; }, 20000));
     ASSERT_TRUE(Serveur.Arreter());
     const int Envoyees = Requetes_Transfert();
-    ASSERT_TRUE(Attendre([&] { return M->Attente_Base[Op]; }, 8000));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, 8000));
     QTest::qWait(500);
 
     // Nothing new went: the line waits for the database and says so.
     EXPECT_EQ(Requetes_Transfert(), Envoyees);
-    EXPECT_FALSE(M->Ligne_Occupee[Op]);
+    EXPECT_FALSE(M->Ligne(Op).Ligne_Occupee);
     EXPECT_EQ(Fenetre->Label_Djezzy_Attente->text(), QStringLiteral("Base de données injoignable"));
     // The operator's answer is kept: in memory, shown in the list, in the traffic log.
-    ASSERT_FALSE(M->Ecritures_En_Attente[Op].IsEmpty());
-    EXPECT_TRUE(M->Ecritures_En_Attente[Op].Concerne(Ids[Arret_Apres]));
+    ASSERT_FALSE(M->Ligne(Op).Ecritures_En_Attente.IsEmpty());
+    EXPECT_TRUE(M->Ligne(Op).Ecritures_En_Attente.Concerne(Ids[Arret_Apres]));
     EXPECT_TRUE(M->Transfert_Tenu(Ids[Arret_Apres]));
     EXPECT_EQ(Valeur_Liste(Ids[Arret_Apres], "Status").toInt(), Status_Succes);
-    const QString Journal = M->Journal_Trafic[Op].Lignes().join(u'\n');
+    const QString Journal = M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n');
     EXPECT_TRUE(Journal.contains(QStringLiteral("Base de données injoignable, écriture gardée : Transaction %1 : ")
                                      .arg(Ids[Arret_Apres])));
 
@@ -97,7 +97,7 @@ TEST_F(Base_Injoignable, Les_Issues_Attendent_La_Base_Et_Rien_De_Neuf_N_Est_Envo
     // It can as soon as the server is back: its connection is opened anew.
     EXPECT_TRUE(QSqlQuery(Connection()).exec(QStringLiteral("SELECT 1")));
     ASSERT_TRUE(Attendre_Ligne_Au_Repos(40000));
-    EXPECT_TRUE(M->Ecritures_En_Attente[Op].IsEmpty());
+    EXPECT_TRUE(M->Ligne(Op).Ecritures_En_Attente.IsEmpty());
     EXPECT_FALSE(M->Reprise_Base_Timer->isActive());
     EXPECT_NE(Fenetre->Label_Djezzy_Attente->text(), QStringLiteral("Base de données injoignable"));
 

@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     QElapsedTimer Chrono;
     Chrono.start();
     QObject::connect(&Surveillance, &QTimer::timeout, [&] {
-        if (Moteur.Djezzy_list.IsEmpty() && Moteur.Etat_Ligne[Op] == Etat_Repos && !Moteur.Ligne_Occupee[Op])
+        if (Moteur.Djezzy_list.IsEmpty() && Moteur.Ligne(Op).Etat_Ligne == Etat_Repos && !Moteur.Ligne(Op).Ligne_Occupee)
             App.exit(0);
         else if (Chrono.elapsed() > 120000)
             App.exit(1);
