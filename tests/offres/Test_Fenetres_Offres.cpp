@@ -5,6 +5,7 @@
 
 #include "common/Dialogues_Unit.h"
 #include "data/Data_Unit.h"
+#include "operations/Operation_Unit.h"
 #include "operations/Thematique_Djezzy_Unit.h"
 #include "operations/Thematique_Ooredoo_Unit.h"
 #include "operations/Thematique_Sellekni_Unit.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -472,4 +474,52 @@ TEST_F(Offres, Annulation_Selon_L_Etat)
         M->Ligne(C.Ligne).Etat_Ligne = Etat_Repos;
         M->Ligne(C.Ligne).Ligne_Occupee = false;
     }
+}
+
+// The operation window hands a Djezzy offer to the engine and shows the Djezzy offer window
+// modally at once, on that transaction; the clerk's Esc there cancels it.
+TEST_F(Offres, Fenetre_Montree_Apres_Remise_D_Une_Offre)
+{
+    Scenario(Solde(12000, 200) + Sur(Requete_Offre, QStringLiteral("Choisir votre offre:\\n1: Pass 100DA 1J\\n0: Retour")));
+    Execution_Form = M.get();
+    TOperation_Form F;
+    F.Texte_Numero = QStringLiteral("07 70 12 34 56");
+    F.show();
+    F.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&F));
+    F.Offres->Next(); // "Offres"
+    ASSERT_EQ(F.Offres->FieldByName(QStringLiteral("Mode_ID")).AsInteger(), Mode_Offre);
+
+    int Transaction_Montree = 0;
+    QStringList Offres_Montrees;
+    QElapsedTimer Duree;
+    Duree.start();
+    QTimer Sonde;
+    Sonde.setInterval(20);
+    QObject::connect(&Sonde, &QTimer::timeout, [&] {
+        TThematique_Djezzy_Form *W = Thematique_Djezzy_Form;
+        if (!W || !W->isVisible())
+            return;
+        if (W->Etat != TThematique_Form::Etat_Offres && Duree.elapsed() < 6000)
+            return;
+        Sonde.stop();
+        Transaction_Montree = W->Transfert_ID;
+        Offres_Montrees = Lignes_Affichees(*W);
+        EXPECT_TRUE(W->isModal());
+        EXPECT_EQ(W->Numero_Edit->text(), QStringLiteral("07 70 12 34 56"));
+        QTest::keyClick(W, Qt::Key_Escape);
+    });
+    Sonde.start();
+    {
+        Repondeur_Scripte Rep({Reponse_Dialogue::Oui}); // "Nouveau numéro!"
+        F.button_EnvoyerClick();
+    }
+    const int Id = M->Dernier_Transfert_ID;
+    EXPECT_EQ(Transaction_Montree, Id);
+    EXPECT_EQ(Offres_Montrees, QStringList({"PASS 100DA 1J"}));
+    EXPECT_FALSE(F.isVisible());
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Echec);
+    EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), Annulee);
+    EXPECT_TRUE(M->Fenetre_Offres_Ouverte.isEmpty());
+    Execution_Form = nullptr;
 }
