@@ -165,6 +165,22 @@ public:
     void Retenir_Ligne(int Operateur_ID) { Ligne(Operateur_ID).Ligne_Retenue = true; }
     void Relacher_Ligne(int Operateur_ID);
 
+    // ----- Lending a line to a window (Execution_Unit_Tenue.cpp) -------------------------------
+    // A window that works on a line's port itself (the activation wizard, the USSD console)
+    // holds the line: the engine writes nothing on it, its timers stop, and what the port
+    // receives goes to Reception. "" when held; otherwise the French reason, and nothing
+    // changes: the line runs an entry, is held already, or its port cannot be opened.
+    QString Tenir_Ligne(int Operateur_ID, Port_Serie::Gestionnaire_Reception Reception);
+    // The port gets the engine's handler back, the timers stopped by the hold run again and
+    // the line's queue resumes. Nothing for a line that is not held through Tenir_Ligne.
+    void Rendre_Ligne(int Operateur_ID);
+    bool Ligne_Tenue(int Operateur_ID) const { return Ligne(Operateur_ID).Ligne_Retenue; }
+    // Writes Octets as they are on a held line's port; false when the line is not held or
+    // the port could not be written.
+    bool Ecrire_Ligne_Tenue(int Operateur_ID, const QByteArray &Octets);
+    // The line's current text coding (Codages_Texte_USSD).
+    int Codage_Ligne(int Operateur_ID) const;
+
     // ----- Senders (the queue head of a line) ----------------------------------------------
     // Each takes the head of its line's list when the line is free and not lent out, and
     // acts on its mode: the operation's USSD request, or one of the engine's requests.
@@ -472,12 +488,20 @@ public slots:
 signals:
     // The operator accepted the Djezzy activation SMS: the contract window is due.
     void Activation_Djezzy_Terminee();
+    // The Mobilis activation SMS ended: accepted (the contract window is due) or not.
+    void Activation_Mobilis_Terminee(bool Acceptee);
 
 protected:
     // The blocking pause between the writes of an activation SMS (tests make it short).
     virtual void Patienter(int Ms);
 
 private:
+    // ----- Lent lines and the Mobilis activation SMS ---------------------------------------------
+    Par_Ligne<QList<QTimer *>> Timers_Suspendus;
+    // The activation SMS running on the Mobilis line takes its replies: true when the reply
+    // was for it (it ends on "+CMGS:" or a modem error).
+    bool Traiter_Reponse_Activation_Mobilis(const Reponse_Modem &Reponse);
+    void Fin_Activation_Mobilis(bool Acceptee);
     // ----- Reception and dispatch ---------------------------------------------------------------
     void Recevoir_Ligne(int Operateur_ID, const QByteArray &Octets);
     void Ecarter_Reponse(int Operateur_ID, const Reponse_Modem &Reponse);

@@ -231,10 +231,12 @@ void TExecution_Form::Expirer_Attente(int Op, const char *Nom)
     if (Ligne(Op).Etat_Ligne == Etat_Repos && !Ligne(Op).Ligne_Occupee)
         return;
     Clore_Operation_Sans_Reponse(Op);
-    // An activation SMS left unanswered gives the line its own COM number back.
-    if (Op == Operateur_Mobilis && Ligne(Op).Operation_Courante.Mode_ID == Mode_Activation_Mobilis && Com_Mobilis != 0
-        && Mobilis_Envoi->ComNumber() != Com_Mobilis)
-        Mobilis_Envoi->Set_ComNumber(Com_Mobilis);
+    // An activation SMS left unanswered ends as failed: the line gets its COM number back.
+    if (Op == Operateur_Mobilis && Ligne(Op).Operation_Courante.Mode_ID == Mode_Activation_Mobilis
+        && Ligne(Op).Etat_Ligne == Etat_Operation_Envoyee) {
+        Fin_Activation_Mobilis(false);
+        return;
+    }
     // The line waits for nothing any more; what is left of the old reply goes too.
     Ligne(Op).Etat_Ligne = Etat_Repos;
     Ligne(Op).Assembleur = Assembleur_Reponse(Op);

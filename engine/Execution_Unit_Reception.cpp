@@ -94,6 +94,8 @@ void TExecution_Form::Fin_Silence(int Op)
 
 void TExecution_Form::Aiguiller_Reponse(int Op, const Reponse_Modem &Reponse)
 {
+    if (Op == Operateur_Mobilis && Traiter_Reponse_Activation_Mobilis(Reponse))
+        return;
     switch (Choisir_Parseur(Op, Ligne(Op).Etat_Ligne)) {
     case Parseur_Reponse::Aucun:
         // No parser in this state (such replies are dropped before they come here).
