@@ -266,9 +266,12 @@ void TThematique_Form::Ouvrir(TExecution_Form *Moteur, int Id, const QString &Nu
     Sans_Exception_Visible([] { Recharger_Supplements(); });
     Supplement_Edit->setText(QStringLiteral("0"));
     Total_Edit->setText(QStringLiteral("0"));
+    // Until the clerk enters the list its selection does not show: Ooredoo red on red, the
+    // others Djezzy's blue.
+    const QColor Selection = Couleur_Windows(Operateur_ID == Operateur_Ooredoo ? 2297299 : 13604608);
     QPalette P = Offres_Grid->palette();
-    P.setColor(QPalette::Active, QPalette::Highlight, Couleur_Windows(FCouleur));
-    P.setColor(QPalette::Inactive, QPalette::Highlight, Couleur_Windows(FCouleur));
+    P.setColor(QPalette::Active, QPalette::Highlight, Selection);
+    P.setColor(QPalette::Inactive, QPalette::Highlight, Selection);
     Offres_Grid->setPalette(P);
     Offres_Parcourues = false;
     Etat = Etat_Attente_Menu;
