@@ -3,7 +3,10 @@
 #include "app/Demarrage_Unit.h"
 #include "app/Login_Unit.h"
 #include "engine/Execution_Unit.h"
+#include "engine/Nokia_Unit.h"
 #include "operations/Operation_Unit.h"
+#include "operations/Sabbaqli_Unit.h"
+#include "operations/Recharge_Unit.h"
 #include "ui/Client_Dialog_Unit.h"
 #include "ui/Main_Unit.h"
 #include "common/Dialogues_Unit.h"
@@ -75,10 +78,17 @@ int Demarrer_Telvane(int argc, char *argv[])
     Definir_Form_Principale(Login_Form);
     Execution_Form = new TExecution_Form;
     Execution_Form->Definir_Liens({[] { return User_ID_Connecte; }, [] { Arreter_Service_PC_Suite(); }});
+    Nokia_Form = new TNokia_Form(Execution_Form);
     Main_Form = new TMain_Form;
     Main_Form->Arreter_Serveur_Local = [] { Arreter_MySQL(); };
     Operation_Form = new TOperation_Form;
     Operation_Form->Afficher_Choix_Client = Choisir_Client;
+    // The loan question of the Ooredoo line, centred on the main window (which owns it).
+    Sabbaqli_Form = new TSabbaqli_Form(Main_Form);
+    Execution_Form->Presentateur_Sabbaqli = [](const QString &Menu, int Montant) {
+        return Sabbaqli_Form->Poser(Menu, Montant);
+    };
+    Recharge_Form = new TRecharge_Form;
     Login_Form->show();
     qCInfo(Journal_Demarrage, "Fenêtre de connexion ouverte");
     const int Resultat = App.exec();
@@ -86,8 +96,13 @@ int Demarrer_Telvane(int argc, char *argv[])
     // leaves the server to the instance that takes over.
     if (!Relance_Annoncee())
         Arreter_MySQL();
+    delete Recharge_Form;
     delete Operation_Form;
+    Execution_Form->Presentateur_Sabbaqli = {};
     delete Main_Form;
+    Sabbaqli_Form = nullptr;
+    delete Nokia_Form;
+    Nokia_Form = nullptr;
     delete Execution_Form;
     delete Login_Form;
     return Resultat;

@@ -1,14 +1,14 @@
-// Djezzy top-ups end to end: the engine queues N top-ups (500 by default) on the Djezzy
-// line, whose phone is the simulator on a real pseudo-terminal, in a thread of its own,
-// answering at once (balance, bonus detail, confirmation menu, success). Every row goes
-// to the real database.
+// Djezzy (or Ooredoo) top-ups end to end: the engine queues N top-ups (500 by default) on
+// the line, whose phone is the simulator on a real pseudo-terminal, in a thread of its own,
+// answering at once (balance, Djezzy's bonus detail, confirmation menu, success). Every row
+// goes to the real database.
 //
 // Prints operations per second, the engine's time per operation against the time the
 // very SQL statements it sent take alone (captured from the server's general log and
 // replayed on a fresh database over the same protocol), and the peak memory.
 //
 // Needs the private server that scripts/test starts: its socket in TELVANE_TEST_DB_SOCKET.
-// Usage: bench_djezzy_topups [--operations N]
+// Usage: bench_djezzy_topups [--operations N] [--ooredoo]
 
 #include "bench/Banc_Commun.h"
 #include "common/Fontions_Procedures_Unit.h"
@@ -41,8 +41,6 @@ namespace {
 
 using namespace Banc;
 
-constexpr int Op = Operateur_Djezzy;
-const QString Numero = QStringLiteral("0770123456");
 constexpr int Montant = 100;
 
 // The operator's side: every request answered at once, as often as it comes.
@@ -52,6 +50,21 @@ const char *const Scenario_Djezzy =
     "sur AT+CUSD=1,\"*760*0770123456*100*38162#\",15\nrepondre OK\n"
     "cusd 1 15 Vous allez transferer 100DA au numero 0770123456\\n1 pour confirmer\\n2 pour annuler\n"
     "sur AT+CUSD=1,\"1\",15\nrepondre OK\ncusd 0 15 Vous avez transfere de votre compte 100DA au 0770123456\n";
+const char *const Scenario_Ooredoo =
+    "sur AT+CUSD=1,\"*200*9157#\",15\nrepondre OK\ncusd 0 15 Votre credit est 500000 DA, Bonus 0 DA, Fidelite 0 pts\n"
+    "sur AT+CUSD=1,\"*610*0550123456*100*9157#\",15\nrepondre OK\n"
+    "cusd 1 15 Vous allez recharger 100DA au 0550123456.\\nTapez 1 pour confirmer\\n2 pour annuler\n"
+    "sur AT+CUSD=1,\"1\",15\nrepondre OK\n"
+    "cusd 0 15 Recharge de 100 DA au profit de l'abonne numero 0550123456 effectuee. Operation N 1\n";
+
+// The line the run drives, chosen on the command line.
+struct Ligne_Banc {
+    int Op = Operateur_Djezzy;
+    QString Nom = QStringLiteral("Djezzy");
+    QString Numero = QStringLiteral("0770123456");
+    const char *Scenario = Scenario_Djezzy;
+};
+Ligne_Banc Ligne;
 
 int Identifiant_Connexion(QSqlDatabase Db)
 {
@@ -70,10 +83,10 @@ public:
         Dans_Le_Fil([this] {
             Scenario_Modem S;
             QString Erreur;
-            if (!Lire_Scenario(QString::fromUtf8(Scenario_Djezzy), S, &Erreur))
+            if (!Lire_Scenario(QString::fromUtf8(Ligne.Scenario), S, &Erreur))
                 Arreter(QStringLiteral("Scénario : ") + Erreur);
             FModem = new Simulateur_Modem(S);
-            if (!FModem->Brancher(Op))
+            if (!FModem->Brancher(Ligne.Op))
                 Arreter(QStringLiteral("Simulateur : ") + FModem->Message_Erreur());
         });
     }
@@ -121,12 +134,13 @@ struct Tour_Moteur {
     int Reussies = 0;
 };
 
-// N top-ups queued at once on the Djezzy line, on the database the connections point at.
+// N top-ups queued at once on the line, on the database the connections point at.
 Tour_Moteur Faire_Tourner_Moteur(int Nombre)
 {
     TJeu_Donnees Liste;
     Liste.Charger_Requete(Connection(), TMain_Form::TransfertSQL);
     TExecution_Form Moteur;
+    const int Op = Ligne.Op;
     Moteur.Port_Ligne(Op)->Set_ComNumber(Op);
     Moteur.Definir_Liste_Transferts(&Liste);
 
@@ -134,9 +148,9 @@ Tour_Moteur Faire_Tourner_Moteur(int Nombre)
     QElapsedTimer Chrono;
     Chrono.start();
     for (int N = 0; N < Nombre; ++N)
-        Moteur.Ajouter_Operation(Op, Mode_Transfert, 1, QString(), Numero, Montant, 0, 0, QString());
+        Moteur.Ajouter_Operation(Op, Mode_Transfert, 1, QString(), Ligne.Numero, Montant, 0, 0, QString());
     const auto Fini = [&] {
-        return Moteur.Djezzy_list.IsEmpty() && Moteur.Ligne(Op).Etat_Ligne == Etat_Repos && !Moteur.Ligne(Op).Ligne_Occupee;
+        return Moteur.Liste_Attente(Op).IsEmpty() && Moteur.Ligne(Op).Etat_Ligne == Etat_Repos && !Moteur.Ligne(Op).Ligne_Occupee;
     };
     Attendre(Fini, 20000 + qint64(Nombre) * 200);
     T.Secondes = Chrono.nsecsElapsed() / 1e9;
@@ -206,7 +220,7 @@ double Rejouer_Instructions(QSqlDatabase Db, const QStringList &Instructions, in
 double Rejouer_Ligne_Serie(const QStringList &Commandes)
 {
     Port_Serie Port;
-    Port.Set_ComNumber(Op);
+    Port.Set_ComNumber(Ligne.Op);
     QByteArray Recu;
     Port.Set_Gestionnaire_Reception([&](const QByteArray &O) { Recu += O; });
     if (!Port.Open())
@@ -240,6 +254,12 @@ int main(int argc, char **argv)
     const qsizetype I = Arguments.indexOf(QStringLiteral("--operations"));
     if (I >= 0 && I + 1 < Arguments.size())
         Nombre = std::max(1, Arguments.at(I + 1).toInt());
+    if (Arguments.contains(QStringLiteral("--ooredoo"))) {
+        Ligne.Op = Operateur_Ooredoo;
+        Ligne.Nom = QStringLiteral("Ooredoo");
+        Ligne.Numero = QStringLiteral("0550123456");
+        Ligne.Scenario = Scenario_Ooredoo;
+    }
 
     const QString Socket = Socket_Serveur_Test();
 
@@ -249,21 +269,24 @@ int main(int argc, char **argv)
     Pin_Djezzy = QStringLiteral("38162");
     Code_Credit_Djezzy = QStringLiteral("*710#");
     EnvBonusDjezzy = false;
+    Prefixe_Flexy_Ooredoo = QStringLiteral("*610*");
+    Pin_Ooredoo = QStringLiteral("9157");
+    Code_Credit_Ooredoo = QStringLiteral("*200*9157#");
 
     QSqlDatabase Admin = Connecter(QStringLiteral("banc_admin"), Socket, QString());
     const QString Suffixe = QString::number(::getpid());
     const QString Base_Moteur = QStringLiteral("banc_djezzy_") + Suffixe;
     const QString Base_Capture = QStringLiteral("banc_djezzy_capture_") + Suffixe;
     const QString Base_Rejeu = QStringLiteral("banc_djezzy_rejeu_") + Suffixe;
-    Telephone Djezzy;
+    Telephone Modem;
 
     // 1. The engine at work, timed.
     Creer_Base(Admin, Socket, Base_Moteur);
     const long Memoire_Depart = Memoire_Pointe_Ko();
     const Tour_Moteur Tour = Faire_Tourner_Moteur(Nombre);
     const long Memoire_Pointe = Memoire_Pointe_Ko();
-    const QStringList Commandes = Djezzy.Commandes();
-    Djezzy.Effacer_Commandes();
+    const QStringList Commandes = Modem.Commandes();
+    Modem.Effacer_Commandes();
 
     // 2. The same run again on a fresh database, its statements logged by the server.
     Creer_Base(Admin, Socket, Base_Capture);
@@ -286,7 +309,8 @@ int main(int argc, char **argv)
     const double Moteur_Ms = Tour.Secondes * 1000 / Nombre;
     const double SQL_Ms = Temps_SQL * 1000 / Nombre;
     const double Serie_Ms = Temps_Serie * 1000 / Nombre;
-    std::printf("Recharges Djezzy : %d demandées, %d réussies avec leurs soldes%s\n", Nombre, Tour.Reussies,
+    std::printf("Recharges %s : %d demandées, %d réussies avec leurs soldes%s\n", Ligne.Nom.toUtf8().constData(), Nombre,
+                Tour.Reussies,
                 Tour.Termine ? "" : " (temps limite atteint)");
     std::printf("Débit : %.1f recharges par seconde (%.3f s au total)\n", Nombre / Tour.Secondes, Tour.Secondes);
     std::printf("Temps par recharge : moteur %.3f ms ; instructions SQL seules %.3f ms (%.1f instructions, %d en erreur "

@@ -162,6 +162,15 @@ std::vector<Migration> Construire()
     M.push_back({"Index_Date_Archive_Memo",
                  {"CREATE INDEX transfert_date ON transfert_table (Date)",
                   "CREATE INDEX archive_transfert_id ON transfert_archive_table (Transfert_ID)"}});
+    // Selections over the table and its archive: by day or period, by number's beginning.
+    M.push_back({"Index_Selections_Memo",
+                 {"CREATE INDEX archive_date ON transfert_archive_table (Date)",
+                  "CREATE INDEX transfert_numero ON transfert_table (Correspondant_Num)",
+                  "CREATE INDEX archive_numero ON transfert_archive_table (Correspondant_Num)"}});
+
+    // An SMS's key holds every digit after its date (a body may begin with digits): cut at
+    // 14, it would no longer match after a restart and the message would be handled again.
+    M.push_back({"Elargir_DTT_SMS_Memo", {"ALTER TABLE sms_table MODIFY DTT varchar(64) NULL"}});
     return M;
 }
 } // namespace

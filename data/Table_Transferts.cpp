@@ -49,6 +49,20 @@ void TTable_Transferts::Ecrire_Issue(int Transfert_ID, int Status, const QString
                  {Status, Message, Transfert_ID});
 }
 
+void TTable_Transferts::Ecrire_Recharge(int Transfert_ID, int Status, std::optional<int> Montant)
+{
+    if (Montant)
+        Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Status=? ,Montant_Transfert=? WHERE Transfert_ID=?"),
+                     {Status, *Montant, Transfert_ID});
+    else
+        Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Status=? WHERE Transfert_ID=?"), {Status, Transfert_ID});
+}
+
+void TTable_Transferts::Ecrire_Choix(int Transfert_ID, const QString &Choix)
+{
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Choix=? WHERE Transfert_ID=?"), {Choix, Transfert_ID});
+}
+
 void TTable_Transferts::Ecrire_Choix_Offre(int Transfert_ID, const QString &Choix, int Supplement, std::optional<int> Montant)
 {
     if (Montant)
@@ -85,10 +99,36 @@ void TTable_Transferts::Ajouter_Echange(int Transfert_ID, const QString &Entree)
                  {Entree, QStringLiteral("\r\n") + Entree, Transfert_ID});
 }
 
+void TTable_Transferts::Ecrire_Montant(int Transfert_ID, int Montant, int Supplement)
+{
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table set Montant_Transfert=?, Supplement=? WHERE Transfert_ID=?"),
+                 {Montant, Supplement, Transfert_ID});
+}
+
+void TTable_Transferts::Prefixer_Choix(int Transfert_ID, const QString &Prefixe)
+{
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table set Choix=CONCAT(?, IFNULL(Choix, '')) WHERE Transfert_ID=?"),
+                 {Prefixe, Transfert_ID});
+}
+
 void TTable_Transferts::Ecrire_Reception(int Transfert_ID, int Ancien_Credit, int Nouveau_Credit, const QString &Message)
 {
     Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table SET Ancien_Credit=?,Nouveau_Credit=?,Message_Transfert=? WHERE Transfert_ID=?"),
                  {Ancien_Credit, Nouveau_Credit, Message, Transfert_ID});
+}
+
+void TTable_Transferts::Ecrire_Issue_Soldes(int Transfert_ID, int Status, const QString &Message, int Ancien_Credit,
+                                            int Nouveau_Credit)
+{
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table set Status=?,Message_Transfert=?,Ancien_Credit=?,Nouveau_Credit=? "
+                                "WHERE Transfert_ID=?"),
+                 {Status, Message, Ancien_Credit, Nouveau_Credit, Transfert_ID});
+}
+
+void TTable_Transferts::Ecrire_Nom_Message(int Transfert_ID, const QString &Nom, const QString &Message)
+{
+    Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Nom=?,Message_Transfert=? WHERE Transfert_ID=?"),
+                 {Nom.left(20), Message, Transfert_ID});
 }
 
 bool TTable_Transferts::Regler_Doute(int Transfert_ID, int Status)
@@ -118,4 +158,18 @@ std::optional<TTable_Transferts::Soldes_Ligne> TTable_Transferts::Lire_Soldes(in
     if (!Q.next())
         return std::nullopt;
     return Soldes_Ligne{Q.value(0), Q.value(1), Q.value(2), Q.value(3), Q.value(4).toInt()};
+}
+
+QList<TTable_Transferts::Ligne_En_Attente> TTable_Transferts::Lire_Lignes_En_Attente(int Operateur_ID, int Status,
+                                                                                   const QDateTime &Depuis)
+{
+    QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
+                                       QStringLiteral("SELECT Transfert_ID, Correspondant_Num, Montant_Transfert, DateHeure "
+                                                      "FROM Transfert_Table WHERE Operateur_ID=? AND Status=? AND DateHeure>=? "
+                                                      "ORDER BY Transfert_ID"),
+                                       {Operateur_ID, Status, Depuis});
+    QList<Ligne_En_Attente> L;
+    while (Q.next())
+        L.append({Q.value(0).toInt(), Q.value(1).toString(), int(Q.value(2).toDouble()), Q.value(3).toDateTime()});
+    return L;
 }

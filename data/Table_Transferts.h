@@ -5,6 +5,7 @@
 // goes in bound; rows are always addressed by Transfert_ID.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -59,16 +60,36 @@ public:
     // amount.
     static void Ecrire_Choix_Offre(int Transfert_ID, const QString &Choix, int Supplement, std::optional<int> Montant);
     static void Ecrire_Soldes(int Transfert_ID, Soldes Cote, int Credit, int Bonus);
+    // A card recharge done: Status (21) and, when the reply named one, the recharged amount.
+    static void Ecrire_Recharge(int Transfert_ID, int Status, std::optional<int> Montant);
+    // The offer the operator confirmed.
+    static void Ecrire_Choix(int Transfert_ID, const QString &Choix);
     static QString Champ_Credit(Soldes Cote);
     static QString Champ_Bonus(Soldes Cote);
     // Appends Entree to EchangeOp on the server, after a line break when it holds text, so
     // that a write kept while the database was away adds to what the row holds then.
     static void Ajouter_Echange(int Transfert_ID, const QString &Entree);
+    // The amount and fee of an offer, once the operator names its amount.
+    static void Ecrire_Montant(int Transfert_ID, int Montant, int Supplement);
+    // Puts Prefixe before the row's Choix (a loan paid with the operation).
+    static void Prefixer_Choix(int Transfert_ID, const QString &Prefixe);
     // The received-credit row's balances and message.
     static void Ecrire_Reception(int Transfert_ID, int Ancien_Credit, int Nouveau_Credit, const QString &Message);
+    // An outcome with the balances around it (a Mobilis transfer settled by its SMS).
+    static void Ecrire_Issue_Soldes(int Transfert_ID, int Status, const QString &Message, int Ancien_Credit, int Nouveau_Credit);
+    // The client's name and the message of a row written by the engine.
+    static void Ecrire_Nom_Message(int Transfert_ID, const QString &Nom, const QString &Message);
     // Sets Status on the row only while it is still Status_A_Regler: an outcome written
     // meanwhile stays. True when the row was settled.
     static bool Regler_Doute(int Transfert_ID, int Status);
     static std::optional<Etat> Lire_Etat(int Transfert_ID);
     static std::optional<Soldes_Ligne> Lire_Soldes(int Transfert_ID);
+    // The rows of a line still at Status with a DateHeure from Depuis on, oldest number first.
+    struct Ligne_En_Attente {
+        int Transfert_ID = 0;
+        QString Correspondant_Num;
+        int Montant = 0;
+        QDateTime DateHeure;
+    };
+    static QList<Ligne_En_Attente> Lire_Lignes_En_Attente(int Operateur_ID, int Status, const QDateTime &Depuis);
 };

@@ -65,6 +65,9 @@ enum : int {
     Status_Echec = 3,
     Status_Reception = 4,
     Status_Manque = 5,
+    Status_Recharge = 21, // a card recharge done, shown "Succès"
+    // A Mobilis transfer taken by the operator, whose outcome comes by SMS.
+    Status_Attente_SMS = 22,
     // Doubtful: the operator's reply said neither yes nor no. Stored as such until the
     // balance that follows settles it (moved: 2, unchanged: 3); shown "À vérifier".
     Status_A_Verifier = 23,

@@ -18,12 +18,19 @@
 //                                   state, exchange text of a transaction
 //   Execution_Unit_Analyseurs.cpp   default reply parsers, until the operators' own
 //   Execution_Unit_Djezzy.cpp       Djezzy replies (decisions in Analyse_Djezzy)
+//   Execution_Unit_Ooredoo.cpp      Ooredoo replies and the SABBAQLI loan question
+//                                   (decisions in Analyse_Ooredoo)
+//   Execution_Unit_Sellekni.cpp     Sellekni replies (decisions in Analyse_Sellekni)
+//   Execution_Unit_Mobilis.cpp      Mobilis model detection, replies and SMS (decisions in
+//                                   Analyse_Mobilis; the SMS reader is Nokia_Unit)
 //   Execution_Unit_Soldes.cpp       balance follow-up (computations in Suivi_Soldes)
 //   Execution_Unit_Base.cpp         writes kept while the database is away
 
+#include "common/Dialogues_Unit.h"
 #include "data/Jeu_Donnees.h"
 #include "data/Table_Transferts.h"
 #include "engine/Affichage_Moteur.h"
+#include "engine/Analyse_Mobilis.h"
 #include "engine/Assembleur_Reponse.h"
 #include "engine/Constantes_Lignes.h"
 #include "engine/Ligne_Moteur.h"
@@ -44,6 +51,8 @@
 
 class QTimer;
 class TFenetre_Offres;
+struct Reponse_Modem;
+class TNokia_Form;
 
 // One value per operator line, indexed by the operator (5, 6, 7, 9). Any other index is
 // a fault of the caller and raises std::out_of_range.
@@ -348,6 +357,42 @@ public:
     void Enregistrer_Dans_Liste_Offres(const QString &Offre);
     static bool Est_La_Suite_Dune_Offre(const QString &Texte);
 
+    // ----- Ooredoo replies (Execution_Unit_Ooredoo.cpp) ------------------------------------------
+    // The SABBAQLI loan question met by an Ooredoo operation: the menu and its loan are kept,
+    // the clerk is asked through the dialog seam once the reply handler has returned (the
+    // other lines go on meanwhile, the Ooredoo line's reply wait is held), and the option of
+    // the choice is sent while the line still waits for it.
+    void Traitement_Reponse_SABBAQLI(const QString &Menu);
+    QString Texte_Menu_Sabbaqli;
+    int Montant_Sabbaqli = 0;
+    // Shows the loan dialog (the program sets it); empty: a standard yes/no box.
+    std::function<Reponse_Dialogue(const QString &Menu, int Montant)> Presentateur_Sabbaqli;
+    // The Ooredoo balance request met a wrong PIN: the line holds its list, asking nothing
+    // more, until a balance is asked from outside the list.
+    bool Pin_Ooredoo_Refuse = false;
+    // ----- Sellekni replies (Execution_Unit_Sellekni.cpp) ---------------------------------------
+    // ----- Mobilis model detection, replies and SMS (Execution_Unit_Mobilis.cpp) ------------------
+    // The Mobilis port's reading from the maker question until the IMEI is known: each chunk
+    // by itself, no reply assembly.
+    void Mobilis_ModelTriggerAvail(const QByteArray &Octets);
+    // One SMS body from Mobilis (upper case), dated Date_SMS by the phone: balances, a
+    // transfer's confirmation or failure, received credit. Raises on a database error of the
+    // received-credit row.
+    void Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS);
+    // The Mobilis transfers that wait for their SMS, as MobilisReponseOp holds them.
+    QList<Attente_SMS_Transfert> Attentes_SMS_Mobilis() const;
+    // The transfers of the last day stored at "Attente SMS" wait again for their SMS (a
+    // program started anew). Raises on a database error.
+    void Recharger_Attentes_SMS_Mobilis();
+    // Mobilis line: the phone's IMEI; its SMS export file; when the balance request's SMS was
+    // announced (and that its balance SMS has not come yet, which alone measures the latency).
+    QString IMEI_Mobilis;
+    QString Chemin_Export_SMS;
+    QDateTime Heure_Demande_Solde;
+    bool Solde_SMS_Annonce = false;
+    // The SMS reader this engine starts (null: the global Nokia_Form).
+    TNokia_Form *Lecteur_SMS_Mobilis = nullptr;
+
     // ----- Balance follow-up (Execution_Unit_Soldes.cpp) ----------------------------------------
     // The line's balances on its panel, with the "Credit" sound.
     void Afficher_Les_Credits(int Operateur_ID);
@@ -371,6 +416,15 @@ public:
 private:
     void Traiter_Transfert_Djezzy(const Reponse_Modem &Reponse, bool Annulation);
     void Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Transfert_Mobilis(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Consultation_Mobilis(const Reponse_Modem &Reponse);
+    void Abandonner_Consultation_Mobilis();
+    // The phone software was looked for: the SMS reader starts when it is there.
+    void Demarrer_Lecture_SMS_Mobilis();
+    // The outcome an SMS brings to a waiting transfer, written by its number.
+    void Ecrire_Issue_SMS_Mobilis(int Transfert_ID, int Status, const QString &Texte, int Ancien, int Nouveau);
+    void Ajouter_Ligne_Credit_Recu_Mobilis(const QString &Texte, const QString &Envoyeur, int Montant,
+                                           const QDateTime &Date_SMS);
     // A page link answered: not a confirmation, the row is left as it is.
     void Demander_Page_Suivante_Djezzy(const QString &Option);
     void Abandonner_Consultation_Djezzy();
@@ -381,6 +435,17 @@ private:
     bool Operation_Confirmee();
     // The transaction whose offer pages Update_List_Djezzy_Memo gathers.
     int Transfert_Memo_Djezzy = 0;
+    void Traiter_Transfert_Ooredoo(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Offre_Ooredoo(const Reponse_Modem &Reponse, bool Annulation);
+    void Traiter_Conversion_Ooredoo(const Reponse_Modem &Reponse);
+    void Traiter_Consultation_Ooredoo(const Reponse_Modem &Reponse);
+    void Abandonner_Consultation_Ooredoo();
+    void Ecrire_Montant_Offre_Ooredoo(int Transfert_ID, int Montant);
+    void Poser_Question_Sabbaqli(int Transfert_ID);
+    // The transaction whose loan question waits for the clerk (0: none).
+    int Question_Sabbaqli_Transfert = 0;
+    void Traiter_Offre_Sellekni(const Reponse_Modem &Reponse, bool Annulation);
+    void Liberer_Ligne_Sellekni(const QString &Etiquette);
 
 public:
 

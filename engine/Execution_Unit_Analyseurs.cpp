@@ -43,30 +43,8 @@ void TExecution_Form::Reponse_Consultation_Par_Defaut(int Op, const Reponse_Mode
     Procedure_Reponse_Inattendu_Consultation(Op, Reponse.Texte);
 }
 
-// The Djezzy parsers are in Execution_Unit_Djezzy.cpp.
+// The Djezzy and Ooredoo parsers are in Execution_Unit_Djezzy.cpp and Execution_Unit_Ooredoo.cpp.
 
-void TExecution_Form::Effectuer_Flexy_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Annuler_Flexy_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Effectuer_Thematique_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Annuler_Thematique_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Ooredoo, R); }
-void TExecution_Form::Consultation_Traitement_Ooredoo(const Reponse_Modem &R) { Reponse_Consultation_Par_Defaut(Operateur_Ooredoo, R); }
+// The Mobilis parsers are in Execution_Unit_Mobilis.cpp.
 
-// The bonus conversion belongs to no transaction: an unread reply just ends it.
-void TExecution_Form::Convert_Bonus_Traitement_Ooredoo(const Reponse_Modem &R)
-{
-    if (R.Sans_Issue())
-        return;
-    Ligne(Operateur_Ooredoo).Etat_Ligne = Etat_Repos;
-    Ligne(Operateur_Ooredoo).Ligne_Occupee = false;
-    Affichage().Afficher_Attente(Operateur_Ooredoo, QString());
-    Lancer_Operation_Suivante(Operateur_Ooredoo);
-}
-
-void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
-void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Mobilis, R); }
-void TExecution_Form::Consultation_Traitement_Mobilis(const Reponse_Modem &R) { Reponse_Consultation_Par_Defaut(Operateur_Mobilis, R); }
-
-void TExecution_Form::Effectuer_Thematique_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Annuler_Thematique_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Recharge_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Operation_Par_Defaut(Operateur_Sellekni, R); }
-void TExecution_Form::Consultation_Traitement_Sellekni(const Reponse_Modem &R) { Reponse_Consultation_Par_Defaut(Operateur_Sellekni, R); }
+// The Sellekni parsers are in Execution_Unit_Sellekni.cpp.

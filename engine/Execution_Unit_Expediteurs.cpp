@@ -117,8 +117,7 @@ void TExecution_Form::Executer_Entree(int Op)
         }
         return;
     case Mode_Credit:
-        if (Op != Operateur_Sellekni)
-            Ligne(Op).Compteur_Consultation = 0;
+        Ligne(Op).Compteur_Consultation = 0;
         if (Op == Operateur_Mobilis && Attente_SMS_Solde)
             Envoyer_Requette_CSQ(Op);
         else
@@ -426,14 +425,18 @@ void TExecution_Form::Envoyer_Requette_Credit(int Op)
         Soldes_Mobilis_Connus = false;
     }
     Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
-    if (Op != Operateur_Mobilis)
+    // The Sellekni balance is not asked again by time: a lost reply ends with the reply
+    // wait, which frees the line instead of asking for ever.
+    if (Op != Operateur_Mobilis && Op != Operateur_Sellekni)
         Relancer_Timer(Timer_Attente_Credit(Op));
     Armer_Attente(Op);
 }
 
 void TExecution_Form::Lancer_Consultation_Credit(int Op)
 {
-    if (!Ligne(Op).Ligne_Occupee) {
+    // A wrong PIN left the Ooredoo line held: the clerk's request starts it again.
+    const bool Pin_Refuse = Op == Operateur_Ooredoo && std::exchange(Pin_Ooredoo_Refuse, false);
+    if (!Ligne(Op).Ligne_Occupee || Pin_Refuse) {
         Envoyer_Requette_Credit(Op);
         return;
     }

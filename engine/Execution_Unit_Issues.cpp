@@ -215,7 +215,11 @@ void TExecution_Form::Clore_Operation_Sans_Reponse(int Op)
     }
     const bool En_Cours =
         E.Dans_Liste ? E.Status == Status_En_Cours : E.Trouve && E.Status == Status_Echec && E.Message.isEmpty();
-    if (En_Cours)
+    // A card sent for recharge may have been used up though its reply was lost: the balance
+    // that follows says whether it was.
+    if (En_Cours && Op == Operateur_Sellekni && Ligne(Op).Operation_Courante.Mode_ID == Mode_Recharge_Sellekni)
+        procedure_Doute(Op, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    else if (En_Cours)
         procedure_Echec(Op, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
     else if (E.Trouve && (E.Status == Status_Succes || E.Status == Status_A_Verifier)
              && E.Message == QStringLiteral("CONFIRMATION ENVOYÉE"))

@@ -16,7 +16,16 @@ const QString Separateur_Echange = QString(56, u'-');
 
 void TExecution_Form::Ooredoo_EnvoiTriggerAvail(const QByteArray &Octets) { Recevoir_Ligne(Operateur_Ooredoo, Octets); }
 
-void TExecution_Form::Mobilis_EnvoiTriggerAvail(const QByteArray &Octets) { Recevoir_Ligne(Operateur_Mobilis, Octets); }
+void TExecution_Form::Mobilis_EnvoiTriggerAvail(const QByteArray &Octets)
+{
+    // Until its IMEI is known the phone's answers are read chunk by chunk.
+    const int Etat = Ligne(Operateur_Mobilis).Etat_Ligne;
+    if (IMEI_Mobilis.isEmpty() && (Etat == Etat_Constructeur || Etat == Etat_IMEI)) {
+        Mobilis_ModelTriggerAvail(Octets);
+        return;
+    }
+    Recevoir_Ligne(Operateur_Mobilis, Octets);
+}
 
 void TExecution_Form::Djezzy_EnvoiTriggerAvail(const QByteArray &Octets) { Recevoir_Ligne(Operateur_Djezzy, Octets); }
 

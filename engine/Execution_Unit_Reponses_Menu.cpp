@@ -35,5 +35,9 @@ void TExecution_Form::Envoyer_Choix_Offre_Sellekni(const QString &Choix)
         if (C >= u'0' && C <= u'9')
             Chiffres += C;
     Ajouter_ValeurChamp(Operateur_Sellekni, Chiffres);
-    Envoyer_Commande_AT(Commande_USSD(Operateur_Sellekni, Chiffres), Operateur_Sellekni);
+    const QString Commande = Commande_USSD(Operateur_Sellekni, Chiffres);
+    // Kept as the last command once written: its echo is taken off the reply, and a re-send
+    // after "ERROR" repeats this choice, never the request that opened the menu.
+    if (Envoyer_Commande_AT(Commande, Operateur_Sellekni))
+        Ligne(Operateur_Sellekni).Derniere_Commande = Commande;
 }

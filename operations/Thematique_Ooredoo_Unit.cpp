@@ -42,7 +42,7 @@ void TThematique_Ooredoo_Form::Remplir_Confirmation(const QString &Texte)
     QString T = Texte;
     T.replace(QStringLiteral(", ENTREZ LE CODE PIN  :"), QStringLiteral("  Envoyer ou Annuler?"), Qt::CaseInsensitive);
     Offres->Vider();
-    Offres->Ajouter_Ligne({{QStringLiteral("Reponse"), Pin_Ooredoo}, {QStringLiteral("Offre"), T}, {QStringLiteral("Montant"), 0},
+    Offres->Ajouter_Ligne({{QStringLiteral("Reponse"), Nettoyer_Texte_AT(Pin_Ooredoo)}, {QStringLiteral("Offre"), T}, {QStringLiteral("Montant"), 0},
                            {QStringLiteral("Supplement"), 0.0}, {QStringLiteral("Prem"), QString()}});
     Offres->First();
 }
@@ -67,8 +67,9 @@ bool TThematique_Ooredoo_Form::Effectuer_Operation()
         return Faire_Choix();
     case Etat_Confirmation: {
         TExecution_Form &M = *Moteur();
-        M.Ligne(Op).Operation_Courante.Reponse = Pin_Ooredoo;
-        M.Envoyer_Reponse(Op, Pin_Ooredoo);
+        const QString Pin = Nettoyer_Texte_AT(Pin_Ooredoo);
+        M.Ligne(Op).Operation_Courante.Reponse = Pin;
+        M.Envoyer_Reponse(Op, Pin);
         Relancer_Attente_Ligne();
         Fermer();
         return true;

@@ -36,7 +36,12 @@ void TThematique_Sellekni_Form::Config_Offres()
         Moteur()->Ligne(Op).Ligne_Occupee = false;
 }
 
-void TThematique_Sellekni_Form::Envoyer_Au_Moteur(const QString &Reponse) { Moteur()->Envoyer_Choix_Offre_Sellekni(Reponse); }
+void TThematique_Sellekni_Form::Envoyer_Au_Moteur(const QString &Reponse)
+{
+    Moteur()->Envoyer_Choix_Offre_Sellekni(Reponse);
+    // The reply wait stood still while the clerk chose; the operator's answer gets a full one.
+    Relancer_Attente_Ligne();
+}
 
 bool TThematique_Sellekni_Form::Effectuer_Operation()
 {
@@ -52,7 +57,7 @@ bool TThematique_Sellekni_Form::Effectuer_Operation()
     const QString Reponse = Offres->Texte(L, QStringLiteral("Reponse"));
     M.Ligne(Op).Ligne_Occupee = true;
     M.Ligne(Op).Operation_Courante.Reponse = Reponse;
-    M.Envoyer_Choix_Offre_Sellekni(Reponse);
+    Envoyer_Au_Moteur(Reponse);
     Config_Wait();
     Etat = Etat_Attente_Choix;
     return true;

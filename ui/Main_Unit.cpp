@@ -24,10 +24,11 @@
 const QString TMain_Form::TransfertSQL = QStringLiteral(
     "select transfert_table.*, (select Client_Table.Nom from Client_Table where "
     "Client_Table.Numero_Tel=Transfert_Table.Correspondant_Num) as client from transfert_table where Transfert_ID<>0");
-const QString TMain_Form::Transfert_ToutSQL = TMain_Form::TransfertSQL + QStringLiteral(
-    "\nunion\nselect Transfert_Archive_Table.*, (select Client_Table.Nom from Client_Table where "
+const QString TMain_Form::Transfert_ArchiveSQL = QStringLiteral(
+    "select Transfert_Archive_Table.*, (select Client_Table.Nom from Client_Table where "
     "Client_Table.Numero_Tel=Transfert_Archive_Table.Correspondant_Num) as client from Transfert_Archive_Table "
     "where Transfert_ID<>0");
+const QString TMain_Form::Transfert_ToutSQL = TMain_Form::TransfertSQL + QStringLiteral("\nunion\n") + TMain_Form::Transfert_ArchiveSQL;
 
 namespace {
 // Windows colour values 0x00BBGGRR.
@@ -239,7 +240,6 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     Operation_Button->setToolTip(QStringLiteral("Opérations (+ ou 0)"));
     // Keys reach the window first, whichever control has the focus.
     qApp->installEventFilter(this);
-    connect(Menu_Button, &QPushButton::clicked, this, [this] { PopupMenu->popup(Menu_Button->mapToGlobal(QPoint(0, Menu_Button->height()))); });
 
     // The columns of the grid and the calculated fields of each row.
     const QList<std::tuple<const char *, QString, int, Qt::Alignment, bool>> Colonnes = {
@@ -288,6 +288,12 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
         return C;
     });
     Modele_Transfert->Attacher_Vue(Transf_DBGrid);
+    Creer_Menus();
+    // Any change of the rows calls for the footer again.
+    const auto Pied_Perime = [this] { FPied_A_Jour = false; };
+    connect(Transfert, &TJeu_Donnees::Vue_Changee, this, Pied_Perime);
+    for (auto Signal : {&TJeu_Donnees::Ligne_Changee, &TJeu_Donnees::Ligne_Apparue, &TJeu_Donnees::Ligne_Disparue})
+        connect(Transfert, Signal, this, Pied_Perime);
     connect(Modele_Transfert, &QAbstractItemModel::modelReset, this, [this] { FLargeurs_Lignes.clear(); });
     const auto Oublier_Largeurs = [this](int Premiere, int Derniere) {
         for (int P = Premiere; P <= Derniere; ++P)
@@ -440,7 +446,8 @@ void TMain_Form::Ajouter_Les_Indexs()
 
 void TMain_Form::Ouvrir_Transfert(const QString &Sql, const QVariantList &Valeurs)
 {
-    FCondition_Chargee.clear();
+    FCondition_Chargee = {};
+    FArchive_Chargee = false;
     QSqlDatabase Db = Connection();
     if (!Db.isOpen())
         Db.open();
@@ -558,25 +565,58 @@ void TMain_Form::Ajuster_Colonnes()
     FAjustement_Colonnes = false;
 }
 
-void TMain_Form::Ouvrir_Transfert_Condition(const QString &Condition_SQL)
+void TMain_Form::Ouvrir_Transfert_Condition(const Condition_Transferts &Condition)
 {
     // A day's condition goes to the server as a bound date: a prepared query, whose
     // rows come typed.
-    const QDate Jour = QDate::fromString(Condition_SQL.mid(6, 10), Qt::ISODate);
-    if (Condition_SQL.size() == 17 && Condition_SQL.startsWith(QLatin1String("Date='")) && Jour.isValid())
-        Ouvrir_Transfert(TransfertSQL + QStringLiteral(" and Date=?"), {Jour});
-    else
-        Ouvrir_Transfert(TransfertSQL + QStringLiteral(" and ") + Condition_SQL);
-    FCondition_Chargee = Condition_SQL;
+    Condition_Transferts Lue = Condition;
+    const QString &Sql = Condition.Sql;
+    const QDate Jour = QDate::fromString(Sql.mid(6, 10), Qt::ISODate);
+    if (Condition.Valeurs.isEmpty() && Sql.size() == 17 && Sql.startsWith(QLatin1String("Date='")) && Jour.isValid())
+        Lue = {QStringLiteral("Date=?"), {Jour}};
+    const Condition_Transferts Requete =
+        TSelection_Transferts::Requete_Liste(TransfertSQL, Transfert_ArchiveSQL, Lue, FSql_Courant_Tout, Lignes_Archive_Max);
+    Ouvrir_Transfert(Requete.Sql, Requete.Valeurs);
+    FCondition_Chargee = Condition;
+    FArchive_Chargee = FSql_Courant_Tout;
 }
 
 void TMain_Form::Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL)
 {
+    // The day's selection of the engine and of the operation window's opening.
+    Appliquer_Selection(Filtre, Condition_Transferts{Condition_SQL, {}});
+    Planifier_Pied();
+    Ajuster_Colonnes();
+}
+
+void TMain_Form::Filtrer_Transfert(const QString &Filtre, const Condition_Transferts &Condition)
+{
+    Appliquer_Selection(Filtre, Condition);
+    Calculer_Pied();
+    Ajuster_Colonnes();
+}
+
+void TMain_Form::Planifier_Pied()
+{
+    if (FPied_A_Jour && FCondition_Pied == FCondition_SQL)
+        return;
+    if (!FPied_Differe) {
+        FPied_Differe = new QTimer(this);
+        FPied_Differe->setSingleShot(true);
+        FPied_Differe->setInterval(0);
+        connect(FPied_Differe, &QTimer::timeout, this, &TMain_Form::Calculer_Pied);
+    }
+    FPied_Differe->start();
+}
+
+void TMain_Form::Appliquer_Selection(const QString &Filtre, const Condition_Transferts &Condition)
+{
     // The list holds only the rows the server picks by the condition (a day's, through
-    // the index on Date); another condition reads the table again.
-    if (!FSql_Courant_Tout && !Condition_SQL.isEmpty() && (Condition_SQL != FCondition_Chargee || !Transfert->Actif()))
-        Ouvrir_Transfert_Condition(Condition_SQL);
-    FCondition_SQL = Condition_SQL;
+    // the index on Date); another condition reads the table (and the archive) again.
+    if (!Condition.Sql.isEmpty()
+        && (Condition != FCondition_Chargee || FArchive_Chargee != FSql_Courant_Tout || !Transfert->Actif()))
+        Ouvrir_Transfert_Condition(Condition);
+    FCondition_SQL = Condition;
     const QString Ordre = QStringLiteral("TRANSFERT_ID_DESC");
     try {
         const bool Index = Transfert->Existe_Index(Ordre);
@@ -590,13 +630,67 @@ void TMain_Form::Filtrer_Transfert(const QString &Filtre, const QString &Conditi
         }
     } catch (const std::exception &) {
     }
-    Ajuster_Colonnes();
+}
+
+namespace {
+QString Milliers(qlonglong N)
+{
+    QString Chiffres = QString::number(std::llabs(N));
+    for (qsizetype i = Chiffres.size() - 3; i > 0; i -= 3)
+        Chiffres.insert(i, u' ');
+    return (N < 0 ? QStringLiteral("-") : QString()) + Chiffres;
+}
+} // namespace
+
+void TMain_Form::Calculer_Pied()
+{
+    if (FPied_Differe)
+        FPied_Differe->stop();
+    FCondition_Pied = FCondition_SQL;
+    FPied_A_Jour = true;
+    QString Compte = QStringLiteral("0 Opérations ");
+    if (Transfert->Actif())
+        Compte = Milliers(Transfert->RecordCount()) + QStringLiteral(" Opérations ");
+    Totaux_Transferts T;
+    try {
+        QSqlDatabase Db = Connection();
+        // The rows shown are a page of the selection: the server counts the whole of it.
+        if (Selection_Coupee())
+            Compte = Milliers(TSelection_Transferts::Compter(Db, FCondition_SQL)) + QStringLiteral(" Opérations ");
+        T = TSelection_Transferts::Totaux(Db, FCondition_SQL);
+    } catch (const std::exception &) {
+        // Every sum reads 0, which the footer leaves out.
+    }
+    const auto Partie = [](const char *Titre, double Valeur) {
+        const qlonglong N = std::llround(Valeur);
+        return N == 0 ? QString() : QString::fromUtf8(Titre) + Milliers(N) + QStringLiteral(" DA");
+    };
+    Panel_Pied->setText(Compte + Partie(" Crédit envoyé: ", T.Envoye) + Partie(" Supplément: ", T.Supplement)
+                        + Partie(" Crédit reçu: ", T.Recu) + Partie(" Manque: ", T.Manque));
+}
+
+bool TMain_Form::Selection_Coupee() const
+{
+    return FArchive_Chargee && Lignes_Archive_Max > 0 && FCondition_Chargee == FCondition_SQL
+           && Transfert->Nombre_Lignes() >= Lignes_Archive_Max;
+}
+
+void TMain_Form::Changer_La_Table_Transfert()
+{
+    if (!FArchive_Verifiee) {
+        try {
+            Verifier_Table(QStringLiteral("transfert_archive_table"));
+            FArchive_Verifiee = true;
+        } catch (const std::exception &) {
+        }
+    }
+    FSql_Courant_Tout = true;
 }
 
 void TMain_Form::Commencer()
 {
     const QString Aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    Ouvrir_Transfert_Condition(QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
+    Ouvrir_Transfert_Condition({QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui), {}});
     Filtrer_Transfert(QStringLiteral("Date='") + Aujourdhui + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
     if (const QScreen *Ecran = screen())
         setGeometry(QRect(QPoint(0, 0), Ecran->size()));
@@ -679,12 +773,12 @@ void TMain_Form::Archiver_Operations_Anciennes()
     }
     // A list read with the moved rows would still show them; a day's list after the limit
     // holds none of them.
-    const QDate Jour_Charge = QDate::fromString(FCondition_Chargee.mid(6, 10), Qt::ISODate);
-    const bool Concernee = !FCondition_Chargee.startsWith(QLatin1String("Date='")) || !Jour_Charge.isValid()
+    const QDate Jour_Charge = QDate::fromString(FCondition_Chargee.Sql.mid(6, 10), Qt::ISODate);
+    const bool Concernee = !FCondition_Chargee.Sql.startsWith(QLatin1String("Date='")) || !Jour_Charge.isValid()
                            || Jour_Charge < QDate::currentDate().addDays(-3);
     if (Deplacees > 0 && Transfert->Actif() && !FSql_Courant_Tout && Concernee) {
         const QString Filtre = Transfert->Filtre();
-        if (FCondition_Chargee.isEmpty())
+        if (FCondition_Chargee.Sql.isEmpty())
             Ouvrir_Transfert(TransfertSQL);
         else
             Ouvrir_Transfert_Condition(FCondition_Chargee);

@@ -2,9 +2,14 @@
 // The main window: the day's transactions in a grid, the operator panels, the menus.
 
 #include "data/Jeu_Donnees.h"
+#include "data/Selection_Transferts.h"
 #include "engine/Affichage_Moteur.h"
 
+class TListe_Attente;
+class TFiltre_Form;
+
 #include <functional>
+#include <optional>
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -50,6 +55,39 @@ struct Panneau_Operateur {
     QMenu *Menu = nullptr;
 };
 
+// The grid's row that the row menu, F2, the relaunch and the deletion work on.
+struct Ligne_Grille {
+    QString Transfert_ID;
+    QString Correspondant_Num;
+    int Operateur_ID = 0, Mode_ID = 0;
+    QString Nom_Calcule;
+    int Montant_Transfert = 0, Supplement = 0;
+    int Reponse = 0;
+    QString Choix;
+    int Status = 0, Offre_Changed = 0;
+};
+
+// The windows that the main window's menus and keys open and that live elsewhere. An entry
+// whose window is not given stays disabled (its key does nothing).
+struct Fenetres_Principales {
+    std::function<void()> Recharge_Sellekni;                      // F4, "Recharge (Sellekni)"
+    std::function<void(const QString &Texte_Code)> Recharge_Code; // "Editer" on a card recharge
+    std::function<void()> Activation;                             // Activation_Button, Ctrl+A
+    std::function<void()> Parametrage;                            // Parametres_Button
+    std::function<void()> USSD, Mise_A_Jour, Clients, Utilisateurs, Changer_Mot_De_Passe;
+    std::function<void()> Distributeur;                           // Mobilis panel's "Distributeur"
+    // "Enregistrer le contact": the new client dialog for a number (grouped by two); true
+    // with the name typed when it was validated.
+    std::function<bool(const QString &Numero, QString &Nom)> Ajout_Client;
+    // The filter window's client picker: true with the client's name and number (without
+    // blanks) when one was chosen.
+    std::function<bool(QString &Nom, QString &Numero)> Choix_Client;
+    // The offer window of a line (7, 5 or 9) for the transaction just queued, placed at the
+    // operation window's position.
+    std::function<void(int Operateur_ID, int Transfert_ID, const QString &Numero, const QString &Client, QPoint Position)>
+        Offres;
+};
+
 // Which panels the main window shows (MainPanel.ini).
 inline bool Ooredoo_Visible = true, Mobilis_Visible = true, Djezzy_Visible = true, Sellekni_Visible = true;
 
@@ -69,7 +107,9 @@ public:
     QPushButton *Restaure_Button;
     QTableView *Transf_DBGrid;
     QLabel *Panel_Pied, *Panel_Pied_Vide;
-    QMenu *PopupMenu;
+    QMenu *PopupMenu, *Global_PopupMenu;
+    QAction *Relancer_Global_Bouton, *Editer_Global_Bouton, *Voirdtails_Button, *Supprimer_Global_Bouton,
+        *Enregistrer_Contact_Bouton;
     QAction *USSD_Button, *Maj_Button, *Client_List_Button, *User_List_Button, *Change_PW_Button, *Quitter1;
 
     // The transactions shown; the engine appends and edits rows here.
@@ -128,6 +168,7 @@ public:
 
     static const QString TransfertSQL;
     static const QString Transfert_ToutSQL;
+    static const QString Transfert_ArchiveSQL;
 
     void Charger_Derniers_Credits();
     // Hands the engine the last balances, its list of transactions and this window as its
@@ -136,7 +177,24 @@ public:
     void Commencer();
     void Ouvrir_Transfert(const QString &Sql, const QVariantList &Valeurs = {});
     void Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL);
-    QString Condition_SQL_Courante() const { return FCondition_SQL; }
+    // A selection whose SQL condition carries bound values (the filter window's).
+    void Filtrer_Transfert(const QString &Filtre, const Condition_Transferts &Condition);
+    QString Condition_SQL_Courante() const { return FCondition_SQL.Sql; }
+    Condition_Transferts Condition_Courante() const { return FCondition_SQL; }
+    // The next selections read the table and its archive (each by its condition, on the
+    // server) until Afficher_Operations_Du_Jour.
+    void Changer_La_Table_Transfert();
+    bool Lit_Table_Et_Archive() const { return FSql_Courant_Tout; }
+    // A selection over the table and its archive reads its newest rows up to this number;
+    // the footer then counts the whole selection on the server.
+    int Lignes_Archive_Max = 10000;
+    // The list holds only the newest rows of its selection.
+    bool Selection_Coupee() const;
+    // The footer: the count of the rows shown, the sums of the selection in both tables.
+    void Calculer_Pied();
+    // The same once the event loop is free: an outcome or the operation window's opening
+    // does not wait for the sums, and a burst of them sums once.
+    void Planifier_Pied();
     void Archiver_Operations_Anciennes();
     void Regler_Paneau_Publicitaire();
     void Ajouter_Les_Indexs();
@@ -144,8 +202,38 @@ public:
     void Ajuster_Colonnes();
     // Back to today's rows of the current table.
     void Afficher_Operations_Du_Jour();
-    // The operation window, modally, showing Texte_Numero in its number field.
-    void Lancer_Fenetre_Operation(const QString &Texte_Numero);
+    // The operation window, modally, showing Texte_Numero in its number field (and
+    // Montant in its amount, when given); then the offer window of a confirmed offer.
+    void Lancer_Fenetre_Operation(const QString &Texte_Numero, std::optional<int> Montant = {});
+
+    // ----- Row menu, keys and menus -----------------------------------------------------
+    Fenetres_Principales Fenetres;
+    // Enables the entries whose window is given (after Fenetres changed).
+    void Actualiser_Entrees();
+    Ligne_Grille Ligne_Selectionnee;
+    // Copies the grid's current row into Ligne_Selectionnee.
+    void Charger_Donnees_PoPup();
+    // The row menu's entries set for Ligne_Selectionnee.
+    void Global_PopupMenuPopup();
+    void Relancer_Global_BoutonClick();
+    void Editer_Global_BoutonClick();
+    void Voirdtails_ButtonClick();
+    void Supprimer_Global_BoutonClick();
+    void Enregistrer_Contact_BoutonClick();
+    // Queues the failed transaction again as a new one; the old row goes.
+    void Relancer_Operation(const QString &Transfert_ID);
+    // Deletes the stored row; true when it was stored as failed.
+    bool Supprimer_Operation(const QString &Transfert_ID);
+    // Removes a queued operation and the balance requests linked to it.
+    static void Supprimer_Loperation(TListe_Attente &Liste, int Index);
+    void Annuler_Operation_En_Cours();
+    // F2: the operation window for the current row.
+    void Editer_Ligne_Courante();
+    void Afficher_Credits_ButtonClick();
+    void Rechercher_ButtonClick();
+    void Convertir_Bonus_Ooredoo_ButtonClick();
+    // The grid's shown columns and rows into an .xlsx workbook (Export_Excel).
+    QString Exporter_Grille_Excel();
     // The calculated fields of one row.
     void TransfertCalcFields(TJeu_Donnees &Jeu, int Ligne);
 
@@ -157,12 +245,23 @@ protected:
 
 private:
     void Creer_Panneaux();
+    void Creer_Menus();
+    // The row menu's rules for a row: relaunch and delete enabled, edit and view shown,
+    // relaunch shown, contact enabled.
+    struct Regles_Menu {
+        bool Relancer_Actif, Modifier_Visible, Relancer_Visible, Contact_Actif;
+    };
+    Regles_Menu Regles(const Ligne_Grille &Ligne) const;
+    // The key handling of the window and of its grid.
+    void Touche_Enfoncee(QObject *Objet, const QKeyEvent &Touche);
     void FormActivate();
     void Placer_Labels_Entete();
     QHash<int, QString> FNoms_Utilisateurs;
-    QString FCondition_SQL;
-    // The condition the list was read with ("": the whole table).
-    QString FCondition_Chargee;
+    Condition_Transferts FCondition_SQL;
+    // The condition the list was read with ("": the whole table), and whether the archive
+    // was read with it.
+    Condition_Transferts FCondition_Chargee;
+    bool FArchive_Chargee = false;
     // Width each shown row's texts need per column, by row of the list; dropped when the
     // row changes, so that fitting the columns measures only new texts.
     QHash<int, QList<int>> FLargeurs_Lignes;
@@ -177,11 +276,18 @@ private:
     };
     QList<Largeurs_Texte> FLargeurs_Textes;
     // The list read again from the table for the rows meeting Condition_SQL.
-    void Ouvrir_Transfert_Condition(const QString &Condition_SQL);
+    void Ouvrir_Transfert_Condition(const Condition_Transferts &Condition);
+    void Appliquer_Selection(const QString &Filtre, const Condition_Transferts &Condition);
+    QTimer *FPied_Differe = nullptr;
+    // The footer was summed for this selection, and no row changed since.
+    Condition_Transferts FCondition_Pied;
+    bool FPied_A_Jour = false;
     QTimer *Defilement_LED;
     QString FTexte_LED;
     const QEvent *FTouche_Traitee = nullptr;
-    bool FSql_Courant_Tout = false; // the list holds the table and its archive
+    QPointer<QWidget> FWidget_Touche;
+    bool FSql_Courant_Tout = false; // selections read the table and its archive
+    bool FArchive_Verifiee = false;
     bool FAjustement_Colonnes = false; // widths set by Ajuster_Colonnes are not saved
 };
 

@@ -1,4 +1,4 @@
-// The main window's keys and header buttons that open the operation window.
+// The main window's key reading, its return to the day's rows and the balance refresh.
 #include "ui/Main_Unit.h"
 
 #include "data/Procedures_SQL.h"
@@ -12,26 +12,10 @@
 
 void TMain_Form::Afficher_Operations_Du_Jour()
 {
-    if (FSql_Courant_Tout) {
-        Ouvrir_Transfert(TransfertSQL);
-        FSql_Courant_Tout = false;
-    }
+    // The day's selection reads the current table again.
+    FSql_Courant_Tout = false;
     const QString Aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     Filtrer_Transfert(QStringLiteral("Date='") + Aujourdhui + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
-}
-
-void TMain_Form::Lancer_Fenetre_Operation(const QString &Texte_Numero)
-{
-    // Keys read by this window just before the operation window took the focus ask for it
-    // again: it is open already, and its loop must not be entered a second time.
-    if (Operation_Form && Operation_Form->isVisible())
-        return;
-    Afficher_Operations_Du_Jour();
-    if (!Operation_Form)
-        Operation_Form = new TOperation_Form(this);
-    Operation_Form->Texte_Numero = Texte_Numero;
-    Operation_Form->Fenetre_Appelante = this;
-    Operation_Form->exec();
 }
 
 bool TMain_Form::eventFilter(QObject *Objet, QEvent *E)
@@ -43,18 +27,14 @@ bool TMain_Form::eventFilter(QObject *Objet, QEvent *E)
     // The grid's room known at last: the columns share it.
     if (E->type() == QEvent::Resize && Objet == Transf_DBGrid->viewport())
         Ajuster_Colonnes();
-    if (E->type() == QEvent::KeyPress && Widget && Widget->window() == this && E != FTouche_Traitee) {
+    // A key climbs from the control it went to through that control's parents: seen again
+    // on a parent, it is the same key; on any other control it is a new one, whatever its
+    // address.
+    if (E->type() == QEvent::KeyPress && Widget && Widget->window() == this
+        && !(E == FTouche_Traitee && FWidget_Touche && Widget != FWidget_Touche && Widget->isAncestorOf(FWidget_Touche))) {
         FTouche_Traitee = E;
-        QTimer::singleShot(0, this, [this] { FTouche_Traitee = nullptr; });
-        const auto *Touche = static_cast<QKeyEvent *>(E);
-        if (Touche->key() == Qt::Key_Return || Touche->key() == Qt::Key_Enter)
-            ++Compteur_Touche_Entree;
-        else if (Touche->key() == Qt::Key_F5)
-            QMetaObject::invokeMethod(this, &TMain_Form::ActualiserCredits, Qt::QueuedConnection);
-        else if (Touche->text() == QStringLiteral("+"))
-            QMetaObject::invokeMethod(Operation_Button, &QPushButton::click, Qt::QueuedConnection);
-        else if (Touche->text() == QStringLiteral("0"))
-            QMetaObject::invokeMethod(this, [this] { Lancer_Fenetre_Operation(QStringLiteral("0_ __ __ __ __")); }, Qt::QueuedConnection);
+        FWidget_Touche = Widget;
+        Touche_Enfoncee(Objet, *static_cast<QKeyEvent *>(E));
     }
     return QMainWindow::eventFilter(Objet, E);
 }

@@ -87,3 +87,44 @@ TEST_F(Caisse, Recharge_Djezzy_Du_Clavier_A_La_Grille)
     Operation_Form = nullptr;
     Execution_Form = nullptr;
 }
+
+TEST_F(Caisse, Relance_D_Une_Recharge_Echouee_Jusqu_Au_Succes)
+{
+    // A failed top-up of the morning, relaunched from the row menu.
+    Executer_SQL(QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, Status, "
+                                "Montant_Transfert, Supplement, Reponse, Choix, Date, Heure, User_ID) "
+                                "VALUES (4500, 7, 1, ?, 3, 1000, 20, 0, 'TRANSFERT', CURDATE(), '08:00:00', 3)"),
+                 {Numero});
+    Scenario(Solde(12000, 200)
+             + QStringLiteral("sur AT+CUSD=1,\"*760*0770123456*1000*38162#\",15\nune-fois\nrepondre OK\ncusd 1 15 ")
+             + Menu.arg(1000).arg(Numero)
+             + QStringLiteral("\nsur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\ncusd 0 15 ") + Reussi + u'\n'
+             + Solde(11000, 200));
+    Seil_Alerte = 0;
+    Le_Poste_Est_Serveur = true;
+    Execution_Form = M.get();
+    M->Com_Djezzy = Op;
+    Fenetre->Relier_Moteur();
+    Fenetre->Commencer();
+    TJeu_Donnees &T = *Fenetre->Transfert;
+    ASSERT_TRUE(T.Aller_A_La_Ligne(T.Chercher_Ligne("Transfert_ID", 4500)));
+    Fenetre->Charger_Donnees_PoPup();
+    Fenetre->Global_PopupMenuPopup();
+    ASSERT_TRUE(Fenetre->Relancer_Global_Bouton->isEnabled());
+    Repondeur_Scripte Reponses({Reponse_Dialogue::Oui});
+    Fenetre->Relancer_Global_Bouton->trigger();
+    EXPECT_EQ(Reponses.Textes(), QStringList{"Voulez vous vraiment relancer cette opération ?"});
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos()) << Modems[Op]->Commandes_Recues().join(" | ").toStdString();
+
+    // The old row is gone; the new one went through the phone and succeeded.
+    EXPECT_TRUE(Ligne_Stockee(4500).isEmpty());
+    EXPECT_LT(T.Chercher_Ligne("Transfert_ID", 4500), 0);
+    const int Id = M->Dernier_Transfert_ID;
+    ASSERT_GT(Id, 4500);
+    EXPECT_EQ(Ligne_Stockee(Id).value("Status").toInt(), Status_Succes);
+    EXPECT_EQ(Ligne_Stockee(Id).value("Supplement").toInt(), 20);
+    const int Ligne = T.Chercher_Ligne("Transfert_ID", Id);
+    ASSERT_GE(Ligne, 0);
+    EXPECT_EQ(T.Texte(Ligne, "Status_Calcule"), "Succès");
+    Execution_Form = nullptr;
+}

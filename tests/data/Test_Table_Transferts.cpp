@@ -206,3 +206,23 @@ TEST_F(Table_Transferts, Reglement_Du_Doute_Seulement)
     }
     EXPECT_FALSE(TTable_Transferts::Regler_Doute(99999, 2));
 }
+
+// A card recharge done: its status, and its amount only when the reply named one; the
+// offer confirmed goes in whole, quotes included. Each write reaches its own row only.
+TEST_F(Table_Transferts, Recharge_Et_Choix)
+{
+    qint64 Compteur = 0;
+    const int Id = TTable_Transferts::Inserer(Nouvelle(), Compteur);
+    const int Autre = TTable_Transferts::Inserer(Nouvelle(), Compteur);
+
+    TTable_Transferts::Ecrire_Recharge(Id, 21, 1000);
+    EXPECT_EQ(Ligne(Id)["Status"].toInt(), 21);
+    EXPECT_EQ(Ligne(Id)["Montant_Transfert"].toInt(), 1000);
+    TTable_Transferts::Ecrire_Recharge(Autre, 21, std::nullopt);
+    EXPECT_EQ(Ligne(Autre)["Status"].toInt(), 21);
+    EXPECT_EQ(Ligne(Autre)["Montant_Transfert"].toInt(), 500);
+
+    TTable_Transferts::Ecrire_Choix(Id, QStringLiteral("MIX:2000' OR 1=1 --"));
+    EXPECT_EQ(Ligne(Id)["Choix"].toString(), "MIX:2000' OR 1=1 --");
+    EXPECT_EQ(Ligne(Autre)["Choix"].toString(), "L'offre \"X\"");
+}

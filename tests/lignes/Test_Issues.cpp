@@ -142,12 +142,15 @@ TEST_F(Issues, Attente_De_Reponse_Expiree)
         EXPECT_EQ(M->Ligne(7).Operation_Courante.Mode_ID, Mode_PING);
         ASSERT_TRUE(Attendre([&] { return Modems[7]->Commandes_Recues().contains(QStringLiteral("AT+CSQ")); }));
     }
-    // The Sellekni line has its reply wait too.
+    // The Sellekni line has its reply wait too; a card whose reply is lost may be used up:
+    // doubtful, for the balance after it to settle.
     Creer_Moteur();
     const int Id = Operation_En_Cours(Operateur_Sellekni, Mode_Recharge_Sellekni, QStringLiteral("12345678901234"));
     EXPECT_TRUE(M->Attente_Sellekni_Timer->isActive());
     M->Attente_Sellekni_TimerTimer();
-    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Echec);
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_A_Verifier);
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(),
+              QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
     EXPECT_FALSE(M->Ligne(Operateur_Sellekni).Ligne_Occupee);
 }
 
@@ -371,7 +374,8 @@ TEST_F(Issues, Texte_D_Echange)
     EXPECT_FALSE(Echange(Id).contains(QStringLiteral("rien")));
 }
 
-// Menu answers in each coding; the Sellekni choice changes nothing but the exchange.
+// Menu answers in each coding; the Sellekni choice changes nothing but the exchange and the
+// line's last command (a re-send repeats the choice).
 TEST_F(Issues, Reponses_Aux_Menus)
 {
     const int Id = Operation_En_Cours();
@@ -384,12 +388,11 @@ TEST_F(Issues, Reponses_Aux_Menus)
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("CONFIRMATION ENVOYÉE"));
 
     const int S = Operation_En_Cours(Operateur_Sellekni, Mode_Offre, QStringLiteral("0660123456"));
-    const QString Derniere = M->Ligne(9).Derniere_Commande;
     Modems[9]->Effacer_Commandes();
     M->Envoyer_Choix_Offre_Sellekni(QStringLiteral("1\"2\r"));
     ASSERT_TRUE(Attendre_Commandes(9, 1));
     EXPECT_EQ(Derniere_Commande_Recue(9), QStringLiteral("AT+CUSD=1,\"12\",15"));
-    EXPECT_EQ(M->Ligne(9).Derniere_Commande, Derniere);
+    EXPECT_EQ(M->Ligne(9).Derniere_Commande, QStringLiteral("AT+CUSD=1,\"12\",15"));
     EXPECT_EQ(Valeur_Liste(S, "Status").toInt(), Status_En_Cours);
     EXPECT_TRUE(Echange(S).endsWith(Entree_Echange(QStringLiteral("12"))));
 }

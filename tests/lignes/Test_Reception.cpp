@@ -251,7 +251,10 @@ TEST_F(Reception, Aiguillage_Par_Etat)
         const QStringList Journal = M->Ligne(C.Operateur).Journal_Trafic.Lignes().mid(Avant);
         ASSERT_FALSE(Journal.isEmpty());
         EXPECT_TRUE(Journal.first().startsWith(QStringLiteral("+CUSD: 0,\"TEXTE OK\",15 (Lecture)")));
-        if (*C.Parseur == 0) {
+        // The Mobilis line asking its phone's maker reads each chunk itself, without a parser.
+        if (*C.Parseur == 0 && C.Operateur == Operateur_Mobilis && C.Etat == Etat_Constructeur) {
+            EXPECT_EQ(Journal.size(), 1);
+        } else if (*C.Parseur == 0) {
             ASSERT_EQ(Journal.size(), 2);
             EXPECT_TRUE(Journal.last().startsWith(QStringLiteral("Réponse sans demande en attente, ignorée : TEXTE OK")));
         }

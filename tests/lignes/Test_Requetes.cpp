@@ -203,7 +203,10 @@ TEST_F(Requetes, Requetes_Du_Moteur)
         {"signal", [](TExecution_Form &F) { F.Envoyer_Requette_CSQ(5); }, 5, {"AT+CSQ"}, 2},
         {"batterie", [](TExecution_Form &F) { F.Envoyer_Requette_CBC(9); }, 9, {"AT+CBC"}, 2},
         {"constructeur", [](TExecution_Form &F) { F.Envoyer_Requette_CONSTRUCTEUR(6); }, 6, {"AT+CGMI"}, 10},
-        {"IMEI", [](TExecution_Form &F) { F.Envoyer_Requette_IMEI(6); }, 6, {"AT+CGSN"}, 11},
+        // (A phone already known: the answer is not read as a new one, which would go on
+        // with the character set while the next case runs.)
+        {"IMEI", [](TExecution_Form &F) { F.IMEI_Mobilis = QStringLiteral("356938035643809"); F.Envoyer_Requette_IMEI(6); }, 6,
+         {"AT+CGSN"}, 11},
         {"historique Ooredoo", [](TExecution_Form &F) { F.Envoyer_Requette_HIST(5); }, 5, {"AT+CUSD=1,\"*221*9157#\",15"}, 6},
         {"historique Mobilis", [](TExecution_Form &F) { F.Envoyer_Requette_HIST(6); }, 6, {"AT+CUSD=1,\"*631*01*4455#\",15"}, 6},
         {"conversion du bonus", [](TExecution_Form &F) { F.Envoyer_Requette_Convert_Bonus(5); }, 5, {"AT+CUSD=1,\"*582#\",15"}, 8},

@@ -218,6 +218,13 @@ void Simulateur_Modem::Envoyer_Ligne(const QString &Ligne)
 
 void Simulateur_Modem::Envoyer_Octets(const QByteArray &Octets) { Sortir(Octets); }
 
+int Simulateur_Modem::Recevoir_Sms(const QString &Expediteur, const QString &Texte, const QDateTime &Date)
+{
+    FMemoire.append({++FIndex_Sms, Expediteur, Texte, Date, false});
+    Envoyer_Ligne(QStringLiteral("+CMTI: \"SM\",%1").arg(FIndex_Sms));
+    return FIndex_Sms;
+}
+
 void Simulateur_Modem::Sortir(const QByteArray &Octets)
 {
     if (Octets.isEmpty() || !Est_Branche())
@@ -548,6 +555,36 @@ void Simulateur_Modem::Commande_Etendue(const QString &Texte, Reponse_Integree &
             return R.Erreur(4);
         FDestinataire = FFormat_Sms == 1 ? Sans_Guillemets(A.value(0)) : A.value(0);
         R.Fin = Issue::Invite;
+        return;
+    }
+    // Received messages, text mode only: "+CMGL: 1,"REC UNREAD","MOBILIS",,"24/05/12,14:03:22+04"" and
+    // the text on the next line.
+    if (Nom == u"+CMGL") {
+        if (Test)
+            return R.Ligne(QStringLiteral("+CMGL: (\"REC UNREAD\",\"REC READ\",\"STO UNSENT\",\"STO SENT\",\"ALL\")"));
+        if (FFormat_Sms != 1 || Lecture)
+            return R.Erreur(4);
+        const QString Choix = Reglage ? Sans_Guillemets(A.value(0)).toUpper() : QStringLiteral("REC UNREAD");
+        for (Sms_Recu &M : FMemoire) {
+            const QString Etat = M.Lu ? QStringLiteral("REC READ") : QStringLiteral("REC UNREAD");
+            if (Choix != u"ALL" && Choix != Etat)
+                continue;
+            R.Corps += Modemsim::Octets_Windows_1252(
+                QStringLiteral("\r\n+CMGL: %1,\"%2\",\"%3\",,\"%4+04\"\r\n%5")
+                    .arg(M.Index)
+                    .arg(Etat, M.Expediteur, M.Date.toString(QStringLiteral("yy/MM/dd,hh:mm:ss")), M.Texte));
+            M.Lu = true;
+        }
+        if (!R.Corps.isEmpty())
+            R.Corps += "\r\n";
+        return;
+    }
+    if (Nom == u"+CMGD") {
+        bool Ok = false;
+        const int Index = A.value(0).toInt(&Ok);
+        if (!Reglage || !Ok)
+            return R.Erreur(4);
+        FMemoire.removeIf([Index](const Sms_Recu &M) { return M.Index == Index; });
         return;
     }
     if (Nom == u"+CUSD") {

@@ -6,6 +6,7 @@
 
 #include "tools/modemsim/Scenario_Modem.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -20,6 +21,15 @@ class QTimer;
 struct Sms_Simule {
     QString Destinataire; // as written in AT+CMGS (the length in PDU mode)
     QString Texte;
+};
+
+// A message from the network kept in the phone's memory.
+struct Sms_Recu {
+    int Index = 0;
+    QString Expediteur;
+    QString Texte;
+    QDateTime Date; // the phone's local time, zone +01:00
+    bool Lu = false;
 };
 
 class Simulateur_Modem : public QObject {
@@ -59,6 +69,10 @@ public:
     const QStringList &Commandes_Recues() const { return FCommandes; }
     void Effacer_Commandes() { FCommandes.clear(); }
     const QList<Sms_Simule> &Sms_Envoyes() const { return FSms; }
+    // A message from the network: kept in memory (listed by AT+CMGL in text mode, deleted
+    // by AT+CMGD) and announced by +CMTI: "SM",<index>. Gives its index.
+    int Recevoir_Sms(const QString &Expediteur, const QString &Texte, const QDateTime &Date);
+    const QList<Sms_Recu> &Sms_En_Memoire() const { return FMemoire; }
 
     // A peer with state of its own (an operator that remembers what it did) answers a
     // command before the scenario's rules: the steps it gives, or nothing to leave the
@@ -127,5 +141,7 @@ private:
 
     QStringList FCommandes;
     QList<Sms_Simule> FSms;
+    QList<Sms_Recu> FMemoire;
+    int FIndex_Sms = 0;
     Repondeur FRepondeur;
 };

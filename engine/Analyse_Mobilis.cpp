@@ -1,0 +1,238 @@
+#include "engine/Analyse_Mobilis.h"
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "engine/Analyse_Djezzy.h"
+#include "engine/Constantes_Lignes.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+const QString Choix_Reception_SMS_Mobilis = QStringLiteral("RECEPTION DE CRÉDIT");
+
+namespace {
+bool Contient(const QString &Texte, const char *Mot) { return Texte.contains(QLatin1String(Mot)); }
+
+bool Est_Chiffre(QChar C) { return C >= u'0' && C <= u'9'; }
+
+// "VOTRE DEMANDE EST PRISE EN CHARGE, UN SMS VOUS SERA ENVOYE"
+bool Annonce_SMS(const QString &T)
+{
+    return Contient(T, "VOTRE DEMANDE EST PRISE EN CHARGE") && Contient(T, "UN SMS VOUS SERA ENVOY");
+}
+
+// The option written before the first of Mots that the menu numbers ("1:CONFIRMER",
+// "1 POUR CONFIRMER"); nothing when none is numbered.
+std::optional<QString> Option(const QString &Texte, std::initializer_list<const char *> Mots)
+{
+    for (const char *Mot : Mots)
+        if (auto O = Lire_Option_Menu(QLatin1String(Mot), Texte))
+            return O;
+    return std::nullopt;
+}
+
+// The body of a USSD reply as the parsers read it.
+QString Texte_USSD(const Reponse_Modem &R) { return R.Corps.isEmpty() ? R.Texte : R.Corps; }
+} // namespace
+
+// ----- Model detection -----------------------------------------------------------------------------
+
+Decision_Modele_Mobilis Analyser_Morceau_Modele_Mobilis(int Etat_Ligne, const QString &Morceau)
+{
+    using S = Suite_Modele_Mobilis;
+    if (Etat_Ligne == Etat_Constructeur) {
+        // "AT+CGMI\r\r\nNOKIA\r\n\r\nOK": the echo of the question may lead the chunk.
+        const qsizetype Echo = Morceau.indexOf(QLatin1String("AT+CGMI"));
+        if (Morceau.contains(QLatin1String("NOKIA")) && Echo <= 0)
+            return {S::Demander_IMEI, QString()};
+        return {};
+    }
+    if (Etat_Ligne == Etat_IMEI) {
+        // "\r\n351234567890123\r\n\r\nOK": digits at the 10th and 13th places. A phone that
+        // echoes sends "AT+CGSN" and blank lines first, often in the same read: read without
+        // them, or such a phone would never be taken into use.
+        QString Reponse = Morceau;
+        if (Reponse.startsWith(QLatin1String("AT+CGSN"))) {
+            qsizetype I = 7;
+            while (I < Reponse.size() && (Reponse.at(I) == u'\r' || Reponse.at(I) == u'\n'))
+                ++I;
+            Reponse = QStringLiteral("\r\n") + Reponse.mid(I);
+        }
+        if (Reponse.size() < 13 || !Est_Chiffre(Reponse.at(9)) || !Est_Chiffre(Reponse.at(12)))
+            return {};
+        QString IMEI;
+        for (QChar C : Reponse)
+            if (Est_Chiffre(C))
+                IMEI += C;
+        return {S::IMEI_Lu, IMEI};
+    }
+    return {};
+}
+
+// ----- Transfer and bill replies -------------------------------------------------------------------
+
+Decision_Transfert_Mobilis Analyser_Reponse_Transfert_Mobilis(const Reponse_Modem &R, int Mode_ID, bool Annulation)
+{
+    using S = Suite_Transfert_Mobilis;
+    // The modem's OK, the SMS prompt, a leftover line: nothing of the outcome.
+    if (R.Sans_Issue())
+        return {};
+    if (R.Est_Information(QLatin1StringView("+CMGS")) && Mode_ID == Mode_Activation_Mobilis)
+        return {S::Activation_Envoyee, QString(), R.Texte};
+
+    if (R.Nature == Nature_Reponse::USSD) {
+        const QString T = Texte_USSD(R);
+        // "1:CONFIRMER 2:ANNULER", "1 POUR CONFIRMER 2 POUR ANNULER", "1:OK 2:ANNULER"
+        if (Contient(T, "CONFIRMER") && Contient(T, Annulation ? "ANNULER" : "ANNUL")) {
+            const auto O = Annulation ? Option(T, {"POUR ANNULER", "ANNULER"}) : Option(T, {"CONFIRMER", "POUR CONFIRMER"});
+            // A menu is never answered with an option it does not list.
+            if (!O)
+                return {S::Doute, QString(), T};
+            return {S::Repondre_Menu, *O, QString()};
+        }
+        if (!Annulation && Contient(T, "OK") && Contient(T, "ANNUL")) {
+            const auto O = Option(T, {"OK"});
+            if (!O)
+                return {S::Doute, QString(), T};
+            return {S::Repondre_Menu, *O, QString()};
+        }
+        // Cancelled or not, the operator took a request: what it did comes by SMS, and the
+        // row waits for it (never a success without the operator's word).
+        if (Annonce_SMS(T))
+            return {S::Attente_SMS, QString(), T};
+    }
+
+    // The modes whose request is a transfer of the line; an activation or a wholesale transfer
+    // that reads nothing here is ended by the reply wait.
+    static const int Modes[] = {Mode_Transfert, Mode_Facture, Mode_Transfert_Mobilis, Mode_International, Mode_Offre};
+    static const int Modes_Annulation[] = {Mode_Transfert, Mode_Facture, Mode_Transfert_Mobilis, Mode_International,
+                                           10 /* as the cancel parser has always listed it */, Mode_Transfert_Gros};
+    const auto Dans = [Mode_ID](const auto &Liste) { return std::find(std::begin(Liste), std::end(Liste), Mode_ID) != std::end(Liste); };
+    if (Annulation ? Dans(Modes_Annulation) : Dans(Modes))
+        return {S::Doute, QString(), R.Nature == Nature_Reponse::USSD ? Texte_USSD(R) : R.Texte};
+    return {};
+}
+
+// ----- Balance chain replies ------------------------------------------------------------------------
+
+Genre_Consultation_Mobilis Analyser_Reponse_Consultation_Mobilis(const Reponse_Modem &R, int Compteur_Consultation,
+                                                                 int Codage_Ligne)
+{
+    using G = Genre_Consultation_Mobilis;
+    const auto Nouvel_Essai = [&] { return Compteur_Consultation < Limite_Consultations ? G::Redemander : G::Abandonner; };
+
+    if (R.Nature == Nature_Reponse::USSD) {
+        const QString T = Texte_USSD(R);
+        if (Annonce_SMS(T))
+            return G::Attente_SMS_Solde;
+        // "NOMBRE DE TENTATIVES ATTEINT", "VEUILLEZ RESSAYER", "TRY AGAIN", "WRONG NUMBER"
+        for (const char *Mot : {"TENTATIVE", "RESSAYER", "NUMBER", "AGAIN"})
+            if (Contient(T, Mot))
+                return Nouvel_Essai();
+        return G::Inattendue;
+    }
+    // "+CME ERROR: 100": the phone wants packed septets. Once it has them, the same answer is
+    // an error like any other, or the line would ask again without end.
+    if (R.Nature == Nature_Reponse::Erreur_CME && R.Code_Erreur == 100 && Codage_Ligne != Codage_Septets)
+        return G::Codage_Septets;
+    if (R.Est_Erreur())
+        return Nouvel_Essai();
+    if (R.Nature == Nature_Reponse::Information && R.Valeur.contains(u',')) {
+        if (R.Prefixe == QLatin1String("+CSQ"))
+            return G::Signal;
+        if (R.Prefixe == QLatin1String("+CBC"))
+            return G::Batterie;
+    }
+    if (R.Sans_Issue())
+        return G::Ignorer;
+    return G::Inattendue;
+}
+
+// ----- SMS from Mobilis --------------------------------------------------------------------------------
+
+Lecture_SMS_Mobilis Lire_SMS_Mobilis(const QString &T)
+{
+    Lecture_SMS_Mobilis L;
+    static const char *const Comptes[] = {"POSTE EST", "ASSILOU EST", "DATA EST", "GTS EST", "MOBILIS EST"};
+
+    bool Tous = Contient(T, "VOTRE BALANCE");
+    for (const char *C : Comptes)
+        Tous = Tous && Contient(T, C);
+    if (Tous) {
+        L.Genre = Genre_SMS_Mobilis::Solde;
+        for (int I = 0; I < 5; ++I)
+            L.Soldes[I] = Extraire_Montant_Apres(T, QLatin1String(Comptes[I]));
+        return L;
+    }
+
+    if (Contient(T, "VOUS AVEZ RECHARG") && Contient(T, "VERS LE") && Contient(T, "TRANSACTION")) {
+        L.Genre = Genre_SMS_Mobilis::Confirmation;
+        L.Montant = Extraire_Montant_Apres(T, QStringLiteral("MONTANT DE"));
+        // "VERS LE 661234567" names the subscriber without its 0; a number written whole
+        // (or from 213, which the reader turns into 0) keeps its own.
+        const QString Chiffres = Extraire_Numero_Apres(T, QStringLiteral("VERS LE"));
+        L.Numero = Chiffres.startsWith(u'0') ? Chiffres : u'0' + Chiffres;
+        return L;
+    }
+
+    bool Compte = false;
+    for (const char *C : {"POSTE", "ASSILOU", "DATA", "GTS", "MOBILIS"})
+        Compte = Compte || Contient(T, C);
+    if (Contient(T, "VOUS AVEZ RE") && Contient(T, "VOTRE") && Compte && Contient(T, "TRANSACTION")) {
+        L.Genre = Genre_SMS_Mobilis::Credit_Recu;
+        L.Montant = Extraire_Montant_Apres(T, QStringLiteral("VOUS AVEZ RE"));
+        L.Numero = Extraire_Numero_Apres(T, QStringLiteral("DU"));
+        return L;
+    }
+    return L;
+}
+
+int Total_Soldes(const Soldes_Distributeur &Soldes)
+{
+    int Total = 0;
+    for (int S : Soldes)
+        Total += S;
+    return Total;
+}
+
+Soldes_Distributeur Debiter_Distributeur(Soldes_Distributeur Soldes, const QString &Code_Distributeur, int Montant)
+{
+    static const char *const Codes[] = {"01", "02", "03", "04", "05"};
+    for (int I = 0; I < 5; ++I)
+        if (Code_Distributeur == QLatin1String(Codes[I]))
+            Soldes[I] -= Montant;
+    return Soldes;
+}
+
+int Chercher_Confirmation_Mobilis(const QList<Attente_SMS_Transfert> &Attentes, const QString &Numero, int Montant)
+{
+    for (int I = 0; I < Attentes.size(); ++I)
+        if (Attentes[I].Numero == Numero && Attentes[I].Montant == Montant)
+            return I;
+    return -1;
+}
+
+int Chercher_Echec_Mobilis(const QList<Attente_SMS_Transfert> &Attentes, const QDateTime &Date_SMS)
+{
+    int Choisi = -1;
+    qint64 Ecart_Choisi = Ecart_Max_Echec;
+    for (int I = 0; I < Attentes.size(); ++I) {
+        if (!Attentes[I].Moment.isValid() || !Date_SMS.isValid())
+            continue;
+        const qint64 Ecart = std::llabs(Attentes[I].Moment.msecsTo(Date_SMS) / 1000);
+        if (Ecart < Ecart_Choisi) {
+            Choisi = I;
+            Ecart_Choisi = Ecart;
+        }
+    }
+    return Choisi;
+}
+
+std::optional<int> Mesurer_Latence_Mobilis(bool Solde_Annonce, const QDateTime &Heure_Demande, const QDateTime &Date_SMS)
+{
+    if (!Solde_Annonce || !Heure_Demande.isValid() || !Date_SMS.isValid())
+        return std::nullopt;
+    const qint64 Ecart = Heure_Demande.msecsTo(Date_SMS) / 1000;
+    if (std::llabs(Ecart) >= Latence_Max_Mobilis)
+        return std::nullopt;
+    return int(Ecart);
+}

@@ -1,0 +1,336 @@
+// The Mobilis line: the phone's model and IMEI, the transfer and balance replies (which only
+// say that an SMS will follow), and the SMS that the reader hands over: balances, a transfer's
+// confirmation or failure, received credit. What they mean is decided in Analyse_Mobilis;
+// here the decisions are carried out on the line, its rows and its panel.
+#include "engine/Execution_Unit.h"
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Parametres_Unit.h"
+#include "common/Texte_Ascii.h"
+#include "data/Procedures_SQL.h"
+#include "data/Table_Transferts.h"
+#include "engine/Analyse_Mobilis.h"
+#include "engine/Horloge_Moteur.h"
+#include "engine/Nokia_Unit.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace {
+constexpr int Op = Operateur_Mobilis;
+
+// The text of a reply as the row and the exchange keep it.
+QString Texte_De(const Reponse_Modem &R) { return R.Nature == Nature_Reponse::USSD && !R.Corps.isEmpty() ? R.Corps : R.Texte; }
+
+const QString Format_Heure_SMS = QStringLiteral("hh:mm:ss");
+} // namespace
+
+// ----- Model detection ---------------------------------------------------------------------------
+
+void TExecution_Form::Mobilis_ModelTriggerAvail(const QByteArray &Octets)
+{
+    Sans_Fuite(Op, [&] {
+        const QString Morceau = Majuscules_Ascii(Construire_Morceau_Port(Octets));
+        Enregistrer_Trafic(Morceau + QStringLiteral(" (Lecture)"), Op);
+        const Decision_Modele_Mobilis D = Analyser_Morceau_Modele_Mobilis(Ligne(Op).Etat_Ligne, Morceau);
+        switch (D.Suite) {
+        case Suite_Modele_Mobilis::Ignorer:
+            return;
+        case Suite_Modele_Mobilis::Demander_IMEI:
+            Modele_Nokia = true;
+            Envoyer_Requette_IMEI(Op);
+            return;
+        case Suite_Modele_Mobilis::IMEI_Lu:
+            // From now on the port's reading goes through the reply assembly.
+            IMEI_Mobilis = D.IMEI;
+            try {
+                Envoyer_Requette_CSCS_GSM(Op);
+            } catch (const std::exception &E) {
+                Enregistrer_Trafic(QString::fromLocal8Bit(E.what()), Op);
+            }
+            Demarrer_Lecture_SMS_Mobilis();
+            return;
+        }
+    });
+}
+
+void TExecution_Form::Demarrer_Lecture_SMS_Mobilis()
+{
+    QString Dossier = Get_Chemin_PC_Suite();
+    if (!Dossier.isEmpty() && !Dossier.endsWith(u'/'))
+        Dossier += u'/';
+    Chemin_Export_SMS = Chemin_Export_SMS_Nokia(Dossier, IMEI_Mobilis);
+    // The phone software's programs, named as processes are here ("PCSuite.exe" is "PCSuite").
+    Chemin_PC_Suite = Dossier + QStringLiteral("PCSuite");
+    const bool Installe = !Dossier.isEmpty() && QFile::exists(Chemin_PC_Suite)
+                          && QFile::exists(Dossier + QStringLiteral("CommunicationCentre"));
+    if (!Modele_Nokia || !Installe) {
+        Enregistrer_Trafic(QStringLiteral("Logiciel du téléphone absent : les SMS de Mobilis ne sont pas lus"), Op);
+        return;
+    }
+    PC_Suite_Disponible = true;
+    // Measured again by the first balance SMS.
+    Latence_Mobilis = 0;
+    try {
+        Recharger_Attentes_SMS_Mobilis();
+    } catch (const Erreur_Telvane &E) {
+        Enregistrer_Trafic(E.Message(), Op);
+    }
+    Lancer_PC_Suite();
+    if (TNokia_Form *Lecteur = Lecteur_SMS_Mobilis ? Lecteur_SMS_Mobilis : Nokia_Form)
+        Lecteur->Demarrer(Identifiant_Telephone_Nokia(IMEI_Mobilis), Chemin_Export_SMS);
+}
+
+// ----- Transfers and bills -------------------------------------------------------------------------
+
+void TExecution_Form::Effectuer_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Traiter_Transfert_Mobilis(R, false); }
+
+void TExecution_Form::Annuler_Flexy_Traitement_Mobilis(const Reponse_Modem &R) { Traiter_Transfert_Mobilis(R, true); }
+
+void TExecution_Form::Traiter_Transfert_Mobilis(const Reponse_Modem &R, bool Annulation)
+{
+    Enregistrer_Trafic(QStringLiteral("Flexy_Traitement_Mobilis"), Op);
+    Ajouter_ValeurChamp(Op, Texte_De(R));
+    TOperation_Courante &O = Ligne(Op).Operation_Courante;
+    const Decision_Transfert_Mobilis D = Analyser_Reponse_Transfert_Mobilis(R, O.Mode_ID, Annulation);
+    switch (D.Suite) {
+    case Suite_Transfert_Mobilis::Ignorer:
+        return;
+    case Suite_Transfert_Mobilis::Repondre_Menu:
+        // The reply wait keeps counting from the request.
+        O.Reponse = D.Option;
+        Envoyer_Reponse(Op, D.Option);
+        return;
+    case Suite_Transfert_Mobilis::Attente_SMS:
+        Relancer_Timer(AttenteReponse_MobilisTimer);
+        if (const int Id = O.Transfert_ID.toInt()) {
+            try {
+                MobilisReponseOp.Ajouter_Ligne({{QStringLiteral("Transfert_ID"), Id},
+                                                {QStringLiteral("Numero"), O.Numero},
+                                                {QStringLiteral("Montant"), O.Montant.toInt()},
+                                                {QStringLiteral("DateTime"), Horloge_Moteur::Maintenant().addSecs(Latence_Mobilis)}});
+            } catch (const Erreur_Telvane &E) {
+                Enregistrer_Trafic(E.Message(), Op);
+            }
+        }
+        procedure_Attente_SMS(Op, D.Message);
+        // The line goes on; the outcome comes by SMS.
+        Envoyer_Requette_CSQ(Op);
+        return;
+    case Suite_Transfert_Mobilis::Activation_Envoyee:
+        // One end for the activation SMS, whichever handler saw its answer.
+        Fin_Activation_Mobilis(true);
+        return;
+    case Suite_Transfert_Mobilis::Doute:
+        procedure_Doute(Op, D.Message);
+        Lancer_Operation_Suivante(Op);
+        return;
+    }
+}
+
+// ----- Balance, signal and battery ------------------------------------------------------------------
+
+void TExecution_Form::Consultation_Traitement_Mobilis(const Reponse_Modem &R) { Traiter_Consultation_Mobilis(R); }
+
+void TExecution_Form::Traiter_Consultation_Mobilis(const Reponse_Modem &R)
+{
+    Enregistrer_Trafic(QStringLiteral("Consultation_Traitement_Mobilis"), Op);
+    switch (Analyser_Reponse_Consultation_Mobilis(R, Ligne(Op).Compteur_Consultation, Ligne(Op).Codages_Texte_USSD)) {
+    case Genre_Consultation_Mobilis::Attente_SMS_Solde:
+        Relancer_Timer(AttenteReponse_MobilisTimer);
+        Heure_Demande_Solde = Horloge_Moteur::Maintenant();
+        Attente_SMS_Solde = true;
+        Solde_SMS_Annonce = true;
+        Envoyer_Requette_CSQ(Op);
+        return;
+    case Genre_Consultation_Mobilis::Codage_Septets:
+        Ligne(Op).Codages_Texte_USSD = Codage_Septets;
+        Envoyer_Requette_Credit(Op);
+        return;
+    case Genre_Consultation_Mobilis::Redemander:
+        ++Ligne(Op).Compteur_Consultation;
+        Envoyer_Requette_Credit(Op);
+        return;
+    case Genre_Consultation_Mobilis::Abandonner:
+        Abandonner_Consultation_Mobilis();
+        return;
+    case Genre_Consultation_Mobilis::Signal:
+        Arreter_Timer(PING_Mobilis_Timer);
+        Affichage().Afficher_Intensite_Signal(Op, Get_signal_quality(R.Texte));
+        Envoyer_Requette_CBC(Op);
+        return;
+    case Genre_Consultation_Mobilis::Batterie: {
+        bool En_Charge = false;
+        const int Niveau = Get_Niveau_Batterie(R.Texte, En_Charge);
+        Arreter_Timer(Attente_Mobilis_Timer);
+        Affichage().Afficher_Niveau_Batterie(Op, Niveau, En_Charge);
+        Affichage().Afficher_Attente(Op, QStringLiteral("Prèt à envoyer"));
+        Ligne(Op).Etat_Ligne = Etat_Repos;
+        Ligne(Op).Ligne_Occupee = false;
+        Envoyer_la_requette_Mobilis();
+        return;
+    }
+    case Genre_Consultation_Mobilis::Ignorer:
+        return;
+    case Genre_Consultation_Mobilis::Inattendue:
+        Procedure_Reponse_Inattendu_Consultation(Op, R.Texte);
+        return;
+    }
+}
+
+void TExecution_Form::Abandonner_Consultation_Mobilis()
+{
+    const QString Probleme = QStringLiteral("Problème de réseau");
+    TAffichage_Moteur &A = Affichage();
+    const QString Credit = A.Credit_Affiche(Op);
+    if (Credit == QStringLiteral("En attente..") || Credit == QStringLiteral("Appareil débranché!"))
+        A.Afficher_Credit(Op, Probleme);
+    A.Afficher_Attente(Op, Probleme);
+    Jouer_Son(QStringLiteral("Echec"));
+    Arreter_Timer(Attente_Mobilis_Timer);
+    Ligne(Op).Etat_Ligne = Etat_Repos;
+    Ligne(Op).Ligne_Occupee = false;
+    Envoyer_la_requette_Mobilis();
+}
+
+// ----- SMS from Mobilis ----------------------------------------------------------------------------
+
+QList<Attente_SMS_Transfert> TExecution_Form::Attentes_SMS_Mobilis() const
+{
+    QList<Attente_SMS_Transfert> L;
+    for (int I = 0; I < MobilisReponseOp.Nombre_Lignes(); ++I)
+        L.append({MobilisReponseOp.Valeur(I, QStringLiteral("Transfert_ID")).toInt(), MobilisReponseOp.Texte(I, QStringLiteral("Numero")),
+                  MobilisReponseOp.Valeur(I, QStringLiteral("Montant")).toInt(),
+                  MobilisReponseOp.Valeur(I, QStringLiteral("DateTime")).toDateTime()});
+    return L;
+}
+
+void TExecution_Form::Recharger_Attentes_SMS_Mobilis()
+{
+    const QList<TTable_Transferts::Ligne_En_Attente> Lignes =
+        TTable_Transferts::Lire_Lignes_En_Attente(Op, Status_Attente_SMS, Horloge_Moteur::Maintenant().addDays(-1));
+    for (const TTable_Transferts::Ligne_En_Attente &L : Lignes) {
+        if (MobilisReponseOp.Chercher_Ligne(QStringLiteral("Transfert_ID"), L.Transfert_ID) >= 0)
+            continue;
+        // The moment of the row stands for that of the announcement, seconds later.
+        MobilisReponseOp.Ajouter_Ligne({{QStringLiteral("Transfert_ID"), L.Transfert_ID},
+                                        {QStringLiteral("Numero"), Decoder_Numero(L.Correspondant_Num)},
+                                        {QStringLiteral("Montant"), L.Montant},
+                                        {QStringLiteral("DateTime"), L.DateHeure.addSecs(Latence_Mobilis)}});
+    }
+}
+
+void TExecution_Form::Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS)
+{
+    Enregistrer_Trafic(QStringLiteral("Traitement_SMS_Mobilis : ") + Texte, Op);
+    const Lecture_SMS_Mobilis L = Lire_SMS_Mobilis(Texte);
+    switch (L.Genre) {
+    case Genre_SMS_Mobilis::Solde:
+        // Only the SMS of a balance request announced measures the latency.
+        if (const std::optional<int> Latence = Mesurer_Latence_Mobilis(Solde_SMS_Annonce, Heure_Demande_Solde, Date_SMS)) {
+            Latence_Mobilis = *Latence;
+            try {
+                Enregistrer_Latence_Mobilis();
+            } catch (const std::exception &E) {
+                Enregistrer_Trafic(QString::fromLocal8Bit(E.what()), Op);
+            }
+        }
+        Solde_SMS_Annonce = false;
+        Soldes_Mobilis = L.Soldes;
+        Soldes_Mobilis_Connus = true;
+        Ligne(Op).Total_Precedent = Ligne(Op).Total_Actuel;
+        Ligne(Op).Total_Actuel = Total_Soldes(Soldes_Mobilis);
+        break;
+    case Genre_SMS_Mobilis::Confirmation: {
+        if (Soldes_Mobilis_Connus) {
+            Ligne(Op).Total_Precedent = Total_Soldes(Soldes_Mobilis);
+            // The code as stored now: a confirmation may come before any transfer of this run.
+            Code_Distributeur_Mobilis = Lire_Code_Distributeur_Mobilis(Code_Distributeur_Mobilis);
+            Soldes_Mobilis = Debiter_Distributeur(Soldes_Mobilis, Code_Distributeur_Mobilis, L.Montant);
+            Ligne(Op).Total_Actuel = Total_Soldes(Soldes_Mobilis);
+        }
+        const int I = Chercher_Confirmation_Mobilis(Attentes_SMS_Mobilis(), L.Numero, L.Montant);
+        if (I >= 0) {
+            const int Id = MobilisReponseOp.Valeur(I, QStringLiteral("Transfert_ID")).toInt();
+            MobilisReponseOp.Supprimer_Ligne(I);
+            Ecrire_Issue_SMS_Mobilis(Id, Status_Succes, Texte, Ligne(Op).Total_Precedent, Ligne(Op).Total_Actuel);
+            Jouer_Son(QStringLiteral("Succes"));
+        } else {
+            Enregistrer_Trafic(QStringLiteral("Confirmation sans transfert en attente (%1, %2 DA)").arg(L.Numero).arg(L.Montant), Op);
+        }
+        Regler_Alerte_Credit(Op, Ligne(Op).Total_Actuel);
+        break;
+    }
+    case Genre_SMS_Mobilis::Credit_Recu:
+        Ajouter_Ligne_Credit_Recu_Mobilis(Texte, L.Numero, L.Montant, Date_SMS);
+        break;
+    case Genre_SMS_Mobilis::Echec: {
+        Ligne(Op).Total_Precedent = Ligne(Op).Total_Actuel;
+        const int I = Chercher_Echec_Mobilis(Attentes_SMS_Mobilis(), Date_SMS);
+        if (I >= 0) {
+            const int Id = MobilisReponseOp.Valeur(I, QStringLiteral("Transfert_ID")).toInt();
+            MobilisReponseOp.Supprimer_Ligne(I);
+            Ecrire_Issue_SMS_Mobilis(Id, Status_Echec, Texte, Ligne(Op).Total_Actuel, Ligne(Op).Total_Actuel);
+        } else {
+            Enregistrer_Trafic(QStringLiteral("Avis d'échec sans transfert en attente à moins de %1 s").arg(Ecart_Max_Echec), Op);
+        }
+        Jouer_Son(QStringLiteral("Echec"));
+        break;
+    }
+    }
+    Afficher_Les_Credits(Op);
+}
+
+void TExecution_Form::Ecrire_Issue_SMS_Mobilis(int Id, int Status, const QString &Texte, int Ancien, int Nouveau)
+{
+    // Kept whole for audit (sender names can be forged), as far as the column goes.
+    const QString Message = Texte.left(255);
+    Modifier_Ligne_Liste(Id, {{QStringLiteral("Status"), Status},
+                              {QStringLiteral("Message_Transfert"), Message},
+                              {QStringLiteral("Ancien_Credit"), Ancien},
+                              {QStringLiteral("Nouveau_Credit"), Nouveau}});
+    // Written by number whatever the list shows, with the SMS in the exchange of the
+    // transaction it settles.
+    const QString Entree = Normaliser_Retours_Ligne(Texte) + QStringLiteral("\r\n") + QString(56, u'-');
+    try {
+        Ecrire_En_Base(Op, Id, QStringLiteral("Transaction %1 : Status=%2 par SMS").arg(Id).arg(Status),
+                       [Id, Status, Message, Ancien, Nouveau] {
+                           TTable_Transferts::Ecrire_Issue_Soldes(Id, Status, Message, Ancien, Nouveau);
+                       });
+        Ecrire_En_Base(Op, Id, QStringLiteral("Transaction %1 : EchangeOp += \"%2\"").arg(Id).arg(Entree),
+                       [Id, Entree] { TTable_Transferts::Ajouter_Echange(Id, Entree); });
+    } catch (const Erreur_Telvane &E) {
+        Signaler_Erreur(Op, QStringLiteral("Transaction %1 : %2").arg(Id).arg(E.Message()));
+    }
+}
+
+void TExecution_Form::Ajouter_Ligne_Credit_Recu_Mobilis(const QString &Texte, const QString &Envoyeur, int Montant,
+                                                       const QDateTime &Date_SMS)
+{
+    Attente_SMS_Solde = false;
+    // A new balance, asked once the line is free: a running transfer is never interrupted.
+    Inserer_Requette_Credit(Op, 0, 0, 0);
+    if (PC_Suite_Disponible)
+        Inserer_Requette_WAIT(Op, 25000);
+    Envoyer_La_Requette(Op);
+
+    const int Utilisateur = FLiens.Utilisateur_Connecte ? FLiens.Utilisateur_Connecte() : 0;
+    QString Nom;
+    try {
+        Nom = Get_Nom_Client(Envoyeur);
+    } catch (const Erreur_Telvane &) {
+        // The row is written without the client's name.
+    }
+    const QString Heure = Date_SMS.time().toString(Format_Heure_SMS);
+    const int Id = TTable_Transferts::Inserer({Op, Mode_Reception_Credit, Envoyeur, Montant, 0, Date_SMS, Heure, Status_Reception, 0,
+                                               Choix_Reception_SMS_Mobilis, Utilisateur},
+                                              Compteur_Transfert_ID);
+    Dernier_Transfert_ID = Id;
+    TTable_Transferts::Ecrire_Nom_Message(Id, Nom, Texte.left(255));
+    Ajouter_Ligne_Liste(Op, Mode_Reception_Credit, Utilisateur, Id, Nom, Envoyeur, Montant, 0, 0, Choix_Reception_SMS_Mobilis,
+                        Date_SMS, Heure, Status_Reception);
+    Modifier_Ligne_Liste(Id, {{QStringLiteral("Message_Transfert"), Texte.left(255)}});
+    const QString Jour = Date_SMS.date().toString(QStringLiteral("dd/MM/yyyy"));
+    Affichage().Afficher_Jour(Transfert, QStringLiteral("Date='") + Jour + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Jour));
+    Affichage().Transfert_Ajoute(Transfert, Id);
+}

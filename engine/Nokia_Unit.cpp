@@ -1,0 +1,179 @@
+#include "engine/Nokia_Unit.h"
+
+#include "common/Fontions_Procedures_Unit.h"
+#include "common/Windows1252.h"
+#include "data/Table_SMS.h"
+#include "engine/Execution_Unit.h"
+
+#include <QFile>
+#include <QTimer>
+
+// ----- The export file ------------------------------------------------------------------------------
+
+QString Filtrer_Octets_Export(const QByteArray &Octets)
+{
+    QString Texte;
+    Texte.reserve(Octets.size());
+    for (const char C : Octets) {
+        const unsigned char O = static_cast<unsigned char>(C);
+        if ((O >= 32 && O <= 63) || (O >= 65 && O <= 125))
+            Texte += O >= 'a' && O <= 'z' ? QChar(O - 'a' + 'A') : QChar(O);
+        else if (O == 144 || O == 181 || O == 183 || O == 201 || O == 224)
+            Texte += Decoder_Windows1252(QByteArray(1, C));
+        else if (O == 233)
+            Texte += QStringLiteral("É");
+    }
+    return Texte;
+}
+
+QStringList Decouper_Enregistrements_SMS(const QString &Texte)
+{
+    static const QString Debut = QStringLiteral("N:TEL:");
+    // D, T, a colon, five zeros, T and six zeros: a message the software exported undated.
+    static const QString Tampon_Vide = QStringLiteral("DT:00000T000000");
+    QStringList Enregistrements;
+    qsizetype P = Texte.indexOf(Debut);
+    while (P >= 0) {
+        const qsizetype Depart = P + Debut.size();
+        const qsizetype Suivant = Texte.indexOf(Debut, Depart);
+        const QString E = Texte.mid(Depart, Suivant < 0 ? -1 : Suivant - Depart);
+        if (!E.contains(Tampon_Vide) && !E.contains(QLatin1String("00:00:00")) && E.contains(QLatin1String("VBODYDATE")))
+            Enregistrements << E;
+        P = Suivant;
+    }
+    return Enregistrements;
+}
+
+std::optional<SMS_Export> Lire_Enregistrement_SMS(const QString &E)
+{
+    static const QString Marque_Date = QStringLiteral("BODYDATE");
+    static const QString Fin_Corps = QStringLiteral("END:VBODYE");
+    const qsizetype P = E.indexOf(Marque_Date);
+    if (P < 0)
+        return std::nullopt;
+    SMS_Export S;
+    for (qsizetype I = P + Marque_Date.size(); I < E.size(); ++I) {
+        const QChar C = E.at(I);
+        if (C >= u'0' && C <= u'9')
+            S.DTT += C;
+        else if (C != u' ' && C != u'.' && C != u':')
+            break;
+    }
+    if (S.DTT.size() < 14)
+        return std::nullopt;
+    const QString D = S.DTT.left(14);
+    const QDate Jour(D.mid(4, 4).toInt(), D.mid(2, 2).toInt(), D.left(2).toInt());
+    const QTime Heure(D.mid(8, 2).toInt(), D.mid(10, 2).toInt(), D.mid(12, 2).toInt());
+    if (!Jour.isValid() || !Heure.isValid())
+        return std::nullopt;
+    S.Date = QDateTime(Jour, Heure).addSecs(3600);
+
+    const qsizetype Fin_Envoyeur = E.indexOf(QLatin1String("END"));
+    S.Envoyeur = Fin_Envoyeur < 0 ? E : E.left(Fin_Envoyeur);
+    // ":" and "dd.mm.yyyy hh:mm:ss" follow the mark: 20 characters.
+    const qsizetype Debut_Corps = P + Marque_Date.size() + 20;
+    const qsizetype Fin = E.indexOf(Fin_Corps, Debut_Corps);
+    if (Fin < 0)
+        return std::nullopt;
+    S.Corps = E.mid(Debut_Corps, Fin - Debut_Corps);
+    return S;
+}
+
+std::optional<QStringList> Lire_SMS_Nokia_Mobilis(const QString &Chemin)
+{
+    QFile F(Chemin);
+    if (Chemin.isEmpty() || !F.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return Decouper_Enregistrements_SMS(Filtrer_Octets_Export(F.readAll()));
+}
+
+QString Identifiant_Telephone_Nokia(const QString &IMEI) { return QStringLiteral("IMEI") + IMEI; }
+
+QString Chemin_Export_SMS_Nokia(const QString &Dossier_PC_Suite, const QString &IMEI)
+{
+    return Dossier_PC_Suite + QStringLiteral("Export/") + Identifiant_Telephone_Nokia(IMEI) + QStringLiteral(".vmg");
+}
+
+// ----- The reader ------------------------------------------------------------------------------------
+
+TNokia_Form::TNokia_Form(TExecution_Form *Moteur, QWidget *Parent) : QWidget(Parent), FMoteur(Moteur)
+{
+    setObjectName(QStringLiteral("Nokia_Form"));
+    LectSmsT = new QTimer(this);
+    LectSmsT->setObjectName(QStringLiteral("LectSmsT"));
+    LectSmsT->setInterval(1000);
+    connect(LectSmsT, &QTimer::timeout, this, &TNokia_Form::LectSmsTTimer);
+}
+
+TExecution_Form *TNokia_Form::Moteur() const { return FMoteur ? FMoteur : Execution_Form; }
+
+void TNokia_Form::Demarrer(const QString &P_ID, const QString &Chemin_Export)
+{
+    FP_ID = P_ID;
+    FChemin = Chemin_Export;
+    try {
+        FCles = TTable_SMS::Lire_Cles();
+    } catch (const Erreur_Telvane &E) {
+        // Read again at the next start; meanwhile the keys of this run are kept.
+        Ecrire_Journal_Programme(QStringLiteral("Clés des SMS non lues : ") + E.Message());
+    }
+    LectSmsT->start();
+}
+
+void TNokia_Form::LectSmsTTimer()
+{
+    TExecution_Form *M = Moteur();
+    LectSmsT->stop();
+    if (!M || !M->PC_Suite_Disponible)
+        return;
+    try {
+        Lancer_Operation_Lecture_Nokia();
+    } catch (const std::exception &E) {
+        Ecrire_Journal_Programme(QStringLiteral("Lecture des SMS : ") + QString::fromLocal8Bit(E.what()));
+    }
+    LectSmsT->start();
+}
+
+void TNokia_Form::Lancer_Operation_Lecture_Nokia()
+{
+    const QDateTime Date = Get_Date_Fichier(FChemin);
+    if (Date == Derniere_Date_Export)
+        return;
+    const std::optional<QStringList> Enregistrements = Lire_SMS_Nokia_Mobilis(FChemin);
+    // A file that could not be read is read again at the next tick.
+    if (!Enregistrements)
+        return;
+    Derniere_Date_Export = Date;
+    SMS_Mobilis_Vers_Table(*Enregistrements);
+}
+
+void TNokia_Form::SMS_Mobilis_Vers_Table(const QStringList &Enregistrements)
+{
+    for (const QString &E : Enregistrements) {
+        try {
+            const std::optional<SMS_Export> SMS = Lire_Enregistrement_SMS(E);
+            if (!SMS || FCles.contains(SMS->DTT) || SMS->Envoyeur.toUpper() != Envoyeur_Mobilis)
+                continue;
+            Stocker(*SMS);
+        } catch (const std::exception &Erreur) {
+            // This record only; the others go on.
+            Ecrire_Journal_Programme(QStringLiteral("SMS non traité : ") + QString::fromLocal8Bit(Erreur.what()));
+        }
+    }
+}
+
+void TNokia_Form::Stocker(const SMS_Export &SMS)
+{
+    TExecution_Form *M = Moteur();
+    if (M)
+        M->AttenteReponse_MobilisTimer->stop();
+    try {
+        TTable_SMS::Inserer(FP_ID, SMS.DTT, SMS.Envoyeur, SMS.Date, SMS.Corps);
+    } catch (const Erreur_Telvane &E) {
+        // The message still reaches the engine; its key is kept for this run.
+        Ecrire_Journal_Programme(QStringLiteral("SMS non enregistré : ") + E.Message());
+    }
+    FCles.insert(SMS.DTT);
+    if (M)
+        M->Traitement_SMS_Mobilis(SMS.Corps, SMS.Date);
+}

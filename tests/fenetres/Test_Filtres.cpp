@@ -1,0 +1,337 @@
+// The filter window's selections against rows of the table and its archive, the footer's
+// count and totals, the Excel export read back, and a picture of the filtered window.
+#include "../common/Affichage_Texte.h"
+#include "Classeur_Xlsx.h"
+#include "Environnement_Test.h"
+#include "SQL_Test.h"
+
+#include "common/Parametres_Unit.h"
+#include "ui/Export_Excel.h"
+#include "ui/Filtre_Unit.h"
+#include "ui/Main_Unit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPainter>
+#include <QSet>
+
+namespace {
+struct Ligne_Test {
+    int Id;
+    bool Archive;
+    QDate Date;
+    const char *Numero;
+    int Status;
+    int Montant, Supplement;
+    const char *Choix; // null: NULL
+};
+
+QDate Jour(int Ecart) { return QDate::currentDate().addDays(Ecart); }
+
+QList<Ligne_Test> Lignes()
+{
+    const int Annee = QDate::currentDate().year();
+    return {
+        {4101, false, Jour(0), "0770000001", 2, 1000, 20, "TRANSFERT"},
+        {4102, false, Jour(0), "0661000002", 3, 500, 0, "FLEXY 500"},
+        {4103, false, Jour(0), "0550000003", 4, 300, 0, "RECEPTION"},
+        {4104, false, Jour(0), "0661000004", 21, 200, 0, "RECHARGE"},
+        {4105, false, Jour(-2), "0770000005", 2, 700, 10, "TRANSFERT"},
+        {4106, true, Jour(-4), "0770000006", 2, 400, 0, "TRANSFERT"},
+        {4107, true, QDate(Annee, 3, 10), "0661000007", 3, 600, 0, "FLEXY"},
+        {4108, true, QDate(2016, 2, 29), "0550000008", 2, 150, 0, "OFFRE 50%"},
+        {4109, true, QDate(2017, 2, 28), "0770000009", 2, 250, 0, "L'APPEL"},
+        {4110, true, QDate(2017, 3, 1), "0770000010", 2, 350, 0, "TRANSFERT"},
+        {4111, true, QDate(2020, 6, 15), "0661000011", 5, 90, 0, "MANQUE"},
+        // No mode: the mode condition, even empty, leaves it out, as it does on the server.
+        {4112, true, QDate(2020, 6, 16), "0661000012", 5, 80, 0, nullptr},
+    };
+}
+
+void Choisir(QComboBox *Liste, const QString &Texte)
+{
+    const int I = Liste->findText(Texte);
+    ASSERT_GE(I, 0) << Texte.toStdString();
+    Liste->setCurrentIndex(I);
+    emit Liste->activated(I);
+}
+
+// The numbers of the rows shown, in the grid's order.
+QList<int> Ids_Affiches(const TMain_Form &F)
+{
+    QList<int> Ids;
+    for (int P = 0; P < F.Transfert->RecordCount(); ++P)
+        Ids << F.Transfert->Valeur(F.Transfert->Ligne_A_La_Position(P), "Transfert_ID").toInt();
+    return Ids;
+}
+
+QString Texte_Ids(const QList<int> &Ids)
+{
+    QStringList T;
+    for (int I : Ids)
+        T << QString::number(I);
+    return T.join(u',');
+}
+} // namespace
+
+class Filtres : public Base_Test_BDD {
+protected:
+    Dossier_Programme_Temporaire Dossier;
+    std::unique_ptr<TMain_Form> F;
+
+    void SetUp() override
+    {
+        Base_Test_BDD::SetUp();
+        Le_Poste_Est_Serveur = true;
+        Executer("DELETE FROM transfert_table");
+        Executer("DELETE FROM transfert_archive_table");
+        for (const Ligne_Test &L : Lignes())
+            Executer(QStringLiteral("INSERT INTO %1 (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, Status, "
+                                    "Montant_Transfert, Supplement, Choix, Date, Heure) VALUES (?, 7, 1, ?, ?, ?, ?, ?, ?, '10:00:00')")
+                         .arg(L.Archive ? "transfert_archive_table" : "transfert_table"),
+                     {L.Id, L.Numero, L.Status, L.Montant, L.Supplement,
+                      L.Choix ? QVariant(QString::fromUtf8(L.Choix)) : QVariant(QMetaType(QMetaType::QString)), L.Date});
+    }
+
+    // A main window on today's rows and its filter window opened from it.
+    TFiltre_Form &Ouvrir()
+    {
+        F = std::make_unique<TMain_Form>();
+        F->Commencer();
+        F->Rechercher_ButtonClick();
+        return *Filtre_Form;
+    }
+};
+
+TEST_F(Filtres, Selections_Sur_La_Table_Et_L_Archive)
+{
+    const int Annee = QDate::currentDate().year();
+    using Critere = std::function<bool(const Ligne_Test &)>;
+    struct Cas {
+        const char *Nom;
+        std::function<void(TFiltre_Form &)> Saisie;
+        Critere Attendu;
+        bool Archive;
+    };
+    const auto Aujourdhui = [](const Ligne_Test &L) { return L.Date == Jour(0); };
+    const auto Tout_Effacer = [](TFiltre_Form &W) { W.Button3Click(); };
+    const QList<Cas> Table = {
+        {"opened on today", [](TFiltre_Form &) {}, Aujourdhui, false},
+        {"a day two days back", [](TFiltre_Form &W) { W.Date_Edit->setText(Jour(-2).toString("dd/MM/yyyy")); },
+         [](const Ligne_Test &L) { return L.Date == Jour(-2); }, false},
+        {"a day four days back", [](TFiltre_Form &W) { W.Date_Edit->setText(Jour(-4).toString("dd/MM/yyyy")); },
+         [](const Ligne_Test &L) { return L.Date == Jour(-4); }, true},
+        {"March without a year", [](TFiltre_Form &W) { Choisir(W.Mois_ComboBox, "Mars"); },
+         [Annee](const Ligne_Test &L) { return L.Date.year() == Annee && L.Date.month() == 3; }, true},
+        {"the year 2020 alone", [](TFiltre_Form &W) { Choisir(W.Annee_ComboBox, "2020"); },
+         [](const Ligne_Test &L) { return L.Date.year() == 2020; }, true},
+        {"February 2016 ends on the 29th",
+         [](TFiltre_Form &W) {
+             Choisir(W.Annee_ComboBox, "2016");
+             Choisir(W.Mois_ComboBox, "Fevrier");
+         },
+         [](const Ligne_Test &L) { return L.Id == 4108; }, true},
+        {"February 2017 ends on the 28th",
+         [](TFiltre_Form &W) {
+             Choisir(W.Annee_ComboBox, "2017");
+             Choisir(W.Mois_ComboBox, "Fevrier");
+         },
+         [](const Ligne_Test &L) { return L.Id == 4109; }, true},
+        {"a number's beginning over every day",
+         [&](TFiltre_Form &W) {
+             Tout_Effacer(W);
+             W.Numero_Edit->setText("0661");
+         },
+         [](const Ligne_Test &L) { return QString(L.Numero).startsWith("0661"); }, true},
+        {"a quote in the mode text",
+         [&](TFiltre_Form &W) {
+             Tout_Effacer(W);
+             W.Text_Edit->setText("L'");
+         },
+         [](const Ligne_Test &L) { return L.Id == 4109; }, true},
+        {"a typed % keeps its meaning",
+         [&](TFiltre_Form &W) {
+             Tout_Effacer(W);
+             W.Text_Edit->setText("50%");
+         },
+         [](const Ligne_Test &L) { return L.Id == 4102 || L.Id == 4108; }, true},
+        {"a typed _ keeps its meaning",
+         [&](TFiltre_Form &W) {
+             Tout_Effacer(W);
+             W.Text_Edit->setText("FLEX_");
+         },
+         [](const Ligne_Test &L) { return L.Id == 4102 || L.Id == 4107; }, true},
+        {"the Djezzy numbers",
+         [&](TFiltre_Form &W) {
+             Tout_Effacer(W);
+             Choisir(W.Operateur_ComboBox, "Djezzy");
+         },
+         [](const Ligne_Test &L) { return QString(L.Numero).startsWith("07") || QString(L.Numero).startsWith("04"); }, true},
+        {"successes are Status 2 alone", [](TFiltre_Form &W) { Choisir(W.Status_ComboBox, "Succès"); },
+         [](const Ligne_Test &L) { return L.Date == Jour(0) && L.Status == 2; }, false},
+        {"failures are Status 3 alone", [](TFiltre_Form &W) { Choisir(W.Status_ComboBox, "Echec"); },
+         [](const Ligne_Test &L) { return L.Date == Jour(0) && L.Status == 3; }, false},
+        {"reset after a selection of every day",
+         [&](TFiltre_Form &W) {
+             Tout_Effacer(W);
+             W.Numero_Edit->setText("0661");
+             Choisir(W.Status_ComboBox, "Echec");
+             W.Remise_A_Zero_ButtonClick();
+         },
+         Aujourdhui, true},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        TFiltre_Form &W = Ouvrir();
+        C.Saisie(W);
+        QList<int> Attendus;
+        for (const Ligne_Test &L : Lignes())
+            if (C.Attendu(L) && L.Choix)
+                Attendus.prepend(L.Id); // newest first
+        EXPECT_EQ(Texte_Ids(Ids_Affiches(*F)).toStdString(), Texte_Ids(Attendus).toStdString());
+        EXPECT_EQ(F->Lit_Table_Et_Archive(), C.Archive);
+        // The list holds only what the server picked for the selection.
+        EXPECT_EQ(F->Transfert->Nombre_Lignes(), Attendus.size());
+        EXPECT_TRUE(F->Panel_Pied->text().startsWith(QString::number(Attendus.size()) + " Opérations "))
+            << F->Panel_Pied->text().toStdString();
+    }
+
+    // March without a year fills in this year; the year list runs from 2015 to this year.
+    TFiltre_Form &W = Ouvrir();
+    Choisir(W.Mois_ComboBox, "Mars");
+    EXPECT_EQ(W.Annee_ComboBox->currentText(), QString::number(Annee));
+    EXPECT_EQ(W.Date_Edit->text(), "//");
+    QStringList Annees;
+    for (int I = 0; I < W.Annee_ComboBox->count(); ++I)
+        Annees << W.Annee_ComboBox->itemText(I);
+    EXPECT_EQ(Annees.first(), "");
+    EXPECT_EQ(Annees.value(1), "2015");
+    EXPECT_EQ(Annees.last(), QString::number(Annee));
+    EXPECT_EQ(Annees.size(), Annee - 2015 + 2);
+    // "OK" closes the window; the selection stays.
+    W.show();
+    const QString Filtre = F->Transfert->Filtre();
+    W.Button1->click();
+    EXPECT_FALSE(W.isVisible());
+    EXPECT_EQ(F->Transfert->Filtre(), Filtre);
+    // A client picked fills the number, which selects its rows.
+    EXPECT_FALSE(W.Client_Rechercher_Button->isEnabled()) << "no picker yet";
+    F->Fenetres.Choix_Client = [](QString &Nom, QString &Numero) {
+        Nom = "BENALI";
+        Numero = "0661000002";
+        return true;
+    };
+    W.Remise_A_Zero_ButtonClick();
+    W.Actualiser_Entrees();
+    W.Client_Rechercher_Button->click();
+    EXPECT_EQ(W.Numero_Edit->text(), "0661000002");
+    EXPECT_EQ(W.Client_Name_Edit->text(), "BENALI");
+    EXPECT_EQ(Ids_Affiches(*F), QList<int>{4102});
+    // Back to today reads the current table alone.
+    F->Afficher_Operations_Du_Jour();
+    EXPECT_FALSE(F->Lit_Table_Et_Archive());
+    EXPECT_EQ(Ids_Affiches(*F), (QList<int>{4104, 4103, 4102, 4101}));
+}
+
+TEST_F(Filtres, Pied_Compte_Et_Totaux)
+{
+    struct Cas {
+        const char *Nom;
+        std::function<void(TFiltre_Form &)> Saisie;
+        const char *Pied;
+    };
+    const QList<Cas> Table = {
+        {"today", [](TFiltre_Form &) {}, "4 Opérations  Crédit envoyé: 1 000 DA Supplément: 20 DA Crédit reçu: 300 DA"},
+        {"today without a success", [](TFiltre_Form &W) { Choisir(W.Status_ComboBox, "Echec"); }, "1 Opérations "},
+        {"no row", [](TFiltre_Form &W) { W.Numero_Edit->setText("0999"); }, "0 Opérations "},
+        {"archived rows count", [](TFiltre_Form &W) { Choisir(W.Annee_ComboBox, "2017"); }, "2 Opérations  Crédit envoyé: 600 DA"},
+        {"every row", [](TFiltre_Form &W) { W.Button3Click(); },
+         "11 Opérations  Crédit envoyé: 2 850 DA Supplément: 30 DA Crédit reçu: 300 DA Manque: 90 DA"},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        TFiltre_Form &W = Ouvrir();
+        C.Saisie(W);
+        EXPECT_EQ(F->Panel_Pied->text().toStdString(), C.Pied);
+    }
+    // Over the archive the list reads the newest rows of the selection only; the footer
+    // still counts and sums the whole selection.
+    {
+        TFiltre_Form &W = Ouvrir();
+        F->Lignes_Archive_Max = 3;
+        W.Button3Click();
+        EXPECT_EQ(Ids_Affiches(*F), (QList<int>{4111, 4110, 4109}));
+        EXPECT_EQ(F->Panel_Pied->text().toStdString(), Table[4].Pied);
+    }
+    // The engine's day selection, given as text, sums the same rows.
+    Ouvrir();
+    const QString Aujourdhui = QDate::currentDate().toString("dd/MM/yyyy");
+    F->Panel_Pied->clear();
+    F->Filtrer_Transfert("Date='" + Aujourdhui + "'", "Date='" + QDate::currentDate().toString(Qt::ISODate) + "'");
+    EXPECT_TRUE(F->Panel_Pied->text().isEmpty()) << "summed once the event loop is free";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), Table[0].Pied);
+}
+
+TEST_F(Filtres, Export_Excel_De_La_Grille_Telle_Qu_Affichee)
+{
+    Ouvrir_Export_Excel = false;
+    TFiltre_Form &W = Ouvrir();
+    Choisir(W.Operateur_ComboBox, "Mobilis"); // today's 4104 and 4102
+    F->Afficher_Credits_ButtonClick();         // the balance columns hidden
+    QHeaderView *Entete = F->Transf_DBGrid->horizontalHeader();
+    // "Montant" moved to the front.
+    int Montant = -1;
+    for (int C = 0; C < F->Modele_Transfert->columnCount(); ++C)
+        if (F->Modele_Transfert->headerData(C, Qt::Horizontal).toString() == "Montant")
+            Montant = C;
+    ASSERT_GE(Montant, 0);
+    Entete->moveSection(Entete->visualIndex(Montant), 0);
+
+    W.Boutton_ExcelClick();
+    const QString Chemin = Dossier.Fichier("export.xlsx");
+    ASSERT_TRUE(QFile::exists(Chemin));
+    QString Erreur;
+    const QMap<QString, Cellule_Xlsx> C = Lire_Classeur_Xlsx(Chemin, &Erreur);
+    ASSERT_FALSE(C.isEmpty()) << Erreur.toStdString();
+    QStringList Titres;
+    for (char Col = 'A'; C.contains(QString(QChar(Col)) + "1"); ++Col)
+        Titres << C[QString(QChar(Col)) + "1"].Texte;
+    EXPECT_EQ(Titres.join(u'|').toStdString(), "Montant|Utilisateur|Mode|Client|Numéro|Date & Heure|Différence|Status|Message opérateur|Opérateur");
+    // The rows in the grid's order, amounts as numbers in the grid's format.
+    EXPECT_TRUE(C["A2"].Nombre);
+    EXPECT_EQ(C["A2"].Texte, "200");
+    EXPECT_EQ(C["A2"].Format, "# ### ### ##0\" DA\"");
+    EXPECT_EQ(C["A3"].Texte, "500");
+    EXPECT_EQ(C["E2"].Texte, "0661000004");
+    EXPECT_FALSE(C["E2"].Nombre);
+    EXPECT_EQ(C["H3"].Texte, "Échec");
+    EXPECT_FALSE(C.contains("A4")) << "only the rows passing the selection";
+
+    // A program folder that can't be written sends the file to the documents folder.
+    // (Taken away for a moment: permissions do not stop every user.)
+    const QString Programme = Dossier.Chemin().chopped(1);
+    ASSERT_TRUE(QDir().rename(Programme, Programme + "_absent"));
+    const QString Ailleurs = Chemin_Export_Excel();
+    ASSERT_TRUE(QDir().rename(Programme + "_absent", Programme));
+    EXPECT_FALSE(Ailleurs.startsWith(Dossier.Chemin())) << Ailleurs.toStdString();
+    EXPECT_TRUE(Ailleurs.endsWith("/export.xlsx"));
+}
+
+TEST_F(Filtres, Image_Fenetre_Filtree)
+{
+    TFiltre_Form &W = Ouvrir();
+    F->show();
+    F->Rechercher_ButtonClick();
+    Choisir(W.Annee_ComboBox, "2017");
+    W.Text_Edit->setText("A");
+    ASSERT_TRUE(W.isVisible());
+    ASSERT_EQ(F->size(), QSize(1366, 768));
+    QImage Image = F->grab().toImage();
+    QPainter P(&Image);
+    P.drawPixmap(W.geometry().topLeft() - F->geometry().topLeft(), W.grab());
+    P.end();
+    EXPECT_TRUE(Image.save(QCoreApplication::applicationDirPath() + "/Main_Form_Filtre.png"));
+}

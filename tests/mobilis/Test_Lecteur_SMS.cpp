@@ -1,0 +1,241 @@
+// The Mobilis SMS reader: the export file's bytes, its records and their keys (tables and a
+// small export of six messages, in 8 bits and in UTF-16), then the reader over the suite's
+// database handing new Mobilis messages to the engine once, across a restart.
+#include "Banc_Mobilis.h"
+
+#include "engine/Nokia_Unit.h"
+#include "platform/Programme.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+QByteArray Export_8_Bits()
+{
+    QFile F(QStringLiteral(TELVANE_SOURCE_TESTS "/mobilis/Export_Nokia.vmg"));
+    EXPECT_TRUE(F.open(QIODevice::ReadOnly));
+    return F.readAll();
+}
+
+// The same export as the phone software writes it in UTF-16 (little end first, with its mark).
+QByteArray Export_UTF16()
+{
+    const QByteArray Octets = Export_8_Bits();
+    QByteArray U("\xFF\xFE", 2);
+    for (const char C : Octets) {
+        // The fixture's accented letters are é (0xE9).
+        const char16_t Car = static_cast<unsigned char>(C) == 0xE9 ? u'é' : char16_t(static_cast<unsigned char>(C));
+        U.append(char(Car & 0xFF));
+        U.append(char(Car >> 8));
+    }
+    return U;
+}
+
+const QString Corps_Solde = QStringLiteral(
+    "VOTRE BALANCE: POSTE EST 10000 DA, ASSILOU EST 2000 DA, DATA EST 3000 DA, GTS EST 0 DA, MOBILIS EST 500 DA.");
+const QString Corps_Confirmation =
+    QStringLiteral("1000 DA: VOUS AVEZ RECHARGE UN MONTANT DE 1000 DA VERS LE 661234567. TRANSACTION 9");
+} // namespace
+
+// ----- Bytes, records, keys --------------------------------------------------------------------
+
+TEST(Export_Nokia, Filtre_Des_Octets)
+{
+    const struct {
+        QByteArray Octets;
+        QString Texte;
+    } Cas[] = {
+        {"abc xyz", QStringLiteral("ABC XYZ")},
+        {"N:\r\nTEL:", QStringLiteral("N:TEL:")},
+        {"a@b~c{|}", QStringLiteral("ABC{|}")},
+        {QByteArray("\x00\x1F\x7F\x80\xC8", 5), QString()},
+        {QByteArray("\xE9\xC9\xE0\xB5\xB7", 5), QStringLiteral("ÉÉàµ·")},
+        {QByteArray("\xFF\xFEO\x00K\x00", 6), QStringLiteral("OK")},
+    };
+    for (const auto &C : Cas)
+        EXPECT_EQ(Filtrer_Octets_Export(C.Octets), C.Texte) << C.Octets.toHex().toStdString();
+}
+
+TEST(Export_Nokia, Enregistrements_Ecartes)
+{
+    const QString Bon = QStringLiteral("MOBILISEND:VCARDBEGIN:VBODYDATE:12.05.2024 14:03:22SALUTEND:VBODYEND");
+    const QStringList L = Decouper_Enregistrements_SMS(
+        QStringLiteral("ENTETE N:TEL:") + Bon + QStringLiteral("N:TEL:XDT:00000T000000 VBODYDATE:12.05.2024 14:03:22")
+        + QStringLiteral("N:TEL:XVBODYDATE:12.05.2024 00:00:00HEND:VBODYE") + QStringLiteral("N:TEL:SANS DATE") + QStringLiteral("N:TEL:")
+        + Bon);
+    EXPECT_EQ(L, (QStringList{Bon, Bon}));
+    EXPECT_TRUE(Decouper_Enregistrements_SMS(QStringLiteral("RIEN")).isEmpty());
+}
+
+struct Cas_Enregistrement {
+    const char *Nom;
+    const char *Texte;
+    bool Lu;
+    const char *DTT;
+    QDateTime Date;
+    const char *Envoyeur;
+    const char *Corps;
+};
+inline void PrintTo(const Cas_Enregistrement &C, std::ostream *Os) { *Os << C.Nom; }
+class Enregistrement_SMS : public ::testing::TestWithParam<Cas_Enregistrement> {};
+
+TEST_P(Enregistrement_SMS, Lecture)
+{
+    const Cas_Enregistrement &C = GetParam();
+    const std::optional<SMS_Export> S = Lire_Enregistrement_SMS(QString::fromUtf8(C.Texte));
+    ASSERT_EQ(S.has_value(), C.Lu);
+    if (!S)
+        return;
+    EXPECT_EQ(S->DTT, QString::fromLatin1(C.DTT));
+    EXPECT_EQ(S->Date, C.Date);
+    EXPECT_EQ(S->Envoyeur, QString::fromLatin1(C.Envoyeur));
+    EXPECT_EQ(S->Corps, QString::fromUtf8(C.Corps));
+}
+
+const QDateTime Quinze_Heures(QDate(2024, 5, 12), QTime(15, 3, 22));
+INSTANTIATE_TEST_SUITE_P(
+    Enregistrements, Enregistrement_SMS,
+    ::testing::Values(
+        Cas_Enregistrement{"Ordinaire", "MOBILISEND:VCARDBEGIN:VBODYDATE:12.05.2024 14:03:22SALUT A VOUSEND:VBODYEND:VENV", true,
+                           "12052024140322", Quinze_Heures, "MOBILIS", "SALUT A VOUS"},
+        // A body that begins with digits lengthens the key; the date takes the first 14.
+        Cas_Enregistrement{"Corps_En_Chiffres", "MOBILISEND:VBODYDATE:12.05.2024 14:03:222000 DAEND:VBODYE", true,
+                           "120520241403222000", Quinze_Heures, "MOBILIS", "2000 DA"},
+        Cas_Enregistrement{"Date_Illisible", "MOBILISEND:VBODYDATE:32.13.2024 14:03:22XEND:VBODYE", false, "", QDateTime(), "", ""},
+        Cas_Enregistrement{"Date_Courte", "MOBILISEND:VBODYDATE:12.05.24XEND:VBODYE", false, "", QDateTime(), "", ""},
+        // Caught while the software writes it: read whole at the next change.
+        Cas_Enregistrement{"Corps_Inacheve", "MOBILISEND:VBODYDATE:12.05.2024 14:03:22SALUT A V", false, "", QDateTime(), "", ""}));
+
+TEST(Export_Nokia, Huit_Bits_Et_UTF16_Donnent_Les_Memes_Messages)
+{
+    for (const QByteArray &Octets : {Export_8_Bits(), Export_UTF16()}) {
+        const QStringList L = Decouper_Enregistrements_SMS(Filtrer_Octets_Export(Octets));
+        // The undated message is left out.
+        ASSERT_EQ(L.size(), 5);
+        QStringList Corps, Envoyeurs;
+        for (const QString &E : L)
+            if (const std::optional<SMS_Export> S = Lire_Enregistrement_SMS(E)) {
+                Corps << S->Corps;
+                Envoyeurs << S->Envoyeur;
+            }
+        EXPECT_EQ(Envoyeurs, (QStringList{"MOBILIS", "0661000111", "MOBILIS", "MOBILIS"}));
+        EXPECT_EQ(Corps, (QStringList{Corps_Solde, "SALUT, RAPPELLE-MOI  18H  MERCI", Corps_Confirmation,
+                                      QStringLiteral("OPÉRATION ÉCHOUÉE, RÉESSAYEZ")}));
+    }
+}
+
+// ----- The reader ------------------------------------------------------------------------------
+
+class Lecteur_SMS : public Banc_Mobilis {
+protected:
+    QString Chemin;
+    std::unique_ptr<TNokia_Form> Lecteur;
+
+    void SetUp() override
+    {
+        Banc_Mobilis::SetUp();
+        Executer_SQL(QStringLiteral("DELETE FROM sms_table"));
+        Chemin = Repertoire_Programme() + QStringLiteral("export.vmg");
+        M->PC_Suite_Disponible = true;
+        Lecteur = Nouveau_Lecteur();
+    }
+    void TearDown() override
+    {
+        Lecteur.reset();
+        Banc_Mobilis::TearDown();
+    }
+    std::unique_ptr<TNokia_Form> Nouveau_Lecteur()
+    {
+        auto L = std::make_unique<TNokia_Form>(M.get());
+        L->Demarrer(QStringLiteral("IMEI351234567890123"), Chemin);
+        return L;
+    }
+    void Ecrire_Export(const QByteArray &Octets, int Secondes)
+    {
+        QFile F(Chemin);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        F.write(Octets);
+        F.close();
+        // Each write is a change the reader sees, whatever the file system's resolution.
+        ASSERT_TRUE(F.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(F.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(Secondes), QFileDevice::FileModificationTime));
+    }
+    QStringList Traites() const { return M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("Traitement_SMS_Mobilis : ")); }
+    static QStringList Cles()
+    {
+        QSqlQuery Q(Base());
+        EXPECT_TRUE(Q.exec(QStringLiteral("SELECT DTT, Envoyeur, P_ID, DateHeure FROM sms_table ORDER BY DateHeure")));
+        QStringList L;
+        while (Q.next())
+            L << Q.value(0).toString() + u' ' + Q.value(1).toString() + u' ' + Q.value(2).toString() + u' '
+                     + Q.value(3).toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        return L;
+    }
+};
+
+TEST_F(Lecteur_SMS, Chaque_Message_De_Mobilis_Une_Seule_Fois)
+{
+    Ecrire_Export(Export_8_Bits(), 0);
+    Lecteur->LectSmsTTimer();
+    EXPECT_TRUE(Lecteur->LectSmsT->isActive());
+    const QStringList Attendues{"12052024140322 MOBILIS IMEI351234567890123 12.05.2024 15:03:22",
+                                "120520241405001000 MOBILIS IMEI351234567890123 12.05.2024 15:05:00",
+                                "12052024140710 MOBILIS IMEI351234567890123 12.05.2024 15:07:10"};
+    EXPECT_EQ(Cles(), Attendues);
+    ASSERT_EQ(Traites().size(), 3);
+    EXPECT_TRUE(Traites()[0].contains(Corps_Solde)) << Traites()[0].toStdString();
+    EXPECT_TRUE(M->Soldes_Mobilis_Connus);
+
+    // Unchanged: not read again. Changed, with the same messages: none is handed on twice.
+    Lecteur->LectSmsTTimer();
+    Ecrire_Export(Export_UTF16(), 5);
+    Lecteur->LectSmsTTimer();
+    EXPECT_EQ(Traites().size(), 3);
+
+    // After a restart the stored keys (the long one too) keep them from coming back.
+    Lecteur = Nouveau_Lecteur();
+    Lecteur->LectSmsTTimer();
+    EXPECT_EQ(Traites().size(), 3);
+    EXPECT_EQ(Cles(), Attendues);
+}
+
+TEST_F(Lecteur_SMS, Export_Illisible_Relu_Au_Tour_Suivant)
+{
+    // No file yet: nothing read, no date taken, and the reader keeps looking.
+    const QDateTime Depart = Lecteur->Derniere_Date_Export;
+    Lecteur->LectSmsTTimer();
+    EXPECT_TRUE(Lecteur->LectSmsT->isActive());
+    EXPECT_EQ(Lecteur->Derniere_Date_Export, Depart);
+    Ecrire_Export(Export_8_Bits(), 0);
+    Lecteur->LectSmsTTimer();
+    EXPECT_EQ(Traites().size(), 3);
+}
+
+TEST_F(Lecteur_SMS, S_Arrete_Sans_Le_Logiciel_Du_Telephone)
+{
+    Ecrire_Export(Export_8_Bits(), 0);
+    M->PC_Suite_Disponible = false;
+    Lecteur->LectSmsTTimer();
+    EXPECT_FALSE(Lecteur->LectSmsT->isActive());
+    EXPECT_TRUE(Traites().isEmpty());
+}
+
+// The whole path from the phone's export: a transfer waiting at Status 22 is settled by the
+// confirmation the reader finds in the file.
+TEST_F(Lecteur_SMS, Confirmation_Lue_Dans_L_Export_Regle_Le_Transfert)
+{
+    Scenario(Tout_Par_SMS());
+    // (Without the pause the line takes after each operation while the software runs.)
+    M->PC_Suite_Disponible = false;
+    const int Id = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    ASSERT_EQ(Colonne(Id, "Status").toInt(), 22);
+
+    M->PC_Suite_Disponible = true;
+    Ecrire_Export(Export_8_Bits(), 0);
+    Lecteur->LectSmsTTimer();
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), Corps_Confirmation);
+    EXPECT_EQ(Colonne(Id, "Ancien_Credit").toInt(), 15500);
+    EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 14500);
+}

@@ -1,0 +1,251 @@
+// Mobilis transfers from Ajouter_Operation to the stored row: the simulated phone announces
+// an SMS for every request, the row waits at Status 22, and the SMS that follow settle it,
+// move the balances and record received credit.
+#include "Banc_Mobilis.h"
+
+#include "engine/Nokia_Unit.h"
+#include "platform/Programme.h"
+#include "platform/Registre.h"
+
+#include <QDir>
+
+namespace {
+const QString Requete = QStringLiteral("AT+CUSD=1,\"*610*0661234567*03*1000*38162#\",15");
+const QString Confirmation = QStringLiteral("VOUS AVEZ RECHARGE UN MONTANT DE 1000 DA VERS LE 661234567. TRANSACTION 88120");
+} // namespace
+
+class Mobilis : public Banc_Mobilis {};
+
+TEST_F(Mobilis, Transfert_En_Attente_De_SMS_Puis_Confirme)
+{
+    Scenario(Tout_Par_SMS());
+    const int Id = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+
+    // Balance, then the transfer; the balance after it is not asked again (its SMS is awaited).
+    EXPECT_EQ(Modems[Op]->Commandes_Recues(),
+              (QStringList{"AT+CSQ", "AT+CBC", "AT+CUSD=1,\"*632#\",15", "AT+CSQ", "AT+CBC", Requete, "AT+CSQ", "AT+CBC",
+                           "AT+CSQ", "AT+CBC", "AT+CSQ", "AT+CBC"}));
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), 22);
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), 22);
+    EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), Annonce_Lue);
+    ASSERT_EQ(M->Attentes_SMS_Mobilis().size(), 1);
+    EXPECT_EQ(M->Attentes_SMS_Mobilis()[0].Numero, Numero);
+    EXPECT_EQ(M->Attentes_SMS_Mobilis()[0].Montant, 1000);
+    EXPECT_TRUE(M->Attente_SMS_Solde);
+
+    // The balance SMS 40 s after its announcement: the latency is measured and kept.
+    M->Traitement_SMS_Mobilis(SMS_Solde, T0.addSecs(40));
+    EXPECT_EQ(Latence_Mobilis, 40);
+    EXPECT_EQ(Lire_Latence_Mobilis(), 40);
+    EXPECT_EQ(Textes_Soldes(), (QStringList{" 10 000 DA", " 2 000 DA", " 3 000 DA", " 0 DA", " 500 DA"}));
+
+    M->Traitement_SMS_Mobilis(Confirmation, T0.addSecs(90));
+    const QVariantMap L = Ligne_Stockee(Id);
+    EXPECT_EQ(L.value("Status").toInt(), Status_Succes);
+    EXPECT_EQ(L.value("Message_Transfert").toString(), Confirmation);
+    EXPECT_EQ(L.value("Ancien_Credit").toInt(), 15500);
+    EXPECT_EQ(L.value("Nouveau_Credit").toInt(), 14500);
+    EXPECT_TRUE(L.value("EchangeOp").toString().contains(Confirmation));
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Succes);
+    // Paid from the Data account (distributor 03).
+    EXPECT_EQ(Textes_Soldes(), (QStringList{" 10 000 DA", " 2 000 DA", " 2 000 DA", " 0 DA", " 500 DA"}));
+    EXPECT_TRUE(M->Attentes_SMS_Mobilis().isEmpty());
+    EXPECT_EQ(Sons.count(QStringLiteral("Succes")), 1);
+
+    // The same SMS again settles nothing more; the balances still fall (the operator's word).
+    M->Traitement_SMS_Mobilis(Confirmation, T0.addSecs(95));
+    EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 14500);
+    EXPECT_EQ(Sons.count(QStringLiteral("Succes")), 1);
+}
+
+TEST_F(Mobilis, Transfert_Echoue_Par_SMS_Le_Plus_Proche)
+{
+    Scenario(Tout_Par_SMS());
+    const int Premier = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    Horloge->Avancer_Secondes(600);
+    const int Second = Operation(500, QStringLiteral("0662000000"));
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    ASSERT_EQ(M->Attentes_SMS_Mobilis().size(), 2);
+
+    // Nearer the second; the first waits on.
+    const QString Avis = QStringLiteral("VOTRE TRANSACTION N'A PAS PU ETRE EFFECTUEE");
+    M->Traitement_SMS_Mobilis(Avis, T0.addSecs(500));
+    EXPECT_EQ(Colonne(Second, "Status").toInt(), Status_Echec);
+    EXPECT_EQ(Colonne(Second, "Message_Transfert").toString(), Avis);
+    EXPECT_EQ(Valeur_Liste(Second, "Status").toInt(), Status_Echec);
+    EXPECT_EQ(Colonne(Premier, "Status").toInt(), 22);
+    EXPECT_EQ(Sons.count(QStringLiteral("Echec")), 1);
+
+    // Twenty minutes after the first: nothing waits that near; only the sound.
+    M->Traitement_SMS_Mobilis(Avis, T0.addSecs(1200));
+    EXPECT_EQ(Colonne(Premier, "Status").toInt(), 22);
+    EXPECT_EQ(M->Attentes_SMS_Mobilis().size(), 1);
+    EXPECT_EQ(Sons.count(QStringLiteral("Echec")), 2);
+}
+
+TEST_F(Mobilis, Credit_Recu_N_Interrompt_Pas_Un_Transfert)
+{
+    Executer_SQL(QStringLiteral("DELETE FROM client_table"));
+    Executer_SQL(QStringLiteral("INSERT INTO client_table (Nom, Numero_Tel) VALUES ('GROSSISTE ALI', '0661000111')"));
+    // The transfer's reply is slow: the credit SMS comes while the line waits for it.
+    Scenario(QStringLiteral("sur ") + Requete + QStringLiteral("\nune-fois\nrepondre OK\npause 600\ncusd 0 15 ") + Annonce
+             + u'\n' + Tout_Par_SMS());
+    M->Attente_SMS_Solde = true; // a balance SMS is already awaited: no balance request before
+    const int Id = Operation(1000);
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete); }));
+    ASSERT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Operation_Envoyee);
+
+    const QString SMS = QStringLiteral("VOUS AVEZ RECU 2000 DA DU 0661000111 SUR VOTRE COMPTE POSTE. TRANSACTION 77");
+    const QDateTime Date_SMS = T0.addSecs(-30);
+    M->Traitement_SMS_Mobilis(SMS, Date_SMS);
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Operation_Envoyee);
+    const int Recu = M->Dernier_Transfert_ID;
+    ASSERT_GT(Recu, Id);
+    const QVariantMap L = Ligne_Stockee(Recu);
+    EXPECT_EQ(L.value("Status").toInt(), Status_Reception);
+    EXPECT_EQ(L.value("Mode_ID").toInt(), Mode_Reception_Credit);
+    EXPECT_EQ(L.value("Operateur_ID").toInt(), Op);
+    EXPECT_EQ(L.value("Correspondant_Num").toString(), QStringLiteral("0661000111"));
+    EXPECT_EQ(L.value("Nom").toString(), QStringLiteral("GROSSISTE ALI"));
+    EXPECT_EQ(L.value("Montant_Transfert").toInt(), 2000);
+    EXPECT_EQ(L.value("Choix").toString(), QStringLiteral("RECEPTION DE CRÉDIT"));
+    EXPECT_EQ(L.value("Message_Transfert").toString(), SMS);
+    EXPECT_EQ(L.value("User_ID").toInt(), 3);
+    EXPECT_EQ(L.value("DateHeure").toDateTime(), Date_SMS);
+    EXPECT_EQ(Valeur_Liste(Recu, "Status").toInt(), Status_Reception);
+
+    // The transfer ends as it would have; then the new balance is asked.
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), 22);
+    // The SMS belongs to no transfer: the running one's exchange does not get it.
+    EXPECT_FALSE(Colonne(Id, "EchangeOp").toString().contains(SMS));
+    const QStringList C = Modems[Op]->Commandes_Recues();
+    EXPECT_GT(C.lastIndexOf(QStringLiteral("AT+CUSD=1,\"*632#\",15")), C.indexOf(Requete));
+}
+
+TEST_F(Mobilis, Solde_Par_SMS_Sans_Annonce_Ne_Mesure_Pas_La_Latence)
+{
+    Latence_Mobilis = 12;
+    M->Traitement_SMS_Mobilis(SMS_Solde, T0.addSecs(-5000));
+    EXPECT_EQ(Latence_Mobilis, 12);
+    EXPECT_TRUE(M->Soldes_Mobilis_Connus);
+    EXPECT_EQ(M->Ligne(Op).Total_Actuel, 15500);
+    EXPECT_EQ(Textes_Soldes()[0], QStringLiteral(" 10 000 DA"));
+    EXPECT_EQ(Sons.count(QStringLiteral("Credit")), 1);
+}
+
+// Sign-in: the maker, then the IMEI; a Nokia with its PC software starts the SMS reader on
+// the export of that very phone, and the line asks its first balance.
+struct Cas_Modele_Bout {
+    const char *Nom;
+    const char *Fabricant;
+    bool Logiciel;
+    bool Nokia, Lecture;
+};
+inline void PrintTo(const Cas_Modele_Bout &C, std::ostream *Os) { *Os << C.Nom; }
+class Modele_Mobilis_Bout : public Banc_Mobilis, public ::testing::WithParamInterface<Cas_Modele_Bout> {};
+
+TEST_P(Modele_Mobilis_Bout, Detection)
+{
+    const Cas_Modele_Bout &C = GetParam();
+    Scenario(QStringLiteral("fabricant %1\nimei 351234567890123\n").arg(QLatin1String(C.Fabricant)) + Tout_Par_SMS());
+    M->Modele_Nokia = false;
+    M->IMEI_Mobilis.clear();
+    const QString Dossier = Repertoire_Programme() + QStringLiteral("PC Suite/");
+    if (C.Logiciel) {
+        QDir().mkpath(Dossier);
+        for (const char *Programme : {"PCSuite", "CommunicationCentre"}) {
+            QFile F(Dossier + QLatin1String(Programme));
+            ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+            F.write("#!/bin/sh\nexit 0\n");
+            F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
+        }
+        Registre Reg(Racine_Registre::Machine_Locale);
+        ASSERT_TRUE(Reg.Ouvrir_Cle(QStringLiteral("Software\\Nokia\\PCSuite"), true));
+        ASSERT_TRUE(Reg.Ecrire_Texte(QStringLiteral("ApplicationPath"), Dossier.chopped(1)));
+    }
+    TNokia_Form Lecteur(M.get());
+    M->Lecteur_SMS_Mobilis = &Lecteur;
+
+    M->Envoyer_Requette_CONSTRUCTEUR(Op);
+    if (!C.Nokia) {
+        ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("(Lecture)")).size() >= 1; }));
+        QTest::qWait(200);
+        EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Constructeur);
+        EXPECT_FALSE(M->Modele_Nokia);
+        EXPECT_EQ(Modems[Op]->Commandes_Recues(), QStringList{"AT+CGMI"});
+        return;
+    }
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"*632#\",15")); }))
+        << Modems[Op]->Commandes_Recues().join(u'|').toStdString() << "\n" << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_TRUE(M->Modele_Nokia);
+    EXPECT_EQ(M->IMEI_Mobilis, QStringLiteral("351234567890123"));
+    const QStringList Debut = Modems[Op]->Commandes_Recues().mid(0, 3);
+    EXPECT_EQ(Debut, (QStringList{"AT+CGMI", "AT+CGSN", "AT+CSCS=\"GSM\""}));
+    EXPECT_EQ(M->PC_Suite_Disponible, C.Lecture);
+    EXPECT_EQ(Lecteur.LectSmsT->isActive(), C.Lecture);
+    if (C.Lecture) {
+        EXPECT_EQ(Lecteur.P_ID(), Identifiant_Telephone_Nokia(QStringLiteral("351234567890123")));
+        EXPECT_EQ(Lecteur.Chemin_Export(), Chemin_Export_SMS_Nokia(Dossier, QStringLiteral("351234567890123")));
+    }
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_TRUE(M->Attente_SMS_Solde);
+}
+
+INSTANTIATE_TEST_SUITE_P(Telephones, Modele_Mobilis_Bout,
+                         ::testing::Values(Cas_Modele_Bout{"Nokia_Avec_Logiciel", "Nokia", true, true, true},
+                                           Cas_Modele_Bout{"Nokia_Sans_Logiciel", "Nokia", false, true, false},
+                                           Cas_Modele_Bout{"Autre_Telephone", "Huawei", true, false, false}));
+
+// Before the first balance SMS there is no balance to lower; after it, the account of the
+// distributor code stored now pays (a confirmation that settles no transfer still counts).
+TEST_F(Mobilis, Confirmation_Sans_Transfert_Et_Code_Du_Distributeur)
+{
+    M->Ligne(Op).Total_Actuel = 7000; // loaded from the newest rows at start
+    M->Traitement_SMS_Mobilis(Confirmation, T0);
+    EXPECT_EQ(M->Ligne(Op).Total_Actuel, 7000);
+    EXPECT_FALSE(M->Soldes_Mobilis_Connus);
+    EXPECT_EQ(Sons.count(QStringLiteral("Succes")), 0);
+
+    M->Traitement_SMS_Mobilis(SMS_Solde, T0);
+    EXPECT_EQ(M->Ligne(Op).Total_Precedent, 7000);
+    EXPECT_EQ(M->Ligne(Op).Total_Actuel, 15500);
+    Ecrire_Code_Distributeur_Mobilis(QStringLiteral("05"));
+    M->Traitement_SMS_Mobilis(QStringLiteral("VOUS AVEZ RECHARGE UN MONTANT DE 200 DA VERS LE 770000000. TRANSACTION 1"), T0);
+    EXPECT_EQ(Textes_Soldes(), (QStringList{" 10 000 DA", " 2 000 DA", " 3 000 DA", " 0 DA", " 300 DA"}));
+    EXPECT_EQ(M->Ligne(Op).Total_Precedent, 15500);
+    EXPECT_EQ(M->Ligne(Op).Total_Actuel, 15300);
+    EXPECT_EQ(Compter(QStringLiteral("transfert_table")), 0);
+}
+
+// Started anew, the program waits again for the SMS of the last day's transfers left at
+// "Attente SMS" (their numbers as stored, scrambled or not), and the SMS settles them.
+TEST_F(Mobilis, Attentes_Reprises_Au_Redemarrage)
+{
+    const auto Ligne = [](int Id, int Operateur, const char *Numero, int Status, const QDateTime &Moment) {
+        Executer_SQL(QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
+                                    "Montant_Transfert, Status, Date, DateHeure) VALUES (?, ?, 1, ?, 1000, ?, ?, ?)"),
+                     {Id, Operateur, QLatin1String(Numero), Status, Moment.date(), Moment});
+    };
+    Ligne(5001, Op, "0661234567", 22, T0.addSecs(-3600));
+    Ligne(5005, Op, "0361234567", 22, T0.addSecs(-1800));
+    Ligne(5002, Op, "0661234567", 22, T0.addDays(-2));
+    Ligne(5003, Operateur_Djezzy, "0661234567", 22, T0.addSecs(-60));
+    Ligne(5004, Op, "0661234567", Status_Succes, T0.addSecs(-60));
+    Latence_Mobilis = 30;
+    M->Recharger_Attentes_SMS_Mobilis();
+    M->Recharger_Attentes_SMS_Mobilis(); // once each
+    const QList<Attente_SMS_Transfert> A = M->Attentes_SMS_Mobilis();
+    ASSERT_EQ(A.size(), 2);
+    EXPECT_EQ(A[0].Transfert_ID, 5001);
+    EXPECT_EQ(A[0].Numero, Numero);
+    EXPECT_EQ(A[0].Moment, T0.addSecs(-3600 + 30));
+    EXPECT_EQ(A[1].Transfert_ID, 5005);
+    EXPECT_EQ(A[1].Numero, Decoder_Numero(QStringLiteral("0361234567")));
+
+    M->Traitement_SMS_Mobilis(Confirmation, T0);
+    EXPECT_EQ(Colonne(5001, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(5002, "Status").toInt(), 22);
+}

@@ -1,0 +1,270 @@
+// Sellekni operations from Ajouter_Operation to the stored row, on a simulated Sellekni
+// phone: card recharges (done, the code quoted first, unknown card, lost reply), an offer
+// chosen on the second page through an offer window, and received credit.
+#include "moteur/Banc_Moteur.h"
+
+#include "engine/Fenetre_Offres.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+constexpr int Op = Operateur_Sellekni;
+const QString Code = QStringLiteral("123456789012345");
+
+// One Sellekni balance reply, once.
+QString Solde(int Credit)
+{
+    return QStringLiteral("sur AT+CUSD=1,\"*222#\",15\nune-fois\nrepondre OK\ncusd 0 15 Votre solde est de %1 DA\n").arg(Credit);
+}
+// The recharge request, then what the operator says (nothing: its reply is lost).
+QString Recharge(const QString &Reponse)
+{
+    return QStringLiteral("sur AT+CUSD=1,\"*111*%1#\",15\nune-fois\nrepondre OK\n").arg(Code)
+           + (Reponse.isEmpty() ? QString() : QStringLiteral("cusd 0 15 ") + Reponse + u'\n');
+}
+const QStringList Chaine_Solde{"AT+CUSD=1,\"*222#\",15", "AT+CSQ", "AT+CBC"};
+
+// An offer window of the tests': it records what the engine asks of it and browses the
+// pages as the clerk would: each page's pick, in turn, is sent as the window sends it.
+class Fenetre_Offres_Test : public TFenetre_Offres {
+public:
+    explicit Fenetre_Offres_Test(TExecution_Form &Moteur) : FMoteur(Moteur) {}
+    QStringList Appels;
+    QList<QStringList> Pages;
+    QList<bool> Attente_Active; // the line's reply wait when each page was shown
+    QStringList Choix_Du_Commis;
+
+    void Remplir_les_Offres(const QStringList &Lignes) override
+    {
+        Appels << QStringLiteral("Remplir");
+        Pages << Lignes;
+    }
+    void Config_Offres() override
+    {
+        Appels << QStringLiteral("Config_Offres");
+        Attente_Active << FMoteur.Attente_Sellekni_Timer->isActive();
+        if (Choix_Du_Commis.isEmpty())
+            return;
+        const QString Choix = Choix_Du_Commis.takeFirst();
+        // An offer (not a page link) becomes the operation's choice.
+        for (const QString &L : Pages.last()) {
+            QString Numero, Texte;
+            int Montant = 0;
+            if (Decouper_Ligne_Offre_Sellekni(L, Numero, Texte, Montant) && Numero == Choix && !Texte.contains("SUIVANT"))
+                FMoteur.Ligne(Operateur_Sellekni).Operation_Courante.Choix = Normaliser_Texte_Reponse(Texte);
+        }
+        FMoteur.Ligne(Operateur_Sellekni).Ligne_Occupee = true;
+        FMoteur.Ligne(Operateur_Sellekni).Operation_Courante.Reponse = Choix;
+        FMoteur.Envoyer_Choix_Offre_Sellekni(Choix);
+    }
+    void Fermer() override
+    {
+        Appels << QStringLiteral("Fermer");
+        FMoteur.Fenetre_Offres_Ouverte.remove(FMoteur.Ligne(Operateur_Sellekni).Operation_Courante.Transfert_ID.toInt());
+    }
+    void Ajouter_Lien(const QString &, const QString &) override {}
+    void Remplir_Confirmation(const QString &) override {}
+    void Config_Confirmation() override {}
+    void Remplir_Introduire_Montant() override {}
+    void Config_Introduire_Montant() override {}
+    QString Message_Annulation() const override { return QStringLiteral("OPERATION ANNULÉE PAR L'UTILISATEUR"); }
+    QString Reponse_Min_Offre() const override { return QStringLiteral("-1"); }
+
+private:
+    TExecution_Form &FMoteur;
+};
+} // namespace
+
+class Sellekni : public Banc_Moteur {
+protected:
+    std::unique_ptr<TMain_Form> Fenetre;
+    std::unique_ptr<TExecution_Form> M;
+
+    void SetUp() override
+    {
+        Banc_Moteur::SetUp();
+        Executer_SQL(QStringLiteral("DELETE FROM offre_table"));
+        Pin_Sellekni = QStringLiteral("9157");
+        Code_Credit_Sellekni = QStringLiteral("*222#");
+        User_ID_Connecte = 3;
+        Fenetre = std::make_unique<TMain_Form>();
+        Main_Form = Fenetre.get();
+        M = std::make_unique<TExecution_Form>();
+        M->Definir_Affichage(Fenetre.get());
+        M->Definir_Liens({[] { return User_ID_Connecte; }, {}});
+        for (int O : Operateurs_Lignes)
+            M->Port_Ligne(O)->Set_ComNumber(O);
+        Charger_Liste();
+        M->Definir_Liste_Transferts(&Liste);
+    }
+
+    void TearDown() override
+    {
+        M.reset();
+        Main_Form = nullptr;
+        Fenetre.reset();
+        Banc_Moteur::TearDown();
+    }
+
+    void Scenario(const QString &Texte) { Banc_Moteur::Scenario(Op, Texte); }
+    bool Attendre(const std::function<bool()> &Condition, int Ms = 6000) { return QTest::qWaitFor(Condition, Ms); }
+    bool Attendre_Ligne_Au_Repos()
+    {
+        return Attendre([&] { return M->Sellekni_List.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; });
+    }
+    int Carte()
+    {
+        M->Ajouter_Operation(Op, Mode_Recharge_Sellekni, 3, QString(), Code, 0, 0, 0, QStringLiteral("Recharge SELLEKNI"));
+        return M->Dernier_Transfert_ID;
+    }
+    static QVariant Colonne(int Id, const char *Champ) { return Ligne_Stockee(Id).value(QLatin1String(Champ)); }
+    QVariant Valeur_Liste(int Id, const char *Champ) const
+    {
+        const int L = Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id);
+        return L < 0 ? QVariant() : Liste.Valeur(L, QLatin1String(Champ));
+    }
+};
+
+// Each case: the operator's reply to the card, then the row as stored and listed, with
+// the balances before and after.
+TEST_F(Sellekni, Recharge_De_Carte)
+{
+    struct Cas {
+        const char *Nom;
+        QString Reponse;
+        int Solde_Apres;
+        int Status;
+        int Montant;
+    };
+    const Cas Table[] = {
+        {"rechargee", "Rechargement effectue. Le montant de 1000 DA est credite", 4000, Status_Recharge, 1000},
+        // The code quoted first is never taken for the amount.
+        {"code cite d'abord", "Carte 123456789012345 : rechargement effectue, montant 2000 DA est credite", 5000,
+         Status_Recharge, 2000},
+        // No amount to read: the row keeps its own and is done all the same.
+        {"sans montant lisible", "Rechargement effectue, le montant est credite en DA", 4000, Status_Recharge, 0},
+        {"carte inconnue", "Cette carte n'existe pas", 3000, Status_Echec, 0},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        Vider_Tables();
+        Charger_Liste();
+        Scenario(Solde(3000) + Recharge(C.Reponse) + Solde(C.Solde_Apres));
+        const qsizetype Avant = Modems[Op]->Commandes_Recues().size();
+        const int Id = Carte();
+        ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+        EXPECT_EQ(Modems[Op]->Commandes_Recues().mid(Avant),
+                  Chaine_Solde + QStringList{QStringLiteral("AT+CUSD=1,\"*111*%1#\",15").arg(Code)} + Chaine_Solde);
+        const QString Lu = C.Reponse.toUpper();
+        EXPECT_EQ(Colonne(Id, "Status").toInt(), C.Status);
+        EXPECT_EQ(Colonne(Id, "Montant_Transfert").toInt(), C.Montant);
+        EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), Lu);
+        EXPECT_EQ(Colonne(Id, "Ancien_Credit").toInt(), 3000);
+        EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), C.Solde_Apres);
+        EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), C.Status);
+        EXPECT_EQ(Valeur_Liste(Id, "Montant_Transfert").toInt(), C.Montant);
+        EXPECT_TRUE(Colonne(Id, "EchangeOp").toString().contains(Lu));
+    }
+}
+
+// The operator never answers the card: once the reply wait is over the row is doubtful,
+// not failed (the card may be used up), and the line goes on; the balance after it says
+// the card went through.
+TEST_F(Sellekni, Reponse_De_Recharge_Perdue)
+{
+    Scenario(Solde(3000) + Recharge(QString()) + Solde(4000));
+    const int Id = Carte();
+    const QString Requete = QStringLiteral("AT+CUSD=1,\"*111*%1#\",15").arg(Code);
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete); }));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Recharge_Sellekni);
+    ASSERT_TRUE(M->Attente_Sellekni_Timer->isActive());
+
+    M->Attente_Sellekni_TimerTimer(); // the 65 s are over
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Douteux);
+    EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Consultation); // freed, and on to the balance after it
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 4000);
+}
+
+// An offer browsed to its second page through the window: each page is shown as it comes,
+// with the line's reply wait stopped; a page link the phone refuses is written again; the
+// offer chosen on the second page goes through.
+TEST_F(Sellekni, Offre_Choisie_En_Deuxieme_Page)
+{
+    const QString Requete = QStringLiteral("AT+CUSD=1,\"*665*1*0661234567*0*9157#\",15");
+    Scenario(Solde(3000) + QStringLiteral("sur ") + Requete
+             + QStringLiteral("\nune-fois\nrepondre OK\ncusd 1 15 Selectionnez le plan\\n1- MIX 500\\n2- MIX 1000\\n9- Suivant\n"
+                              // The page link refused once by the phone: it is written again, not the request.
+                              "sur AT+CUSD=1,\"9\",15\nune-fois\nrepondre ERROR\n"
+                              "sur AT+CUSD=1,\"9\",15\nune-fois\nrepondre OK\ncusd 1 15 3- MIX 2000\\n0- Precedent\n"
+                              "sur AT+CUSD=1,\"3\",15\nune-fois\nrepondre OK\ncusd 0 15 Transfert avec succes\n")
+             + Solde(1000));
+    Fenetre_Offres_Test W(*M);
+    W.Choix_Du_Commis = {QStringLiteral("9"), QStringLiteral("3")};
+    M->Fenetres_Offres[Operateur_Sellekni] = &W;
+    M->Ajouter_Operation(Op, Mode_Offre, 3, QString(), QStringLiteral("0661234567"), 0, 0, 1, QStringLiteral("MIX"));
+    const int Id = M->Dernier_Transfert_ID;
+    M->Fenetre_Offres_Ouverte.insert(Id); // the window shows this transaction
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+
+    EXPECT_EQ(W.Appels, (QStringList{"Remplir", "Config_Offres", "Remplir", "Config_Offres", "Fermer"}));
+    ASSERT_EQ(W.Pages.size(), 2);
+    EXPECT_EQ(W.Pages[1], (QStringList{"3- MIX 2000", "0- PRECEDENT"}));
+    EXPECT_EQ(W.Attente_Active, (QList<bool>{false, false}));
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QStringLiteral("TRANSFERT AVEC SUCCES"));
+    const QString Offre = Normaliser_Texte_Reponse(QStringLiteral("MIX 2000"));
+    EXPECT_EQ(Colonne(Id, "Choix").toString(), Offre);
+    EXPECT_EQ(Valeur_Liste(Id, "Choix").toString(), Offre);
+    EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 1000);
+    EXPECT_EQ(Compter(QStringLiteral("offre_table")), 1);
+    const QStringList Recues = Modems[Op]->Commandes_Recues();
+    EXPECT_EQ(Recues.mid(3, 4), (QStringList{Requete, "AT+CUSD=1,\"9\",15", "AT+CUSD=1,\"9\",15", "AT+CUSD=1,\"3\",15"}));
+}
+
+// Two balances, 3000 then 9000: the jump is recorded as received credit.
+TEST_F(Sellekni, Credit_Recu_Entre_Deux_Soldes)
+{
+    Scenario(Solde(3000) + Solde(9000));
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre([&] { return Compter(QStringLiteral("transfert_table")) == 1; }));
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    QSqlQuery Q(Base());
+    ASSERT_TRUE(Q.exec(QStringLiteral("SELECT Operateur_ID, Mode_ID, Montant_Transfert, Status, Ancien_Credit, Nouveau_Credit "
+                                      "FROM transfert_table")));
+    ASSERT_TRUE(Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), Op);
+    EXPECT_EQ(Q.value(1).toInt(), Mode_Reception_Credit);
+    EXPECT_EQ(Q.value(2).toInt(), 6000);
+    EXPECT_EQ(Q.value(3).toInt(), Status_Reception);
+    EXPECT_EQ(Q.value(4).toInt(), 3000);
+    EXPECT_EQ(Q.value(5).toInt(), 9000);
+    EXPECT_EQ(Fenetre->Credit_Sellekni_Label->text(), QStringLiteral("Crédit: 9 000 DA"));
+}
+
+// The balance that would come by SMS: the line says so and rests, without asking the
+// signal; a balance whose reply is lost is not asked again by time but ends with the
+// line's reply wait, which frees the line.
+TEST_F(Sellekni, Solde_Par_SMS_Ou_Perdu)
+{
+    Scenario(QStringLiteral("sur AT+CUSD=1,\"*222#\",15\nune-fois\nrepondre OK\ncusd 0 15 Un SMS vous sera envoye\n"
+                            "sur AT+CUSD=1,\"*222#\",15\nune-fois\nrepondre OK\n"));
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_EQ(Fenetre->Label_Sellekni_Attente->text(), QStringLiteral("Pas de consultation"));
+    EXPECT_FALSE(Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CSQ")));
+
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
+    EXPECT_FALSE(M->Attente_Sellekni_Credit_Timer->isActive());
+    ASSERT_TRUE(M->Attente_Sellekni_Timer->isActive());
+    M->Attente_Sellekni_TimerTimer(); // the 65 s are over
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Repos);
+    EXPECT_FALSE(M->Ligne(Op).Ligne_Occupee);
+}

@@ -1,0 +1,97 @@
+#include "ui/Export_Excel.h"
+
+#include "common/Erreur.h"
+#include "common/Fontions_Procedures_Unit.h"
+#include "data/Jeu_Donnees.h"
+#include "data/Jeu_Donnees_Filtre.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QUrl>
+#include <xlsxwriter.h>
+
+void Exporter_Grille_Xlsx(const QTableView *Grille, const QString &Chemin)
+{
+    const auto *Modele = qobject_cast<const TModele_Grille *>(Grille->model());
+    const QHeaderView *Entete = Grille->horizontalHeader();
+    if (!Modele)
+        throw Erreur_Telvane(QStringLiteral("Rien à exporter."));
+    const TJeu_Donnees &Jeu = *Modele->Jeu();
+    const QList<Colonne_Grille> Colonnes = Modele->Colonnes();
+
+    // The shown columns in the order on screen.
+    QList<int> Ordre;
+    for (int V = 0; V < Entete->count(); ++V) {
+        const int C = Entete->logicalIndex(V);
+        if (!Entete->isSectionHidden(C) && C < Colonnes.size())
+            Ordre << C;
+    }
+
+    lxw_workbook *Classeur = workbook_new(QFile::encodeName(Chemin).constData());
+    if (!Classeur)
+        throw Erreur_Telvane(QStringLiteral("Le fichier \"%1\" ne peut pas être écrit.").arg(Chemin));
+    lxw_worksheet *Feuille = workbook_add_worksheet(Classeur, nullptr);
+    worksheet_set_landscape(Feuille);
+    lxw_format *Titre = workbook_add_format(Classeur);
+    format_set_bold(Titre);
+    lxw_format *Montant = workbook_add_format(Classeur);
+    format_set_num_format(Montant, "# ### ### ##0\" DA\"");
+    lxw_format *Nombre = workbook_add_format(Classeur);
+    format_set_num_format(Nombre, "0");
+
+    for (int X = 0; X < Ordre.size(); ++X) {
+        const int C = Ordre[X];
+        const QByteArray T = Modele->headerData(C, Qt::Horizontal).toString().toUtf8();
+        worksheet_write_string(Feuille, 0, lxw_col_t(X), T.constData(), Titre);
+        worksheet_set_column(Feuille, lxw_col_t(X), lxw_col_t(X), std::max(8.0, Entete->sectionSize(C) / 7.0), nullptr);
+    }
+    // The field of each shown column, and whether it holds numbers.
+    QList<int> Index_Champ;
+    QList<bool> Numerique;
+    for (int C : Ordre) {
+        const int I = Jeu.Index_Champ(Colonnes[C].FieldName);
+        Index_Champ << I;
+        Numerique << (I >= 0 && Valeurs_Jeu::Est_Numerique(Jeu.Champ(I).Type));
+    }
+    for (int R = 0; R < Modele->rowCount(); ++R) {
+        const int Ligne = Jeu.Ligne_A_La_Position(R);
+        for (int X = 0; X < Ordre.size(); ++X) {
+            const lxw_row_t Rang = lxw_row_t(R + 1);
+            const QVariant V = Index_Champ[X] >= 0 ? Jeu.Valeur(Ligne, Index_Champ[X]) : QVariant();
+            if (Numerique[X]) {
+                if (Valeurs_Jeu::Est_Nul(V))
+                    continue;
+                const bool DA = Jeu.Texte_Affiche(Ligne, Colonnes[Ordre[X]].FieldName).endsWith(QLatin1String(" DA"));
+                worksheet_write_number(Feuille, Rang, lxw_col_t(X), V.toDouble(), DA ? Montant : Nombre);
+            } else {
+                const QByteArray T = Modele->index(R, Ordre[X]).data().toString().toUtf8();
+                if (!T.isEmpty())
+                    worksheet_write_string(Feuille, Rang, lxw_col_t(X), T.constData(), nullptr);
+            }
+        }
+    }
+    const lxw_error Erreur = workbook_close(Classeur);
+    if (Erreur != LXW_NO_ERROR)
+        throw Erreur_Telvane(QStringLiteral("Le fichier \"%1\" ne peut pas être écrit (%2).")
+                                 .arg(Chemin, QString::fromUtf8(lxw_strerror(Erreur))));
+}
+
+QString Chemin_Export_Excel()
+{
+    const QString Programme = Repertoire_Application();
+    const QFileInfo Dossier(Programme);
+    if (Dossier.isDir() && Dossier.isWritable())
+        return Programme + QStringLiteral("export.xlsx");
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("export.xlsx"));
+}
+
+void Ouvrir_Fichier_Export(const QString &Chemin)
+{
+    if (!Ouvrir_Export_Excel || !qEnvironmentVariableIsEmpty("TELVANE_EXCEL_SANS_OUVERTURE"))
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Chemin));
+}
