@@ -7,6 +7,7 @@
 #include "Operateur_Ooredoo_Simule.h"
 #include "data/Data_Unit.h"
 #include "engine/Fenetre_Offres.h"
+#include "operations/Thematique_Ooredoo_Unit.h"
 
 #include <QLabel>
 #include <QTest>
@@ -379,4 +380,25 @@ TEST_F(Ooredoo, Septets_Puis_Code_De_Secours)
     EXPECT_EQ(M->Ligne(Op).Credit_Actuel, 5000);
     EXPECT_EQ(Code_Credit_Ooredoo, QStringLiteral("*200*9157#"));
     EXPECT_EQ(Fenetre->Credit_Ooredoo_Label->text(), QStringLiteral("Crédit: 5 000 DA"));
+}
+
+// The same offer through the real offer window: the clerk takes the first row (the dearest
+// offer) with Enter; the PIN question is answered by the engine and the window closes.
+TEST_F(Ooredoo, Offre_Choisie_Dans_La_Fenetre)
+{
+    Brancher_Reseau();
+    const int Id = Operation(0, Mode_Offre);
+    TThematique_Ooredoo_Form W;
+    W.Ouvrir(M.get(), Id, QStringLiteral("05 50 12 34 56"), QString());
+    W.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W.Etat == TThematique_Form::Etat_Offres; }, 6000));
+    EXPECT_EQ(W.Offre_Courante(), QStringLiteral("PASS MAX 1000DA"));
+    QTest::keyClick(W.Offres_Grid, Qt::Key_Return);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_FALSE(W.isVisible());
+    Verifier_Ligne(Id, Status_Succes, QStringLiteral("OK NUM 0550123456 PASS ACTIVE"), 12000, 11000);
+    EXPECT_EQ(Colonne(Id, "Choix").toString(), QStringLiteral("PASS MAX 1000DA"));
+    EXPECT_EQ(Colonne(Id, "Montant_Transfert").toInt(), 1000);
+    EXPECT_EQ(Commandes(QStringLiteral("AT+CUSD=1,\"9157\",15")), 1);
+    EXPECT_TRUE(M->Fenetre_Offres_Ouverte.isEmpty());
 }
