@@ -7,6 +7,13 @@
 #include "operations/Operation_Unit.h"
 #include "operations/Sabbaqli_Unit.h"
 #include "operations/Recharge_Unit.h"
+#include "operations/Distributeur_Mobilis_Unit.h"
+#include "ui/Branchement_Activation.h"
+#include "ui/Changer_Password_Unit.h"
+#include "ui/Client_Unit.h"
+#include "ui/Parametrage_Unit.h"
+#include "ui/SoftUpDate_Unit.h"
+#include "ui/User_Unit.h"
 #include "ui/Client_Dialog_Unit.h"
 #include "ui/Main_Unit.h"
 #include "common/Dialogues_Unit.h"
@@ -89,6 +96,7 @@ int Demarrer_Telvane(int argc, char *argv[])
         return Sabbaqli_Form->Poser(Menu, Montant);
     };
     Recharge_Form = new TRecharge_Form;
+    Brancher_Fenetres(Main_Form);
     Login_Form->show();
     qCInfo(Journal_Demarrage, "Fenêtre de connexion ouverte");
     const int Resultat = App.exec();
@@ -106,4 +114,34 @@ int Demarrer_Telvane(int argc, char *argv[])
     delete Execution_Form;
     delete Login_Form;
     return Resultat;
+}
+
+void Brancher_Fenetres(TMain_Form *F)
+{
+    Fenetres_Principales &W = F->Fenetres;
+    W.Recharge_Sellekni = [F] { Lancer_Fenetre_Recharge(F); };
+    W.Recharge_Code = [F](const QString &Code) { Lancer_Fenetre_Recharge(F, Code); };
+    W.Activation = [] { Ouvrir_Assistant_Activation(); };
+    W.Parametrage = [F] { Ouvrir_Parametrage(F); };
+    W.Mise_A_Jour = [F] { Afficher_Mise_A_Jour_Logiciel(F); };
+    W.Clients = [F] { Ouvrir_Liste_Clients(F); };
+    W.Utilisateurs = [F] { Ouvrir_Liste_Utilisateurs(F); };
+    W.Changer_Mot_De_Passe = [F] { Changer_Mot_De_Passe_Utilisateur(F); };
+    W.Distributeur = [F] {
+        if (Ouvrir_Distributeur_Mobilis_Form())
+            F->Regler_Option_Distributeur();
+    };
+    W.Ajout_Client = [F](const QString &Numero, QString &Nom) {
+        Nom = Enregistrer_Contact(Numero, F);
+        return !Nom.isEmpty();
+    };
+    W.Choix_Client = [](QString &Nom, QString &Numero) {
+        const Choix_Client C = Choisir_Client();
+        if (!C.Choix_Fait)
+            return false;
+        Nom = C.Nom_Choisi;
+        Numero = QString(C.Numero_Affiche_Choisi).remove(u' ');
+        return true;
+    };
+    F->Actualiser_Entrees();
 }

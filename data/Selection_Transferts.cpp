@@ -51,11 +51,6 @@ void TSelection_Transferts::Supprimer(const QSqlDatabase &Db, int Transfert_ID)
     Unite.Valider();
 }
 
-void TSelection_Transferts::Enregistrer_Client(const QSqlDatabase &Db, const QString &Nom, const QString &Numero)
-{
-    Executer_Requete_SQL(Db, QStringLiteral("INSERT INTO client_table (Nom, Numero_Tel) VALUES (?, ?)"), {Nom, Numero});
-}
-
 qlonglong TSelection_Transferts::Compter(const QSqlDatabase &Db, const Condition_Transferts &Condition)
 {
     const QString Cond = Entre_Parentheses(Condition.Sql);

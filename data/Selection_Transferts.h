@@ -31,8 +31,6 @@ public:
     static bool Stocke_En_Echec(const QSqlDatabase &Db, int Transfert_ID);
     // Deletes the row from the table and its archive in one unit.
     static void Supprimer(const QSqlDatabase &Db, int Transfert_ID);
-    // A new client of a name and a number (the row's contact).
-    static void Enregistrer_Client(const QSqlDatabase &Db, const QString &Nom, const QString &Numero);
     // The rows of the table and its archive that pass a condition.
     static qlonglong Compter(const QSqlDatabase &Db, const Condition_Transferts &Condition);
     // The query that reads the rows of a condition for the list: the table alone, or the

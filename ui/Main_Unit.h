@@ -76,8 +76,8 @@ struct Fenetres_Principales {
     std::function<void()> Parametrage;                            // Parametres_Button
     std::function<void()> USSD, Mise_A_Jour, Clients, Utilisateurs, Changer_Mot_De_Passe;
     std::function<void()> Distributeur;                           // Mobilis panel's "Distributeur"
-    // "Enregistrer le contact": the new client dialog for a number (grouped by two); true
-    // with the name typed when it was validated.
+    // "Enregistrer le contact": the new client dialog for a number (grouped by two), which
+    // stores the client; true with the name stored.
     std::function<bool(const QString &Numero, QString &Nom)> Ajout_Client;
     // The filter window's client picker: true with the client's name and number (without
     // blanks) when one was chosen.

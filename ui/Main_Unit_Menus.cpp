@@ -364,7 +364,6 @@ void TMain_Form::Enregistrer_Contact_BoutonClick()
     if (!Fenetres.Ajout_Client(Grouper_Chiffres_Par_Deux(Numero), Nom))
         return;
     Sans_Exception([&] {
-        TSelection_Transferts::Enregistrer_Client(Connexion_Zeos(), Nom, Nettoyer_Numero(Numero));
         try {
             Transfert->Modifier_Valeur(L, QStringLiteral("client"), Nom);
         } catch (const std::exception &) {

@@ -4,6 +4,7 @@
 #include "../common/Affichage_Texte.h"
 #include "../moteur/Banc_Moteur.h"
 
+#include "app/Telvane_Unit.h"
 #include "operations/Operation_Unit.h"
 #include "ui/Filtre_Unit.h"
 #include "ui/Message_Unit.h"
@@ -535,4 +536,21 @@ TEST_F(Menus, Visionneuse_Des_Echanges)
     ASSERT_TRUE(Vue);
     EXPECT_EQ(Vus, (QStringList{"0770000070 1 000 DA Échec", "0770000071 2 500 DA Succès"}));
     EXPECT_EQ(F->Transfert->Valeur(F->Transfert->Ligne_Courante(), "Transfert_ID").toInt(), 4371);
+}
+
+TEST_F(Menus, Le_Programme_Branche_Chaque_Entree)
+{
+    Ouvrir();
+    F->show();
+    F->Activation_Button->show();
+    Brancher_Fenetres(F.get());
+    // Every entry whose window exists opens it; the USSD console is not there yet.
+    for (QAction *A : {F->Maj_Button, F->Client_List_Button, F->User_List_Button, F->Change_PW_Button,
+                       F->Recharge_Sellekni_Button, F->Distributeur_Button})
+        EXPECT_TRUE(A->isEnabled()) << A->objectName().toStdString();
+    EXPECT_TRUE(F->Activation_Button->isEnabled());
+    EXPECT_TRUE(F->Parametres_Button->isEnabled());
+    EXPECT_FALSE(F->USSD_Button->isEnabled());
+    const Fenetres_Principales &W = F->Fenetres;
+    EXPECT_TRUE(W.Recharge_Code && W.Ajout_Client && W.Choix_Client);
 }
