@@ -63,6 +63,17 @@ void TTable_Transferts::Ecrire_Choix(int Transfert_ID, const QString &Choix)
     Executer_SQL(QStringLiteral("UpDate Transfert_Table SET Choix=? WHERE Transfert_ID=?"), {Choix, Transfert_ID});
 }
 
+void TTable_Transferts::Ecrire_Choix_Offre(int Transfert_ID, const QString &Choix, int Supplement, std::optional<int> Montant)
+{
+    if (Montant)
+        Executer_Requete_Preparee(Connexion_Zeos(),
+                                  QStringLiteral("UpDate Transfert_Table SET Choix=?, Montant_Transfert=?, Supplement=? WHERE Transfert_ID=?"),
+                                  {Choix, *Montant, Supplement, Transfert_ID});
+    else
+        Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table SET Choix=?, Supplement=? WHERE Transfert_ID=?"),
+                                  {Choix, Supplement, Transfert_ID});
+}
+
 QString TTable_Transferts::Champ_Credit(Soldes Cote)
 {
     return Cote == Soldes::Anciens ? QStringLiteral("Ancien_Credit") : QStringLiteral("Nouveau_Credit");

@@ -56,6 +56,9 @@ public:
     static int Inserer(const Nouvelle_Ligne &Ligne, qint64 &Compteur);
     static void Ecrire_Message(int Transfert_ID, const QString &Message);
     static void Ecrire_Issue(int Transfert_ID, int Status, const QString &Message);
+    // The offer the clerk chose in an offer window, its fee and (when the menu gave it) its
+    // amount.
+    static void Ecrire_Choix_Offre(int Transfert_ID, const QString &Choix, int Supplement, std::optional<int> Montant);
     static void Ecrire_Soldes(int Transfert_ID, Soldes Cote, int Credit, int Bonus);
     // A card recharge done: Status (21) and, when the reply named one, the recharged amount.
     static void Ecrire_Recharge(int Transfert_ID, int Status, std::optional<int> Montant);

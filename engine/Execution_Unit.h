@@ -50,9 +50,7 @@
 #include <stdexcept>
 
 class QTimer;
-class TFenetre_Offres_Djezzy;
-class TFenetre_Offres_Ooredoo;
-class TFenetre_Offres_Sellekni;
+class TFenetre_Offres;
 struct Reponse_Modem;
 class TNokia_Form;
 
@@ -241,6 +239,10 @@ public:
     // it in the exchange text; the row is marked "CONFIRMATION ENVOYÉE" unless the answer
     // serves a cancel request.
     void Envoyer_Reponse(int Operateur_ID, const QString &Reponse);
+    // An offer chosen in an offer window's list: written as a menu answer (kept as the line's
+    // last command, recorded in the exchange text) but it confirms nothing, the operator's
+    // confirmation page comes next: the row keeps its status.
+    void Envoyer_Choix_Offre(int Operateur_ID, const QString &Reponse);
     // The Sellekni page link or offer choice (digits): written and recorded, nothing else.
     void Envoyer_Choix_Offre_Sellekni(const QString &Choix);
 
@@ -339,19 +341,23 @@ public:
     virtual void Recharge_Traitement_Sellekni(const Reponse_Modem &Reponse);
     virtual void Consultation_Traitement_Sellekni(const Reponse_Modem &Reponse);
 
-    // ----- Djezzy replies (Execution_Unit_Djezzy.cpp) -------------------------------------------
-    // The Djezzy offer window while it exists (it sets and clears this itself), and the
-    // transactions whose offer window is shown now.
-    TFenetre_Offres_Djezzy *Fenetre_Offres_Djezzy = nullptr;
+    // ----- Offer windows ------------------------------------------------------------------------
+    // The offer window of each line (Djezzy, Ooredoo, Sellekni) while it exists (it sets and
+    // clears this itself), and the transactions whose offer window is shown now.
+    Par_Ligne<TFenetre_Offres *> Fenetres_Offres;
     QSet<int> Fenetre_Offres_Ouverte;
+    // The line's offer window when it shows the line's running transaction, else null.
+    TFenetre_Offres *Fenetre_Offres_Montree(int Operateur_ID) const;
+    // The line's waiting text on its panel (the offer windows' "Annulation en cours..!").
+    void Afficher_Attente_Ligne(int Operateur_ID, const QString &Texte);
+
+    // ----- Djezzy replies (Execution_Unit_Djezzy.cpp) -------------------------------------------
     // Adds a chosen offer to the learnt offers (Offre_Table and Liste_Offres), once per
     // text; never fails.
     void Enregistrer_Dans_Liste_Offres(const QString &Offre);
     static bool Est_La_Suite_Dune_Offre(const QString &Texte);
 
     // ----- Ooredoo replies (Execution_Unit_Ooredoo.cpp) ------------------------------------------
-    // The Ooredoo offer window while it exists (it sets and clears this itself).
-    TFenetre_Offres_Ooredoo *Fenetre_Offres_Ooredoo = nullptr;
     // The SABBAQLI loan question met by an Ooredoo operation: the menu and its loan are kept,
     // the clerk is asked through the dialog seam once the reply handler has returned (the
     // other lines go on meanwhile, the Ooredoo line's reply wait is held), and the option of
@@ -365,9 +371,6 @@ public:
     // more, until a balance is asked from outside the list.
     bool Pin_Ooredoo_Refuse = false;
     // ----- Sellekni replies (Execution_Unit_Sellekni.cpp) ---------------------------------------
-    // The Sellekni offer window while it exists (it sets and clears this itself); it is
-    // spoken to while Fenetre_Offres_Ouverte holds the line's transaction.
-    TFenetre_Offres_Sellekni *Fenetre_Offres_Sellekni = nullptr;
     // ----- Mobilis model detection, replies and SMS (Execution_Unit_Mobilis.cpp) ------------------
     // The Mobilis port's reading from the maker question until the IMEI is known: each chunk
     // by itself, no reply assembly.

@@ -7,7 +7,7 @@
 #include "common/Parametres_Unit.h"
 #include "data/Procedures_SQL.h"
 #include "engine/Analyse_Djezzy.h"
-#include "engine/Fenetre_Offres_Djezzy.h"
+#include "engine/Fenetre_Offres.h"
 
 #include <QTimer>
 
@@ -110,15 +110,15 @@ void TExecution_Form::Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool An
         Transfert_Memo_Djezzy = Id;
     }
     // The window is spoken to only while it shows this very transaction.
-    TFenetre_Offres_Djezzy *Fenetre = Fenetre_Offres_Ouverte.contains(Id) ? Fenetre_Offres_Djezzy : nullptr;
+    TFenetre_Offres *Fenetre = Fenetre_Offres_Montree(Op);
 
     Contexte_Offre_Djezzy C;
     C.Memo = Update_List_Djezzy_Memo;
     C.Choix = O.Choix;
     C.Confirmation_Automatique = Confirmation_Automatique_Djezzy;
     C.Annulation = Annulation;
-    if (Fenetre_Offres_Djezzy)
-        C.Message_Annulation = Fenetre_Offres_Djezzy->Message_Annulation();
+    if (Fenetres_Offres[Op])
+        C.Message_Annulation = Fenetres_Offres[Op]->Message_Annulation();
     C.Numero = O.Numero;
     const Decision_Offre_Djezzy D = Analyser_Reponse_Offre_Djezzy(Reponse, C);
     Update_List_Djezzy_Memo = D.Memo;
@@ -133,7 +133,7 @@ void TExecution_Form::Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool An
     case Suite_Offre_Djezzy::Montrer_Offres:
         // Without a window to choose in, the reply wait ends the operation.
         if (Fenetre) {
-            Fenetre->Remplir_les_Offres_Djezzy(D.Offres);
+            Fenetre->Remplir_les_Offres(D.Offres);
             Fenetre->Config_Offres();
         }
         return;
@@ -142,7 +142,7 @@ void TExecution_Form::Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool An
             // The list that came while cancelling: its cheapest offer is answered, so that
             // the confirmation page's cancel option ends the dialogue.
             if (Fenetre)
-                Fenetre->Remplir_les_Offres_Djezzy(D.Offres);
+                Fenetre->Remplir_les_Offres(D.Offres);
         } else if (!D.Relancer_Attente) {
             Demander_Page_Suivante_Djezzy(D.Option);
             return;

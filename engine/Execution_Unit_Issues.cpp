@@ -2,6 +2,7 @@
 // the ports (a silent port made anew, the COM numbers), the signal and battery readers and
 // the end of a Djezzy activation.
 #include "engine/Execution_Unit.h"
+#include "engine/Fenetre_Offres.h"
 
 #include "common/Dialogues_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
@@ -39,9 +40,25 @@ int TExecution_Form::Transfert_Courant(int Operateur_ID) const
 
 void TExecution_Form::Terminer_Transaction(int Operateur_ID)
 {
-    if (const int Id = Transfert_Courant(Operateur_ID))
-        Ligne(Operateur_ID).Annulation_Demandee.Effacer(Id);
+    const int Id = Transfert_Courant(Operateur_ID);
+    if (Id == 0)
+        return;
+    Ligne(Operateur_ID).Annulation_Demandee.Effacer(Id);
+    // An offer window left open on a transaction that is over (the reply wait ran out, the
+    // line's port was made anew) would send its choices into another dialogue.
+    if (TFenetre_Offres *Fenetre = Fenetre_Offres_Montree(Operateur_ID))
+        Fenetre->Fermer();
 }
+
+TFenetre_Offres *TExecution_Form::Fenetre_Offres_Montree(int Operateur_ID) const
+{
+    if (Operateur_ID != Operateur_Djezzy && Operateur_ID != Operateur_Ooredoo && Operateur_ID != Operateur_Sellekni)
+        return nullptr;
+    const int Id = Transfert_Courant(Operateur_ID);
+    return Id != 0 && Fenetre_Offres_Ouverte.contains(Id) ? Fenetres_Offres[Operateur_ID] : nullptr;
+}
+
+void TExecution_Form::Afficher_Attente_Ligne(int Operateur_ID, const QString &Texte) { Affichage().Afficher_Attente(Operateur_ID, Texte); }
 
 void TExecution_Form::Modifier_Ligne_Liste(int Transfert_ID, const QVariantMap &Valeurs)
 {

@@ -9,7 +9,7 @@
 #include "data/Data_Unit.h"
 #include "engine/Analyse_Ooredoo.h"
 #include "engine/Appariement_Reponse.h"
-#include "engine/Fenetre_Offres_Ooredoo.h"
+#include "engine/Fenetre_Offres.h"
 #include "engine/Horloge_Moteur.h"
 
 #include <QTimer>
@@ -76,7 +76,7 @@ void TExecution_Form::Traiter_Offre_Ooredoo(const Reponse_Modem &Reponse, bool A
     TOperation_Courante &O = Ligne(Op).Operation_Courante;
     const int Id = Transfert_Courant(Op);
     // The window is spoken to only while it shows this very transaction.
-    TFenetre_Offres_Ooredoo *Fenetre = Fenetre_Offres_Ouverte.contains(Id) ? Fenetre_Offres_Ooredoo : nullptr;
+    TFenetre_Offres *Fenetre = Fenetre_Offres_Montree(Op);
 
     Contexte_Offre_Ooredoo C;
     C.Numero = O.Numero;
@@ -99,9 +99,9 @@ void TExecution_Form::Traiter_Offre_Ooredoo(const Reponse_Modem &Reponse, bool A
         Ligne(Op).Liste_Lignes_Offre = Update_List_Ooredoo_Memo;
         // Without a window to choose in, the reply wait ends the operation.
         if (Fenetre) {
-            Fenetre->Remplir_les_Offres_Ooredoo(D.Memo);
+            Fenetre->Remplir_les_Offres(D.Memo.split(QStringLiteral("\r\n")));
             for (const Lien_Page_Ooredoo &L : D.Liens)
-                Fenetre->Ajouter_Offre({L.Offre, L.Reponse, 0, 0, QString()});
+                Fenetre->Ajouter_Lien(L.Offre, L.Reponse);
             Fenetre->Config_Offres();
         }
         return;

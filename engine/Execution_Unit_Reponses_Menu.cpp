@@ -19,6 +19,14 @@ void TExecution_Form::Envoyer_Reponse(int Operateur_ID, const QString &Reponse)
         procedure_Confirmation(Operateur_ID);
 }
 
+void TExecution_Form::Envoyer_Choix_Offre(int Operateur_ID, const QString &Reponse)
+{
+    Ajouter_ValeurChamp(Operateur_ID, Reponse);
+    const QString Commande = Commande_USSD(Operateur_ID, Reponse);
+    if (Envoyer_Commande_AT(Commande, Operateur_ID))
+        Ligne(Operateur_ID).Derniere_Commande = Commande;
+}
+
 void TExecution_Form::Envoyer_Choix_Offre_Sellekni(const QString &Choix)
 {
     // A page link or an offer's option: digits only.

@@ -5,7 +5,7 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "engine/Analyse_Sellekni.h"
-#include "engine/Fenetre_Offres_Sellekni.h"
+#include "engine/Fenetre_Offres.h"
 
 #include <QTimer>
 
@@ -34,7 +34,7 @@ void TExecution_Form::Traiter_Offre_Sellekni(const Reponse_Modem &Reponse, bool 
     TOperation_Courante &O = Ligne(Op).Operation_Courante;
     const int Id = Transfert_Courant(Op);
     // The window is spoken to only while it shows this very transaction.
-    TFenetre_Offres_Sellekni *Fenetre = Fenetre_Offres_Ouverte.contains(Id) ? Fenetre_Offres_Sellekni : nullptr;
+    TFenetre_Offres *Fenetre = Fenetre_Offres_Montree(Op);
     const Decision_Offre_Sellekni D = Analyser_Reponse_Offre_Sellekni(Reponse, Annulation);
     if (D.Retenir_Offre)
         Enregistrer_Dans_Liste_Offres(O.Choix);
@@ -47,7 +47,7 @@ void TExecution_Form::Traiter_Offre_Sellekni(const Reponse_Modem &Reponse, bool 
         // Without a window to browse in, the reply wait ends the operation.
         if (Fenetre) {
             Arreter_Timer(Attente_Sellekni_Timer);
-            Fenetre->Remplir_les_Offres_Sellekni(D.Lignes);
+            Fenetre->Remplir_les_Offres(D.Lignes);
             Fenetre->Config_Offres();
         }
         return;

@@ -11,6 +11,9 @@
 #include "engine/Execution_Unit.h"
 #include "operations/Numero_Unit.h"
 #include "operations/Sellect_Num_Unit.h"
+#include "operations/Thematique_Djezzy_Unit.h"
+#include "operations/Thematique_Ooredoo_Unit.h"
+#include "operations/Thematique_Sellekni_Unit.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -330,11 +333,29 @@ TOperation_Form::TOperation_Form(QWidget *Parent) : QDialog(Parent)
     // Nothing chosen until the windows behind them are set.
     Afficher_Liste_Numeros = Afficher_Sellect_Num_Form;
     Afficher_Choix_Client = [] { return Choix_Client{}; };
+    Afficher_Offres = [this](int Operateur, const QString &Texte, const QString &Nom_Client) {
+        if (!Execution_Form)
+            return;
+        TThematique_Form *Fenetre = Fenetre_Offres_Operateur(Operateur, this);
+        if (!Fenetre)
+            return;
+        Fenetre->move(geometry().center() - QPoint(Fenetre->width() / 2, height() / 2));
+        Fenetre->Montrer(Execution_Form, Execution_Form->Dernier_Transfert_ID, Texte, Nom_Client);
+    };
 
     Configuration_Operateur(0);
 }
 
-TOperation_Form::~TOperation_Form() = default;
+TOperation_Form::~TOperation_Form()
+{
+    // The offer windows made here go with this window.
+    if (Thematique_Djezzy_Form && Thematique_Djezzy_Form->parent() == this)
+        Thematique_Djezzy_Form = nullptr;
+    if (Thematique_Ooredoo_Form && Thematique_Ooredoo_Form->parent() == this)
+        Thematique_Ooredoo_Form = nullptr;
+    if (Thematique_Sellekni_Form && Thematique_Sellekni_Form->parent() == this)
+        Thematique_Sellekni_Form = nullptr;
+}
 
 // ----- Opening and closing ------------------------------------------------------------------
 
@@ -967,6 +988,10 @@ void TOperation_Form::Faire_laction()
         throw;
     }
     accept();
+    if (Mode_ID == Mode_Offre
+        && (Operateur_ID == Operateur_Djezzy || Operateur_ID == Operateur_Ooredoo || Operateur_ID == Operateur_Sellekni)
+        && Afficher_Offres)
+        Afficher_Offres(Operateur_ID, Texte_Numero_Edit(), Nom);
 }
 
 void TOperation_Form::Annuler_ButtonClick() { reject(); }

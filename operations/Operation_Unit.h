@@ -96,6 +96,9 @@ public:
     std::function<Choix_Liste_Numeros(const QString &ID_Liste)> Afficher_Liste_Numeros;
     // The client picker, shown modally.
     std::function<Choix_Client()> Afficher_Choix_Client;
+    // The operator's offer window, shown modally at this window's place right after an
+    // offer (mode 13) of Ooredoo, Djezzy or Sellekni was handed to the engine.
+    std::function<void(int Operateur_ID, const QString &Texte_Numero, const QString &Nom)> Afficher_Offres;
 
     // ----- Operations ---------------------------------------------------------------------
     void FormActivate();

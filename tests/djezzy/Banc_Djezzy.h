@@ -7,14 +7,14 @@
 #include "moteur/Banc_Moteur.h"
 
 #include "app/Login_Unit.h"
-#include "engine/Fenetre_Offres_Djezzy.h"
+#include "engine/Fenetre_Offres.h"
 
 #include <QLabel>
 #include <QTest>
 
 // An offer window of the tests': it records what the engine asks of it and, once the
 // offers are shown, chooses one as the clerk would (its option is sent to the line).
-class Fenetre_Offres_Test : public TFenetre_Offres_Djezzy {
+class Fenetre_Offres_Test : public TFenetre_Offres {
 public:
     explicit Fenetre_Offres_Test(TExecution_Form &Moteur) : FMoteur(Moteur) {}
 
@@ -25,9 +25,9 @@ public:
     // The option the clerk picks when the offers are shown ("" picks nothing).
     QString Choix_Du_Commis;
 
-    void Remplir_les_Offres_Djezzy(const QStringList &Lignes) override
+    void Remplir_les_Offres(const QStringList &Lignes) override
     {
-        Appels << QStringLiteral("Remplir_les_Offres_Djezzy");
+        Appels << QStringLiteral("Remplir_les_Offres");
         Offres = Lignes;
     }
     void Config_Offres() override
@@ -56,6 +56,10 @@ public:
     }
     void Config_Confirmation() override { Appels << QStringLiteral("Config_Confirmation"); }
     QString Message_Annulation() const override { return Message; }
+    void Ajouter_Lien(const QString &, const QString &) override {}
+    void Remplir_Introduire_Montant() override {}
+    void Config_Introduire_Montant() override {}
+    QString Reponse_Min_Offre() const override { return QStringLiteral("-1"); }
     // Closing clears the window's flag, as the window's own close does.
     void Fermer() override
     {

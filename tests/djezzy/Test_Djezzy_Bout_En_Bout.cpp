@@ -289,7 +289,7 @@ TEST_F(Djezzy, Offre_Choisie_Sur_Trois_Pages)
              + Solde(11500, 200));
     Fenetre_Offres_Test W(*M);
     W.Choix_Du_Commis = QStringLiteral("2");
-    M->Fenetre_Offres_Djezzy = &W;
+    M->Fenetres_Offres[Op] = &W;
     const int Id = Operation(0, Mode_Offre);
     M->Fenetre_Offres_Ouverte.insert(Id);
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
@@ -297,7 +297,7 @@ TEST_F(Djezzy, Offre_Choisie_Sur_Trois_Pages)
     // Pages gathered without their "SUITE" line; the last one ends the cut-off offer 4.
     EXPECT_EQ(W.Offres, QStringList({"CHOISIR VOTRE OFFRE:", "1: PASS 100DA 1J", "2: PASS 500DA 7J", "3: PASS 1000DA 15J",
                                      "4: PASS 2000DAVALABLE 30 JOURS", "0: RETOUR"}));
-    EXPECT_EQ(W.Appels, QStringList({"Remplir_les_Offres_Djezzy", "Config_Offres", "Fermer"}));
+    EXPECT_EQ(W.Appels, QStringList({"Remplir_les_Offres", "Config_Offres", "Fermer"}));
     EXPECT_TRUE(M->Update_List_Djezzy_Memo.isEmpty());
     const QStringList &C = Modems[Op]->Commandes_Recues();
     const qsizetype Debut = C.indexOf(QStringLiteral("AT+CUSD=1,\"*760*0770123456*38162#\",15"));
@@ -337,7 +337,7 @@ TEST_F(Djezzy, Offre_Sans_Confirmation_Automatique_Puis_Annulee)
     Fenetre_Offres_Test W(*M);
     W.Choix_Du_Commis = QStringLiteral("1");
     W.Message = QStringLiteral("DÉLAI DE REPONSE EXPIRÉ");
-    M->Fenetre_Offres_Djezzy = &W;
+    M->Fenetres_Offres[Op] = &W;
     const int Id = Operation(0, Mode_Offre);
     M->Fenetre_Offres_Ouverte.insert(Id);
     // The confirmation page waits for the clerk, who lets the countdown run out: the window
@@ -392,7 +392,7 @@ TEST_F(Djezzy, Erreurs_De_Solde_Liberent_La_Ligne)
 TEST_F(Djezzy, Pages_D_Une_Offre_Interrompue_Oubliees)
 {
     Fenetre_Offres_Test W(*M);
-    M->Fenetre_Offres_Djezzy = &W;
+    M->Fenetres_Offres[Op] = &W;
     auto Offre_En_Cours = [&](int Id) {
         TOperation_Courante &O = M->Ligne(Op).Operation_Courante;
         O = TOperation_Courante();

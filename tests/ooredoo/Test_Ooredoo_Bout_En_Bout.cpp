@@ -6,7 +6,8 @@
 
 #include "Operateur_Ooredoo_Simule.h"
 #include "data/Data_Unit.h"
-#include "engine/Fenetre_Offres_Ooredoo.h"
+#include "engine/Fenetre_Offres.h"
+#include "operations/Thematique_Ooredoo_Unit.h"
 
 #include <QLabel>
 #include <QTest>
@@ -21,19 +22,19 @@ QString Succes_Lu(const QString &Numero, int Montant)
 
 // An offer window of the tests': it records what the engine asks of it and, once the
 // offers are shown, chooses one as the clerk would (its option is sent to the line).
-class Fenetre_Offres_Ooredoo_Test : public TFenetre_Offres_Ooredoo {
+class Fenetre_Offres_Ooredoo_Test : public TFenetre_Offres {
 public:
     explicit Fenetre_Offres_Ooredoo_Test(TExecution_Form &Moteur) : FMoteur(Moteur) {}
     QStringList Appels;
     QString Memo;
     QString Choix_Du_Commis;
 
-    void Remplir_les_Offres_Ooredoo(const QString &M) override
+    void Remplir_les_Offres(const QStringList &Lignes) override
     {
         Appels << QStringLiteral("Remplir_les_Offres_Ooredoo");
-        Memo = M;
+        Memo = Lignes.join(QStringLiteral("\r\n"));
     }
-    void Ajouter_Offre(const Ligne_Offres_Ooredoo &L) override { Appels << QStringLiteral("Ajouter_Offre ") + L.Offre; }
+    void Ajouter_Lien(const QString &Offre, const QString &) override { Appels << QStringLiteral("Ajouter_Offre ") + Offre; }
     void Config_Offres() override
     {
         Appels << QStringLiteral("Config_Offres");
@@ -53,6 +54,8 @@ public:
         Appels << QStringLiteral("Fermer");
         FMoteur.Fenetre_Offres_Ouverte.remove(FMoteur.Ligne(Operateur_Ooredoo).Operation_Courante.Transfert_ID.toInt());
     }
+    QString Message_Annulation() const override { return QStringLiteral("OPERATION ANNULÉE PAR L'UTILISATEUR"); }
+    QString Reponse_Min_Offre() const override { return QStringLiteral("-1"); }
 
 private:
     TExecution_Form &FMoteur;
@@ -266,7 +269,7 @@ TEST_F(Ooredoo, Offre_Avec_Son_Pin)
     Brancher_Reseau();
     Fenetre_Offres_Ooredoo_Test W(*M);
     W.Choix_Du_Commis = QStringLiteral("2");
-    M->Fenetre_Offres_Ooredoo = &W;
+    M->Fenetres_Offres[Op] = &W;
     const int Id = Operation(0, Mode_Offre);
     M->Fenetre_Offres_Ouverte.insert(Id);
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
@@ -377,4 +380,25 @@ TEST_F(Ooredoo, Septets_Puis_Code_De_Secours)
     EXPECT_EQ(M->Ligne(Op).Credit_Actuel, 5000);
     EXPECT_EQ(Code_Credit_Ooredoo, QStringLiteral("*200*9157#"));
     EXPECT_EQ(Fenetre->Credit_Ooredoo_Label->text(), QStringLiteral("Crédit: 5 000 DA"));
+}
+
+// The same offer through the real offer window: the clerk takes the first row (the dearest
+// offer) with Enter; the PIN question is answered by the engine and the window closes.
+TEST_F(Ooredoo, Offre_Choisie_Dans_La_Fenetre)
+{
+    Brancher_Reseau();
+    const int Id = Operation(0, Mode_Offre);
+    TThematique_Ooredoo_Form W;
+    W.Ouvrir(M.get(), Id, QStringLiteral("05 50 12 34 56"), QString());
+    W.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W.Etat == TThematique_Form::Etat_Offres; }, 6000));
+    EXPECT_EQ(W.Offre_Courante(), QStringLiteral("PASS MAX 1000DA"));
+    QTest::keyClick(W.Offres_Grid, Qt::Key_Return);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_FALSE(W.isVisible());
+    Verifier_Ligne(Id, Status_Succes, QStringLiteral("OK NUM 0550123456 PASS ACTIVE"), 12000, 11000);
+    EXPECT_EQ(Colonne(Id, "Choix").toString(), QStringLiteral("PASS MAX 1000DA"));
+    EXPECT_EQ(Colonne(Id, "Montant_Transfert").toInt(), 1000);
+    EXPECT_EQ(Commandes(QStringLiteral("AT+CUSD=1,\"9157\",15")), 1);
+    EXPECT_TRUE(M->Fenetre_Offres_Ouverte.isEmpty());
 }

@@ -3,7 +3,8 @@
 // chosen on the second page through an offer window, and received credit.
 #include "moteur/Banc_Moteur.h"
 
-#include "engine/Fenetre_Offres_Sellekni.h"
+#include "engine/Fenetre_Offres.h"
+#include "operations/Thematique_Sellekni_Unit.h"
 
 #include <QLabel>
 #include <QTest>
@@ -27,7 +28,7 @@ const QStringList Chaine_Solde{"AT+CUSD=1,\"*222#\",15", "AT+CSQ", "AT+CBC"};
 
 // An offer window of the tests': it records what the engine asks of it and browses the
 // pages as the clerk would: each page's pick, in turn, is sent as the window sends it.
-class Fenetre_Offres_Test : public TFenetre_Offres_Sellekni {
+class Fenetre_Offres_Test : public TFenetre_Offres {
 public:
     explicit Fenetre_Offres_Test(TExecution_Form &Moteur) : FMoteur(Moteur) {}
     QStringList Appels;
@@ -35,7 +36,7 @@ public:
     QList<bool> Attente_Active; // the line's reply wait when each page was shown
     QStringList Choix_Du_Commis;
 
-    void Remplir_les_Offres_Sellekni(const QStringList &Lignes) override
+    void Remplir_les_Offres(const QStringList &Lignes) override
     {
         Appels << QStringLiteral("Remplir");
         Pages << Lignes;
@@ -63,6 +64,13 @@ public:
         Appels << QStringLiteral("Fermer");
         FMoteur.Fenetre_Offres_Ouverte.remove(FMoteur.Ligne(Operateur_Sellekni).Operation_Courante.Transfert_ID.toInt());
     }
+    void Ajouter_Lien(const QString &, const QString &) override {}
+    void Remplir_Confirmation(const QString &) override {}
+    void Config_Confirmation() override {}
+    void Remplir_Introduire_Montant() override {}
+    void Config_Introduire_Montant() override {}
+    QString Message_Annulation() const override { return QStringLiteral("OPERATION ANNULÉE PAR L'UTILISATEUR"); }
+    QString Reponse_Min_Offre() const override { return QStringLiteral("-1"); }
 
 private:
     TExecution_Form &FMoteur;
@@ -198,7 +206,7 @@ TEST_F(Sellekni, Offre_Choisie_En_Deuxieme_Page)
              + Solde(1000));
     Fenetre_Offres_Test W(*M);
     W.Choix_Du_Commis = {QStringLiteral("9"), QStringLiteral("3")};
-    M->Fenetre_Offres_Sellekni = &W;
+    M->Fenetres_Offres[Operateur_Sellekni] = &W;
     M->Ajouter_Operation(Op, Mode_Offre, 3, QString(), QStringLiteral("0661234567"), 0, 0, 1, QStringLiteral("MIX"));
     const int Id = M->Dernier_Transfert_ID;
     M->Fenetre_Offres_Ouverte.insert(Id); // the window shows this transaction
@@ -260,4 +268,34 @@ TEST_F(Sellekni, Solde_Par_SMS_Ou_Perdu)
     M->Attente_Sellekni_TimerTimer(); // the 65 s are over
     EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Repos);
     EXPECT_FALSE(M->Ligne(Op).Ligne_Occupee);
+}
+
+// The same browse through the real offer window: the clerk wraps up to the page link, then
+// takes the dearest plan of the second page; the plan and its amount go to the row.
+TEST_F(Sellekni, Offre_Choisie_Dans_La_Fenetre)
+{
+    const QString Requete = QStringLiteral("AT+CUSD=1,\"*665*1*0661234567*0*9157#\",15");
+    Scenario(Solde(3000) + QStringLiteral("sur ") + Requete
+             + QStringLiteral("\nune-fois\nrepondre OK\ncusd 1 15 Selectionnez le plan\\n1- MIX 500\\n2- MIX 1000\\n9- Suivant\n"
+                              "sur AT+CUSD=1,\"9\",15\nune-fois\nrepondre OK\ncusd 1 15 3- MIX 2000\\n0- Precedent\n"
+                              "sur AT+CUSD=1,\"3\",15\nune-fois\nrepondre OK\ncusd 0 15 Transfert avec succes\n")
+             + Solde(1000));
+    M->Ajouter_Operation(Op, Mode_Offre, 3, QString(), QStringLiteral("0661234567"), 0, 0, 1, QStringLiteral("MIX"));
+    const int Id = M->Dernier_Transfert_ID;
+    TThematique_Sellekni_Form W;
+    W.Ouvrir(M.get(), Id, QStringLiteral("06 61 23 45 67"), QString());
+    W.show();
+    ASSERT_TRUE(Attendre([&] { return W.Etat == TThematique_Form::Etat_Offres; }));
+    QTest::keyClick(W.Offres_Grid, Qt::Key_Up);
+    EXPECT_EQ(W.Offre_Courante(), QStringLiteral("SUIVANT"));
+    QTest::keyClick(W.Offres_Grid, Qt::Key_Return);
+    ASSERT_TRUE(Attendre([&] { return W.Etat == TThematique_Form::Etat_Offres && W.Offre_Courante() == QStringLiteral("MIX 2000"); }));
+    QTest::keyClick(W.Offres_Grid, Qt::Key_Return);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_FALSE(W.isVisible());
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QStringLiteral("TRANSFERT AVEC SUCCES"));
+    EXPECT_EQ(Colonne(Id, "Choix").toString(), QStringLiteral("MIX 2000"));
+    EXPECT_EQ(Colonne(Id, "Montant_Transfert").toInt(), 2000);
+    EXPECT_TRUE(M->Fenetre_Offres_Ouverte.isEmpty());
 }
