@@ -82,10 +82,6 @@ struct Fenetres_Principales {
     // The filter window's client picker: true with the client's name and number (without
     // blanks) when one was chosen.
     std::function<bool(QString &Nom, QString &Numero)> Choix_Client;
-    // The offer window of a line (7, 5 or 9) for the transaction just queued, placed at the
-    // operation window's position.
-    std::function<void(int Operateur_ID, int Transfert_ID, const QString &Numero, const QString &Client, QPoint Position)>
-        Offres;
 };
 
 // Which panels the main window shows (MainPanel.ini).

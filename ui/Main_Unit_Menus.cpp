@@ -386,13 +386,8 @@ void TMain_Form::Lancer_Fenetre_Operation(const QString &Texte_Numero, std::opti
     if (Montant)
         Operation_Form->Montant_Edit->setText(QString::number(*Montant));
     Operation_Form->Fenetre_Appelante = this;
+    // An offer's window is shown by the operation window, right after it queued the offer.
     Operation_Form->exec();
-    if (Operation_Form->Mode_ID == Mode_Offre && Operation_Form->Operation_Confirmee && Fenetres.Offres && Execution_Form
-        && Operation_Form->Operateur_ID != Operateur_Mobilis)
-        Sans_Exception([this] {
-            Fenetres.Offres(Operation_Form->Operateur_ID, Execution_Form->Dernier_Transfert_ID, Operation_Form->Numero_Edit->text(),
-                            Operation_Form->Client_Name_Edit->text(), Operation_Form->pos());
-        });
 }
 
 // ----- Keys and header -----------------------------------------------------------------------
