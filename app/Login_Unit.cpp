@@ -243,6 +243,9 @@ void TLogin_Form::Lancer_Form_Adequate()
         Main_Form->User_List_Button->setVisible(Est_Administrateur);
     if (Main_Form->USSD_Button)
         Main_Form->USSD_Button->setVisible(Est_Administrateur);
+    for (QAction *A : {Main_Form->Config_Ports_Button, Main_Form->Config_Pins_Ports_Button})
+        if (A)
+            A->setVisible(Est_Administrateur);
     if (Main_Form->Parametres_Button)
         Main_Form->Parametres_Button->setVisible(Est_Administrateur);
 }

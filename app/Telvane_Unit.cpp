@@ -8,6 +8,7 @@
 #include "operations/Sabbaqli_Unit.h"
 #include "operations/Recharge_Unit.h"
 #include "operations/Distributeur_Mobilis_Unit.h"
+#include "operations/USSD_Unit.h"
 #include "ui/Branchement_Activation.h"
 #include "ui/Changer_Password_Unit.h"
 #include "ui/Client_Unit.h"
@@ -124,6 +125,7 @@ void Brancher_Fenetres(TMain_Form *F)
     W.Activation = [] { Ouvrir_Assistant_Activation(); };
     W.Parametrage = [F] { Ouvrir_Parametrage(F); };
     W.Mise_A_Jour = [F] { Afficher_Mise_A_Jour_Logiciel(F); };
+    W.USSD = [F] { Ouvrir_Console_USSD(F); };
     W.Clients = [F] { Ouvrir_Liste_Clients(F); };
     W.Utilisateurs = [F] { Ouvrir_Liste_Utilisateurs(F); };
     W.Changer_Mot_De_Passe = [F] { Changer_Mot_De_Passe_Utilisateur(F); };

@@ -87,6 +87,8 @@ TExecution_Form::TExecution_Form(QWidget *Parent) : QWidget(Parent)
     Wait_Sellekni_Timer = Creer_Timer("Wait_Sellekni_Timer", 3000, &F::Wait_Sellekni_TimerTimer);
     AttenteReponse_MobilisTimer = Creer_Timer("AttenteReponse_MobilisTimer", 35000, &F::AttenteReponse_MobilisTimerTimer);
     Reprise_Base_Timer = Creer_Timer("Reprise_Base_Timer", 2000, &F::Reprise_Base_TimerTimer);
+    Attente_Activation_Djezzy_Timer =
+        Creer_Timer("Attente_Activation_Djezzy_Timer", 65000, &F::Attente_Activation_Djezzy_TimerTimer);
 
     FormCreate();
 }

@@ -268,12 +268,19 @@ public:
     void Destroy_Create_Com_Envoi(int Operateur_ID);
     // COM numbers from Structure.ini to the ports.
     void Affecter_les_ComNumber();
+    // Before the COM-port detection: the Ooredoo, Djezzy and Mobilis ports close and take
+    // the COM number 0 (so do the engine's COM numbers), and their panels show the device
+    // unplugged. The Sellekni line keeps its port.
+    void Debrancher_Lignes_Detection();
     // "+CSQ: 17,99" -> 17; "+CBC: 1,40" -> 40, charging. 0 for a reply they cannot read.
     static int Get_signal_quality(const QString &Reponse);
     static int Get_Niveau_Batterie(const QString &Reponse, bool &En_Charge);
     // The Djezzy activation SMS was accepted: its port closes and Activation_Djezzy_Terminee
     // is emitted (the contract window is shown there).
     void Fin_Activation_Djezzy();
+    // The activation message is written on the Djezzy line's own device: the line is held
+    // from the first write until the operator's answer, a modem error or the wait's end.
+    bool Activation_Djezzy_Tient_Ligne() const { return FActivation_Djezzy_Tient_Ligne; }
 
     // ----- Cancel requests -------------------------------------------------------------------
     // The clerk's cancel key: every operation of the lines now, running or queued, is to be
@@ -519,6 +526,9 @@ public:
     // While writes wait or a line waits for the database: the writes are tried again and
     // the waiting lines go on once they are written.
     QTimer *Reprise_Base_Timer;
+    // While the Djezzy activation message goes out on the Djezzy line's own device: the
+    // longest the line is held for it.
+    QTimer *Attente_Activation_Djezzy_Timer;
     // The timers of a line by role.
     QTimer *Timer_Attente(int Operateur_ID) const { return Ligne(Operateur_ID).Attente_Timer; }
     QTimer *Timer_Attente_Credit(int Operateur_ID) const { return Ligne(Operateur_ID).Attente_Credit_Timer; }
@@ -549,6 +559,7 @@ public slots:
     void Wait_Sellekni_TimerTimer();
     void AttenteReponse_MobilisTimerTimer();
     void Reprise_Base_TimerTimer();
+    void Attente_Activation_Djezzy_TimerTimer();
 
 signals:
     // The operator accepted the Djezzy activation SMS: the contract window is due.
@@ -563,6 +574,9 @@ protected:
 private:
     // ----- Lent lines and the Mobilis activation SMS ---------------------------------------------
     Par_Ligne<QList<QTimer *>> Timers_Suspendus;
+    bool FActivation_Djezzy_Tient_Ligne = false;
+    // The activation port closes and the Djezzy line comes back when the message held it.
+    void Rendre_Ligne_Activation_Djezzy();
     // The activation SMS running on the Mobilis line takes its replies: true when the reply
     // was for it (it ends on "+CMGS:" or a modem error).
     bool Traiter_Reponse_Activation_Mobilis(const Reponse_Modem &Reponse);

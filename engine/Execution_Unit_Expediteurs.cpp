@@ -560,9 +560,24 @@ void TExecution_Form::Envoyer_Activation_Mobilis()
 
 void TExecution_Form::Envoyer_Activation_Djezzy()
 {
+    // On the line's own device the engine's writes would cut into the message and take
+    // its "+CMGS:": the line is held meanwhile (refused while it runs an entry).
+    const int Com = Djezzy_Activation->ComNumber();
+    if (Com != 0 && Com == Djezzy_Envoi->ComNumber() && !FActivation_Djezzy_Tient_Ligne) {
+        const QString Refus = Tenir_Ligne(Operateur_Djezzy, [](const QByteArray &) {});
+        if (!Refus.isEmpty())
+            throw Erreur_Telvane(Refus);
+        // Only the activation port reads the device.
+        Djezzy_Envoi->Close();
+        FActivation_Djezzy_Tient_Ligne = true;
+        Attente_Activation_Djezzy_Timer->start();
+    }
     const auto Ecrire = [this](const QString &Texte) {
-        if (!Djezzy_Activation->Ecrire(Coder_Windows1252(Texte)))
-            throw Erreur_Telvane(Djezzy_Activation->Message_Erreur());
+        if (!Djezzy_Activation->Ecrire(Coder_Windows1252(Texte))) {
+            const QString Message = Djezzy_Activation->Message_Erreur();
+            Rendre_Ligne_Activation_Djezzy();
+            throw Erreur_Telvane(Message);
+        }
     };
     Ecrire(QStringLiteral("AT+CMGF=1\r\n"));
     Patienter(1000);

@@ -322,6 +322,17 @@ void TExecution_Form::Affecter_les_ComNumber()
         Affichage().Afficher_Credit(Operateur_Sellekni, QStringLiteral("Appareil sellekni débranché!"));
 }
 
+void TExecution_Form::Debrancher_Lignes_Detection()
+{
+    for (int Op : {Operateur_Ooredoo, Operateur_Djezzy, Operateur_Mobilis}) {
+        Port_Ligne(Op)->Close();
+        Port_Ligne(Op)->Set_ComNumber(0);
+        Affichage().Afficher_Credit(Op, QStringLiteral("Appareil débranché!"));
+        Affichage().Afficher_Intensite_Signal(Op, 0);
+    }
+    Com_Ooredoo = Com_Djezzy = Com_Mobilis = 0;
+}
+
 // ----- Signal and battery readers -----------------------------------------------------------
 
 namespace {
@@ -382,8 +393,16 @@ int TExecution_Form::Get_Niveau_Batterie(const QString &Reponse, bool &En_Charge
 
 void TExecution_Form::Fin_Activation_Djezzy()
 {
-    Djezzy_Activation->Close();
+    Rendre_Ligne_Activation_Djezzy();
     emit Activation_Djezzy_Terminee();
+}
+
+void TExecution_Form::Rendre_Ligne_Activation_Djezzy()
+{
+    Djezzy_Activation->Close();
+    Attente_Activation_Djezzy_Timer->stop();
+    if (std::exchange(FActivation_Djezzy_Tient_Ligne, false))
+        Rendre_Ligne(Operateur_Djezzy);
 }
 
 // ----- Cancel requests ------------------------------------------------------------------------

@@ -140,3 +140,12 @@ void TExecution_Form::AttenteReponse_MobilisTimerTimer()
     if (FLiens.Arreter_Service_PC_Suite)
         FLiens.Arreter_Service_PC_Suite();
 }
+
+void TExecution_Form::Attente_Activation_Djezzy_TimerTimer()
+{
+    // No answer to the activation message: the line does not wait for ever.
+    Sans_Fuite(Operateur_Djezzy, [this] {
+        Enregistrer_Trafic(QStringLiteral("Aucune réponse au message d'activation"), Operateur_Djezzy);
+        Rendre_Ligne_Activation_Djezzy();
+    });
+}

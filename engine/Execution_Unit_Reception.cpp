@@ -202,8 +202,12 @@ void TExecution_Form::Thematique_Traitement_Sellekni(const Reponse_Modem &Repons
 
 void TExecution_Form::Djezzy_ActivationTriggerAvail(const QByteArray &Octets)
 {
-    if (Construire_Morceau_Port(Octets).contains(QLatin1String("+CMGS:")))
+    const QString Morceau = Construire_Morceau_Port(Octets);
+    if (Morceau.contains(QLatin1String("+CMGS:")))
         Sans_Fuite(Operateur_Djezzy, [this] { Fin_Activation_Djezzy(); });
+    // The modem refused the message: no answer will come, the line need not wait for one.
+    else if (FActivation_Djezzy_Tient_Ligne && Morceau.contains(QLatin1String("ERROR")))
+        Sans_Fuite(Operateur_Djezzy, [this] { Rendre_Ligne_Activation_Djezzy(); });
 }
 
 // ----- Exchange text of a transaction ---------------------------------------------------------

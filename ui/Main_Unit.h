@@ -107,6 +107,8 @@ public:
     QAction *Relancer_Global_Bouton, *Editer_Global_Bouton, *Voirdtails_Button, *Supprimer_Global_Bouton,
         *Enregistrer_Contact_Bouton;
     QAction *USSD_Button, *Maj_Button, *Client_List_Button, *User_List_Button, *Change_PW_Button, *Quitter1;
+    // The COM-port detection, and the same after the lines' PIN dialog.
+    QAction *Config_Ports_Button, *Config_Pins_Ports_Button;
 
     // The transactions shown; the engine appends and edits rows here.
     TJeu_Donnees *Transfert;
@@ -228,6 +230,11 @@ public:
     void Afficher_Credits_ButtonClick();
     void Rechercher_ButtonClick();
     void Convertir_Bonus_Ooredoo_ButtonClick();
+    // The COM-port detection, once the clerk confirmed it: the engine's Ooredoo, Djezzy
+    // and Mobilis lines are unplugged first, and the program restarts on the ports found.
+    void N1Click();
+    // The lines' PIN dialog, then the detection only when the dialog was closed with "OK".
+    void Config_Led_ButtonClick();
     // The grid's shown columns and rows into an .xlsx workbook (Export_Excel).
     QString Exporter_Grille_Excel();
     // The calculated fields of one row.

@@ -10,7 +10,9 @@
 #include "data/Data_Unit.h"
 #include "data/Procedures_SQL.h"
 #include "engine/Execution_Unit.h"
+#include "operations/Config_COM_Unit.h"
 #include "operations/Operation_Unit.h"
+#include "operations/Pin_Unit.h"
 #include "ui/Filtre_Unit.h"
 #include "ui/Export_Excel.h"
 #include "ui/Message_Unit.h"
@@ -147,6 +149,17 @@ void TMain_Form::Creer_Menus()
     Relier(Change_PW_Button, &QAction::triggered, &Fenetres_Principales::Changer_Mot_De_Passe);
     Relier(Recharge_Sellekni_Button, &QAction::triggered, &Fenetres_Principales::Recharge_Sellekni);
     Relier(Distributeur_Button, &QAction::triggered, &Fenetres_Principales::Distributeur);
+    // The port detection, before the other entries that open a window.
+    const auto Entree_Ports = [this](const char *Nom, const QString &Texte) {
+        auto *A = new QAction(Texte, PopupMenu);
+        A->setObjectName(QLatin1String(Nom));
+        PopupMenu->insertAction(Maj_Button, A);
+        return A;
+    };
+    Config_Ports_Button = Entree_Ports("Config_Ports_Button", QStringLiteral("Configuration automatique des ports"));
+    Config_Pins_Ports_Button = Entree_Ports("Config_Pins_Ports_Button", QStringLiteral("Codes PIN puis configuration des ports"));
+    connect(Config_Ports_Button, &QAction::triggered, this, &TMain_Form::N1Click);
+    connect(Config_Pins_Ports_Button, &QAction::triggered, this, &TMain_Form::Config_Led_ButtonClick);
 
     // Djezzy and Ooredoo panel toggles, written to the settings at once.
     for (QAction *A : {Envoyer_Bonus_Djezzy_Button, Demander_Confirmation_Djezzy_Button, Demander_Confirmation_Ooredoo_Button})
@@ -471,6 +484,22 @@ void TMain_Form::Convertir_Bonus_Ooredoo_ButtonClick()
     E.Inserer_Requette_Credit(Operateur_Ooredoo, 0, 0, 0);
     if (E.Ligne(Operateur_Ooredoo).Etat_Ligne == Etat_Repos)
         Sans_Exception([&] { E.Lancer_Operation_Suivante(Operateur_Ooredoo); });
+}
+
+void TMain_Form::N1Click()
+{
+    Sans_Exception([this] {
+        Configuration_Automatique_Ports(this, [] {
+            if (Execution_Form)
+                Execution_Form->Debrancher_Lignes_Detection();
+        });
+    });
+}
+
+void TMain_Form::Config_Led_ButtonClick()
+{
+    if (Ouvrir_Pin_Form())
+        N1Click();
 }
 
 QString TMain_Form::Exporter_Grille_Excel()

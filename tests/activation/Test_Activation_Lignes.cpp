@@ -111,6 +111,48 @@ TEST_F(Activation_Lignes, Djezzy_Message_Puis_Contrat_Modal)
     EXPECT_EQ(Contrat->Operateur_ID, Contrat_Djezzy);
     EXPECT_EQ(Contrat->N_Serie_Edit->text(), "8921");
     EXPECT_EQ(Contrat->Wilaya_Client_Edit->text(), "Blida") << "the shop's wilaya stays";
+    EXPECT_FALSE(M->Ligne_Tenue(Operateur_Djezzy)) << "the line is back once the operator answered";
+}
+
+// The message goes out on the Djezzy line's own device: the line is held from the first
+// write, so the engine's request waits; without an answer the wait's end gives it back and
+// the request goes out. A line at work is not taken: no message goes.
+TEST_F(Activation_Lignes, Djezzy_Message_Tient_La_Ligne)
+{
+    Banc_Moteur::Scenario(Operateur_Djezzy, QStringLiteral("motif .*\\x1A\npause 1\n"));
+    const auto Remplir = [&] {
+        QTest::keyClick(A.get(), Qt::Key_D);
+        Taper(A->N_Serie_Djezzy_Edit, "8921");
+        A->Nom_Djezzy_Edit->setText("AB");
+        A->Prenom_Djezzy_Edit->setText("EF");
+        A->N_Piece_Djezzy_Edit->setText("1");
+    };
+    {
+        M->Ligne(Operateur_Djezzy).Ligne_Occupee = true;
+        M->Ligne(Operateur_Djezzy).Etat_Ligne = Etat_Operation_Envoyee;
+        Remplir();
+        Repondeur_Scripte R;
+        A->Envoyer_Djezzy_Button->click();
+        EXPECT_EQ(R.Textes(), QStringList{"La ligne \"Djezzy\" est occupée par une opération, réessayez dans un instant!"});
+        QTest::qWait(50);
+        EXPECT_TRUE(Modems[Operateur_Djezzy]->Commandes_Recues().isEmpty());
+        M->Ligne(Operateur_Djezzy).Ligne_Occupee = false;
+        M->Ligne(Operateur_Djezzy).Etat_Ligne = Etat_Repos;
+    }
+    A->Ouvrir();
+    Remplir();
+    A->Envoyer_Djezzy_Button->click();
+    EXPECT_TRUE(M->Ligne_Tenue(Operateur_Djezzy));
+    EXPECT_TRUE(M->Attente_Activation_Djezzy_Timer->isActive());
+    ASSERT_TRUE(Attendre([&] { return Modems[Operateur_Djezzy]->Commandes_Recues().contains("8921*AB*EF*CN1\x1A"); }));
+    M->Inserer_Requette_PING(Operateur_Djezzy);
+    M->Envoyer_La_Requette(Operateur_Djezzy);
+    QTest::qWait(100);
+    EXPECT_FALSE(Modems[Operateur_Djezzy]->Commandes_Recues().contains("AT+CSQ")) << "the engine waits for the message";
+    M->Attente_Activation_Djezzy_TimerTimer();
+    EXPECT_FALSE(M->Ligne_Tenue(Operateur_Djezzy));
+    EXPECT_FALSE(M->Attente_Activation_Djezzy_Timer->isActive());
+    EXPECT_TRUE(Attendre([&] { return Modems[Operateur_Djezzy]->Commandes_Recues().contains("AT+CSQ"); }));
 }
 
 // The activation port cannot be opened: the clerk is told; nothing waits for an answer.

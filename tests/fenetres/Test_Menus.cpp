@@ -5,7 +5,10 @@
 #include "../moteur/Banc_Moteur.h"
 
 #include "app/Telvane_Unit.h"
+#include "common/Wait_Unit.h"
+#include "operations/Config_COM_Unit.h"
 #include "operations/Operation_Unit.h"
+#include "operations/Pin_Unit.h"
 #include "ui/Filtre_Unit.h"
 #include "ui/Message_Unit.h"
 
@@ -544,13 +547,73 @@ TEST_F(Menus, Le_Programme_Branche_Chaque_Entree)
     F->show();
     F->Activation_Button->show();
     Brancher_Fenetres(F.get());
-    // Every entry whose window exists opens it; the USSD console is not there yet.
-    for (QAction *A : {F->Maj_Button, F->Client_List_Button, F->User_List_Button, F->Change_PW_Button,
+    // Every entry whose window exists opens it.
+    for (QAction *A : {F->USSD_Button, F->Maj_Button, F->Client_List_Button, F->User_List_Button, F->Change_PW_Button,
                        F->Recharge_Sellekni_Button, F->Distributeur_Button})
         EXPECT_TRUE(A->isEnabled()) << A->objectName().toStdString();
     EXPECT_TRUE(F->Activation_Button->isEnabled());
     EXPECT_TRUE(F->Parametres_Button->isEnabled());
-    EXPECT_FALSE(F->USSD_Button->isEnabled());
     const Fenetres_Principales &W = F->Fenetres;
     EXPECT_TRUE(W.Recharge_Code && W.Ajout_Client && W.Choix_Client);
+}
+
+// The COM-port detection from the main menu: said No, or the PIN dialog cancelled, nothing
+// changes; confirmed, the Ooredoo, Djezzy and Mobilis lines are unplugged before the
+// detection runs (its restart goes to the window's seam).
+TEST_F(Menus, Detection_Des_Ports_Depuis_Le_Menu)
+{
+    Ouvrir();
+    F->show();
+    ASSERT_EQ(M->Verifier_Port_Ligne(Operateur_Djezzy), "");
+    for (const QAction *A : {F->Config_Ports_Button, F->Config_Pins_Ports_Button})
+        EXPECT_TRUE(F->PopupMenu->actions().contains(A));
+    EXPECT_EQ(F->Config_Ports_Button->text(), "Configuration automatique des ports");
+    const auto Lignes_Intactes = [&] {
+        for (int Op : Operateurs_Lignes)
+            EXPECT_EQ(M->Port_Ligne(Op)->ComNumber(), Op) << Op;
+        EXPECT_EQ(M->Com_Ooredoo + M->Com_Mobilis + M->Com_Djezzy, 5 + 6 + 7);
+    };
+    {
+        Repondeur_Scripte R({Reponse_Dialogue::Non});
+        F->Config_Ports_Button->trigger();
+        EXPECT_EQ(R.Textes(), QStringList{"Voulez vous vraiment lancer la configuration automatique des ports?"});
+        Lignes_Intactes();
+    }
+    {
+        Repondeur_Scripte R({Reponse_Dialogue::Annuler});
+        F->Config_Pins_Ports_Button->trigger();
+        EXPECT_EQ(R.Textes(), QStringList{"Codes PIN des lignes"}) << "no detection after a cancelled PIN dialog";
+        Lignes_Intactes();
+    }
+    Config_COM_Form = new TConfig_COM_Form;
+    int Relances = 0;
+    Config_COM_Form->Lister_Ports = [] { return QStringList{}; };
+    Config_COM_Form->Relancer = [&] { ++Relances; };
+    // The wait splash ends at once instead of after its seconds.
+    QTimer::singleShot(0, [] {
+        if (Wait_Form)
+            Wait_Form->Timer_CloseTimer();
+    });
+    {
+        Repondeur_Scripte R({Reponse_Dialogue::Ok, Reponse_Dialogue::Oui});
+        F->Config_Pins_Ports_Button->trigger();
+        EXPECT_EQ(R.Textes(), (QStringList{"Codes PIN des lignes", "Voulez vous vraiment lancer la configuration automatique des ports?"}));
+    }
+    for (int Op : {Operateur_Ooredoo, Operateur_Djezzy, Operateur_Mobilis}) {
+        EXPECT_EQ(M->Port_Ligne(Op)->ComNumber(), 0) << Op;
+        EXPECT_FALSE(M->Port_Ligne(Op)->Est_Ouvert()) << Op;
+    }
+    EXPECT_EQ(M->Com_Ooredoo + M->Com_Mobilis + M->Com_Djezzy, 0);
+    EXPECT_EQ(M->Port_Ligne(Operateur_Sellekni)->ComNumber(), Operateur_Sellekni);
+    EXPECT_EQ(F->Credit_Djezzy_Label->text(), "Appareil débranché!");
+    EXPECT_EQ(F->Credit_Ooredoo_Label->text(), "Appareil débranché!");
+    EXPECT_TRUE(Config_COM_Form->isVisible());
+    EXPECT_FALSE(F->isVisible());
+    EXPECT_EQ(Form_Principale(), Config_COM_Form);
+    EXPECT_EQ(Relances, 0);
+    Config_COM_Form->Button1->click();
+    EXPECT_EQ(Relances, 1);
+    Definir_Form_Principale(nullptr);
+    delete Config_COM_Form;
+    Config_COM_Form = nullptr;
 }
