@@ -12,7 +12,9 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRadioButton>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 
@@ -412,6 +414,61 @@ TEST_F(Fenetre_Contrat, Reglages_Lus_A_L_Affichage)
     EXPECT_EQ(Marge_Gau_Ooredoo, 3);
     EXPECT_EQ(Indice_Imprimante_Ooredoo, 1);
     F->hide();
+}
+
+// The PDF as printed, read back by poppler's pdftotext: each field's first word stands at
+// its millimetres on the page, shifted by that operator's margins, within 1 mm.
+TEST_F(Fenetre_Contrat, Champs_Du_PDF_A_Leurs_Millimetres)
+{
+    struct Mot { QString Texte; double X, Y; };
+    struct Cas { const char *Nom; int Operateur, Modele, Gauche, Haut; QList<Mot> Mots; };
+    const QList<Cas> Table = {
+        {"Djezzy", Contrat_Djezzy, 0, 5, 10,
+         {{"BENALI", 31, 37}, {"BENALI", 141, 45}, {"TELVANE", 139, 70}, {"TELVANE", 262, 98}, {"PV-D", 147, 64},
+          {"15/06/2026", 131, 60}}},
+        {"Ooredoo", Contrat_Ooredoo, 0, 3, 7, {{"PV-O", 12, 64}, {"BENALI", 263, 74}, {"15/06/2026", 41, 24}}},
+        {"Mobilis simple", Contrat_Mobilis, Modele_Mobilis_Simple, 4, 2,
+         {{"TELVANE", 135, 53}, {"12", 135, 58}, {"PV-M", 135, 62}, {"DI-M", 135, 67}, {"15/06/2026", 108, 124}}},
+        {"Win control", Contrat_Mobilis, Modele_Win_Control, 0, 0, {{"15/06/2026", 113, 146}}},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        Marge_Gau_Djezzy = Marge_Gau_Ooredoo = Marge_Gau_Mobilis = C.Gauche;
+        Marge_Sup_Djezzy = Marge_Sup_Ooredoo = Marge_Sup_Mobilis = C.Haut;
+        QFile::remove(F->Fichier_PDF);
+        Remplir(C.Operateur);
+        F->Remplir_les_Donnees();
+        const bool Imprime = C.Operateur == Contrat_Djezzy    ? F->Imprimer_Djezzy()
+                             : C.Operateur == Contrat_Ooredoo ? F->Imprimer_Ooredoo()
+                                                              : F->Imprimer_Mobilis(C.Modele);
+        ASSERT_TRUE(Imprime);
+        QProcess Lecture;
+        Lecture.start("pdftotext", {"-bbox", F->Fichier_PDF, "-"});
+        ASSERT_TRUE(Lecture.waitForFinished(20000));
+        ASSERT_EQ(Lecture.exitCode(), 0) << Lecture.readAllStandardError().toStdString();
+        const QString Sortie = QString::fromUtf8(Lecture.readAllStandardOutput());
+        static const QRegularExpression Balise(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
+        QList<Mot> Lus;
+        for (auto M = Balise.globalMatch(Sortie); M.hasNext();) {
+            const auto T = M.next();
+            Lus << Mot{T.captured(3), T.captured(1).toDouble() * 25.4 / 72, T.captured(2).toDouble() * 25.4 / 72};
+        }
+        ASSERT_FALSE(Lus.isEmpty()) << Sortie.toStdString();
+        for (const Mot &A : C.Mots) {
+            QStringList Proches;
+            int Trouves = 0;
+            for (const Mot &L : Lus)
+                if (L.Texte == A.Texte) {
+                    Proches << QStringLiteral("%1,%2").arg(L.X, 0, 'f', 1).arg(L.Y, 0, 'f', 1);
+                    Trouves += std::abs(L.X - (A.X - C.Gauche)) < 1 && std::abs(L.Y - (A.Y - C.Haut)) < 1;
+                }
+            EXPECT_EQ(Trouves, 1) << A.Texte.toStdString() << " expected at " << A.X - C.Gauche << "," << A.Y - C.Haut
+                                  << " mm, found at " << Proches.join(' ').toStdString();
+        }
+    }
+    Marge_Gau_Djezzy = Marge_Gau_Ooredoo = Marge_Gau_Mobilis = 0;
+    Marge_Sup_Djezzy = Marge_Sup_Ooredoo = Marge_Sup_Mobilis = 0;
 }
 
 // Pictures: the window, and a Mobilis page as printed, on the 1366 x 768 screen.
