@@ -235,7 +235,8 @@ TThematique_Form::TThematique_Form(int Operateur, unsigned Couleur, const QStrin
         if (Etat == Etat_Offres)
             Actualiser_Montant();
     });
-    for (QWidget *W : {static_cast<QWidget *>(Numero_Edit), static_cast<QWidget *>(Offres_Grid), static_cast<QWidget *>(Montant_Edit)})
+    for (QWidget *W : {static_cast<QWidget *>(Numero_Edit), static_cast<QWidget *>(Offres_Grid), static_cast<QWidget *>(Montant_Edit),
+                       static_cast<QWidget *>(Envoyer_Button), static_cast<QWidget *>(Annuler_Button)})
         W->installEventFilter(this);
     Offres_Grid->viewport()->installEventFilter(this);
     Config_Wait();
@@ -671,6 +672,12 @@ bool TThematique_Form::eventFilter(QObject *Objet, QEvent *E)
             Offres->Last();
             return true;
         }
+    }
+    // Enter presses the focused button, as on the clerks' former system: the confirmation
+    // page puts the focus on Envoyer for that (a Qt button without auto-default ignores it).
+    if ((Objet == Envoyer_Button || Objet == Annuler_Button) && Entree) {
+        static_cast<QPushButton *>(Objet)->click();
+        return true;
     }
     if (Objet == Montant_Edit && Entree && Operateur_ID == Operateur_Ooredoo) {
         Envoyer_ButtonClick();

@@ -1,49 +1,21 @@
 // The offer windows on the engine and simulated phones: the clerk browses the operator's
 // offers, chooses, confirms or cancels; the row records the offer and never reads "Succès"
 // without the operator's word.
-#include "djezzy/Banc_Djezzy.h"
+#include "offres/Banc_Offres.h"
 
 #include "common/Dialogues_Unit.h"
-#include "data/Data_Unit.h"
 #include "operations/Operation_Unit.h"
 #include "operations/Thematique_Djezzy_Unit.h"
 #include "operations/Thematique_Ooredoo_Unit.h"
 #include "operations/Thematique_Sellekni_Unit.h"
 
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QTableView>
 #include <QElapsedTimer>
 #include <QTimer>
 
-namespace {
-const QString Annulee = QStringLiteral("OPERATION ANNULÉE PAR L'UTILISATEUR");
-const QString Expire = QStringLiteral("DÉLAI DE REPONSE EXPIRÉ");
-const QString Requete_Offre = QStringLiteral("AT+CUSD=1,\"*760*0770123456*38162#\",15");
-
-QString Commande(const QString &Reponse) { return QStringLiteral("AT+CUSD=1,\"%1\",15").arg(Reponse); }
-
-// One reply of the operator's to a command, once.
-QString Sur(const QString &Commande_Attendue, const QString &Texte, int Mode = 1)
-{
-    return QStringLiteral("sur %1\nune-fois\nrepondre OK\ncusd %2 15 %3\n").arg(Commande_Attendue).arg(Mode).arg(Texte);
-}
-
-const QString Menu_Deux_Pages = Sur(Requete_Offre, QStringLiteral("Choisir votre offre:\\n1: Pass 100DA 1J\\n2: Pass 500DA 7J\\n9: Suite"))
-                                + Sur(Commande("9"), QStringLiteral("3: Pass 1000DA 15J\\n0: Retour"));
-const QString Confirmation_500 =
-    QStringLiteral("Vous voulez activer Pass 500DA 7J sur le numero 0770123456\\n1 pour confirmer\\n2 pour annuler");
-} // namespace
-
-class Offres : public Banc_Djezzy {
+class Offres : public Banc_Offres {
 protected:
-    void SetUp() override
-    {
-        Banc_Djezzy::SetUp();
-        Recharger_Supplements();
-    }
-
     // The window shown over the engine's transaction, as the operation window shows it.
     template <typename Fenetre>
     std::unique_ptr<Fenetre> Ouvrir(int Id, const QString &Numero_Affiche)
@@ -73,26 +45,6 @@ protected:
     }
 
     bool Recu(int Ligne, const QString &C) { return Attendre([&] { return Modems[Ligne]->Commandes_Recues().contains(C); }, 3000); }
-
-    // The window where the operation window stood, over the main window, at 1366x768.
-    void Photo(QWidget &W, const QString &Nom)
-    {
-        Fenetre->resize(1366, 768);
-        Fenetre->show();
-        QPixmap Image = Fenetre->grab();
-        QPainter P(&Image);
-        P.drawPixmap((1366 - W.width()) / 2, (768 - W.height()) / 2, W.grab());
-        P.end();
-        EXPECT_TRUE(Image.save(QCoreApplication::applicationDirPath() + u'/' + Nom + QStringLiteral(".png")));
-    }
-
-    static QStringList Lignes_Affichees(const TThematique_Form &W)
-    {
-        QStringList L;
-        for (int R = 0; R < W.Offres_Grid->model()->rowCount(); ++R)
-            L << W.Offres_Grid->model()->index(R, 0).data().toString();
-        return L;
-    }
 };
 
 // The whole road on the Djezzy phone: two pages gathered, the clerk moves down the list with
@@ -297,7 +249,6 @@ TEST_F(Offres, Ooredoo_Offre_Montant_Et_PIN)
     W->Config_Offres();
     EXPECT_EQ(W->Etat, TThematique_Form::Etat_Offres);
     EXPECT_EQ(Lignes_Affichees(*W), QStringList({"HAYLA 2000DA", "HAYLA 1000DA", "RETOUR", "PLUS"}));
-    Photo(*W, QStringLiteral("Thematique_Ooredoo_Form"));
 
     const QRect Case = W->Offres_Grid->visualRect(W->Offres_Grid->model()->index(1, 0));
     QTest::mouseClick(W->Offres_Grid->viewport(), Qt::LeftButton, {}, Case.center());
@@ -353,7 +304,6 @@ TEST_F(Offres, Sellekni_Pages_Puis_Plan)
     EXPECT_EQ(Lignes_Affichees(*W), QStringList({"MIX 1000 DA", "MIX 500 DA", "SUIVANT"}));
     EXPECT_EQ(W->height(), 3 * 22 + 356);
     EXPECT_FALSE(M->Ligne(O9).Ligne_Occupee);
-    Photo(*W, QStringLiteral("Thematique_Sellekni_Form"));
 
     QTest::keyClick(W->Offres_Grid, Qt::Key_Up); // to the link at the bottom
     QTest::keyClick(W->Offres_Grid, Qt::Key_Return);
@@ -386,12 +336,12 @@ TEST(Offres_Sellekni, Liens_De_Page)
         EXPECT_EQ(TThematique_Sellekni_Form::Est_Lien_De_Page(QString::fromUtf8(C.Offre)), C.Lien) << C.Offre;
 }
 
-// Cancelling in each state of the windows (Esc, the Annuler button, Alt+F4): what goes to
-// the operator, the row failed with the cancel message, the cancel request kept for the
-// engine's next menus.
+// Cancelling in each state of the windows (Esc, the Annuler button clicked or pressed with
+// Enter, Alt+F4): what goes to the operator, the row failed with the cancel message, the
+// cancel request kept for the engine's next menus.
 TEST_F(Offres, Annulation_Selon_L_Etat)
 {
-    enum class Geste { Echap, Bouton, Fermeture };
+    enum class Geste { Echap, Bouton, Entree_Sur_Annuler, Fermeture };
     struct Cas {
         const char *Nom;
         int Ligne;
@@ -432,6 +382,8 @@ TEST_F(Offres, Annulation_Selon_L_Etat)
          Geste::Echap, "10", false},
         {"sellekni liste: l'operation echoue, la ligne repart", Operateur_Sellekni,
          Liste({"1: MIX 500 DA", "9: SUIVANT"}), Geste::Echap, "", true},
+        {"sellekni liste, Entree sur le bouton Annuler", Operateur_Sellekni, Liste({"1: MIX 500 DA", "9: SUIVANT"}),
+         Geste::Entree_Sur_Annuler, "", true},
     };
     for (const Cas &C : Table) {
         SCOPED_TRACE(C.Nom);
@@ -448,6 +400,7 @@ TEST_F(Offres, Annulation_Selon_L_Etat)
         switch (C.G) {
         case Geste::Echap: QTest::keyClick(W.get(), Qt::Key_Escape); break;
         case Geste::Bouton: QTest::mouseClick(W->Annuler_Button, Qt::LeftButton); break;
+        case Geste::Entree_Sur_Annuler: QTest::keyClick(W->Annuler_Button, Qt::Key_Return); break;
         case Geste::Fermeture: W->close(); break;
         }
         EXPECT_FALSE(W->isVisible());
