@@ -46,10 +46,7 @@ TLogin_Form::TLogin_Form(QWidget *Parent) : QWidget(Parent)
     setObjectName(QStringLiteral("Login_Form"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Window);
     setFixedSize(410, 215);
-    setAutoFillBackground(true);
-    QPalette P = palette();
-    P.setColor(QPalette::Window, QColor(192, 192, 192)); // silver
-    setPalette(P);
+    Peindre_Fond(this, QColor(192, 192, 192)); // silver
 
     auto *Titre = new QLabel(QStringLiteral("Telvane"), this);
     QFont Police = Titre->font();

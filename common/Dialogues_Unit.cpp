@@ -1,5 +1,7 @@
 #include "common/Dialogues_Unit.h"
 
+#include "common/Erreur.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -95,6 +97,19 @@ void Afficher_Avertissement(const QString &Texte, const QString &Titre)
 void Afficher_Erreur(const QString &Texte, const QString &Titre)
 {
     Afficher_Dialogue({Genre_Dialogue::Erreur, Titre, Texte, {Reponse_Dialogue::Ok}, Reponse_Dialogue::Ok});
+}
+
+bool Executer_Ou_Afficher(const std::function<void()> &Corps)
+{
+    try {
+        Corps();
+        return true;
+    } catch (const Erreur_Telvane &E) {
+        Afficher_Erreur(E.Message());
+    } catch (const std::exception &E) {
+        Afficher_Erreur(QString::fromLocal8Bit(E.what()));
+    }
+    return false;
 }
 
 bool Demander_Oui_Non(const QString &Texte, const QString &Titre, bool Oui_Par_Defaut, Genre_Dialogue Genre)

@@ -41,6 +41,9 @@ Reponse_Dialogue Afficher_Dialogue(const Demande_Dialogue &Demande,
 void Afficher_Message(const QString &Texte);
 void Afficher_Avertissement(const QString &Texte, const QString &Titre = QString());
 void Afficher_Erreur(const QString &Texte, const QString &Titre = QString());
+// Runs Corps, a handler of the event loop; an error it raises is shown as the default error
+// box shows it (the server's message), never let through, and false returned.
+bool Executer_Ou_Afficher(const std::function<void()> &Corps);
 // Standard Yes/No box; true for Yes.
 bool Demander_Oui_Non(const QString &Texte, const QString &Titre = QString(), bool Oui_Par_Defaut = true,
                       Genre_Dialogue Genre = Genre_Dialogue::Question);

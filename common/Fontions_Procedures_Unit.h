@@ -195,6 +195,10 @@ void Remplir_Liste_Wilayas(QComboBox *Liste);
 // Empty for a code outside 1 to 48.
 QString Get_Nom_Wilaya(int Code);
 
+class QColor;
+// The widget paints its background in Couleur.
+void Peindre_Fond(QWidget *W, const QColor &Couleur);
+
 // Stops then starts the timer, so that its full interval runs again.
 void Relancer_Timer(QTimer *Timer);
 void Arreter_Timer(QTimer *Timer);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QTimer>
 
@@ -79,6 +80,14 @@ void Remplir_Liste_Wilayas(QComboBox *Liste)
 QString Get_Nom_Wilaya(int Code)
 {
     return Code >= 1 && Code <= 48 ? QLatin1String(Liste_Wilayas[Code - 1].Nom) : QString();
+}
+
+void Peindre_Fond(QWidget *W, const QColor &Couleur)
+{
+    W->setAutoFillBackground(true);
+    QPalette P = W->palette();
+    P.setColor(QPalette::Window, Couleur);
+    W->setPalette(P);
 }
 
 // ----- Timers, main window, time stamps, caret ------------------------------------------

@@ -259,6 +259,9 @@ public:
     // (Status_A_Verifier) with the text, for the balance that follows to settle.
     void procedure_Doute(int Operateur_ID, const QString &Texte);
     void Procedure_Reponse_Inattendu_Consultation(int Operateur_ID, const QString &Texte);
+    // A balance chain given up after its errors: the panel says "Problème de réseau", the
+    // line is freed and takes its next entry.
+    void Abandonner_Consultation(int Operateur_ID);
     void Procedure_Wait(int Operateur_ID, int Duree, const QString &Texte);
     // The line's entry is over: reply wait stopped, line free, next entry run (unless the
     // line is lent out).
@@ -425,7 +428,6 @@ private:
     void Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool Annulation);
     void Traiter_Transfert_Mobilis(const Reponse_Modem &Reponse, bool Annulation);
     void Traiter_Consultation_Mobilis(const Reponse_Modem &Reponse);
-    void Abandonner_Consultation_Mobilis();
     // The phone software was looked for: the SMS reader starts when it is there.
     void Demarrer_Lecture_SMS_Mobilis();
     // The outcome an SMS brings to a waiting transfer, written by its number.
@@ -434,7 +436,6 @@ private:
                                            const QDateTime &Date_SMS);
     // A page link answered: not a confirmation, the row is left as it is.
     void Demander_Page_Suivante_Djezzy(const QString &Option);
-    void Abandonner_Consultation_Djezzy();
     // A success text that names another operation: logged; a confirmed operation becomes
     // doubtful (true: it is over), one not answered yet keeps waiting (false).
     bool Reponse_D_Une_Autre_Operation(const QString &Reponse);
@@ -446,7 +447,6 @@ private:
     void Traiter_Offre_Ooredoo(const Reponse_Modem &Reponse, bool Annulation);
     void Traiter_Conversion_Ooredoo(const Reponse_Modem &Reponse);
     void Traiter_Consultation_Ooredoo(const Reponse_Modem &Reponse);
-    void Abandonner_Consultation_Ooredoo();
     void Ecrire_Montant_Offre_Ooredoo(int Transfert_ID, int Montant);
     void Poser_Question_Sabbaqli(int Transfert_ID);
     // The transaction whose loan question waits for the clerk (0: none).

@@ -252,7 +252,7 @@ void TExecution_Form::Consultation_Traitement_Djezzy(const Reponse_Modem &Repons
         Envoyer_Requette_Credit(Op);
         return;
     case Genre_Consultation_Djezzy::Abandonner:
-        Abandonner_Consultation_Djezzy();
+        Abandonner_Consultation(Op);
         return;
     case Genre_Consultation_Djezzy::Signal:
         Arreter_Timer(PING_Djezzy_Timer);
@@ -278,18 +278,3 @@ void TExecution_Form::Consultation_Traitement_Djezzy(const Reponse_Modem &Repons
     }
 }
 
-void TExecution_Form::Abandonner_Consultation_Djezzy()
-{
-    const QString Probleme = QStringLiteral("Problème de réseau");
-    TAffichage_Moteur &A = Affichage();
-    A.Afficher_Attente(Op, QString());
-    const QString Credit = A.Credit_Affiche(Op);
-    if (Credit == QStringLiteral("En attente..") || Credit == QStringLiteral("Appareil débranché!"))
-        A.Afficher_Credit(Op, Probleme);
-    A.Afficher_Attente(Op, Probleme);
-    Jouer_Son(QStringLiteral("Echec"));
-    Arreter_Timer(Attente_Djezzy_Timer);
-    Ligne(Op).Ligne_Occupee = false;
-    Ligne(Op).Etat_Ligne = Etat_Repos;
-    Envoyer_la_requette_Djezzy();
-}

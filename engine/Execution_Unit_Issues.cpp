@@ -162,6 +162,21 @@ void TExecution_Form::procedure_Doute(int Op, const QString &Texte)
     Terminer_Transaction(Op);
 }
 
+void TExecution_Form::Abandonner_Consultation(int Op)
+{
+    const QString Probleme = QStringLiteral("Problème de réseau");
+    TAffichage_Moteur &A = Affichage();
+    const QString Credit = A.Credit_Affiche(Op);
+    if (Credit == QStringLiteral("En attente..") || Credit == QStringLiteral("Appareil débranché!"))
+        A.Afficher_Credit(Op, Probleme);
+    A.Afficher_Attente(Op, Probleme);
+    Jouer_Son(QStringLiteral("Echec"));
+    Arreter_Timer(Timer_Attente(Op));
+    Ligne(Op).Etat_Ligne = Etat_Repos;
+    Ligne(Op).Ligne_Occupee = false;
+    Executer_Entree(Op);
+}
+
 void TExecution_Form::Procedure_Reponse_Inattendu_Consultation(int Op, const QString &Texte)
 {
     Ligne(Op).Derniere_Commande = QStringLiteral("AT+CSQ");

@@ -152,7 +152,7 @@ void TExecution_Form::Traiter_Consultation_Mobilis(const Reponse_Modem &R)
         Envoyer_Requette_Credit(Op);
         return;
     case Genre_Consultation_Mobilis::Abandonner:
-        Abandonner_Consultation_Mobilis();
+        Abandonner_Consultation(Op);
         return;
     case Genre_Consultation_Mobilis::Signal:
         Arreter_Timer(PING_Mobilis_Timer);
@@ -178,20 +178,6 @@ void TExecution_Form::Traiter_Consultation_Mobilis(const Reponse_Modem &R)
     }
 }
 
-void TExecution_Form::Abandonner_Consultation_Mobilis()
-{
-    const QString Probleme = QStringLiteral("Problème de réseau");
-    TAffichage_Moteur &A = Affichage();
-    const QString Credit = A.Credit_Affiche(Op);
-    if (Credit == QStringLiteral("En attente..") || Credit == QStringLiteral("Appareil débranché!"))
-        A.Afficher_Credit(Op, Probleme);
-    A.Afficher_Attente(Op, Probleme);
-    Jouer_Son(QStringLiteral("Echec"));
-    Arreter_Timer(Attente_Mobilis_Timer);
-    Ligne(Op).Etat_Ligne = Etat_Repos;
-    Ligne(Op).Ligne_Occupee = false;
-    Envoyer_la_requette_Mobilis();
-}
 
 // ----- SMS from Mobilis ----------------------------------------------------------------------------
 

@@ -316,7 +316,7 @@ void TExecution_Form::Traiter_Consultation_Ooredoo(const Reponse_Modem &Reponse)
         Envoyer_Requette_Credit(Op);
         return;
     case Genre_Consultation_Ooredoo::Abandonner:
-        Abandonner_Consultation_Ooredoo();
+        Abandonner_Consultation(Op);
         return;
     case Genre_Consultation_Ooredoo::Signal:
         Arreter_Timer(PING_Ooredoo_Timer);
@@ -342,17 +342,3 @@ void TExecution_Form::Traiter_Consultation_Ooredoo(const Reponse_Modem &Reponse)
     }
 }
 
-void TExecution_Form::Abandonner_Consultation_Ooredoo()
-{
-    const QString Probleme = QStringLiteral("Problème de réseau");
-    TAffichage_Moteur &A = Affichage();
-    const QString Credit = A.Credit_Affiche(Op);
-    if (Credit == QStringLiteral("En attente..") || Credit == QStringLiteral("Appareil débranché!"))
-        A.Afficher_Credit(Op, Probleme);
-    A.Afficher_Attente(Op, Probleme);
-    Jouer_Son(QStringLiteral("Echec"));
-    Arreter_Timer(Attente_Ooredoo_Timer);
-    Ligne(Op).Etat_Ligne = Etat_Repos;
-    Ligne(Op).Ligne_Occupee = false;
-    Envoyer_la_requette_Ooredoo();
-}

@@ -169,10 +169,7 @@ QWidget *Page_Operateur(QWidget *Parent, const char *Nom, int Position, QFormLay
     V->setContentsMargins(0, 0, 0, 0);
     V->setSpacing(0);
     auto *Entete = new QWidget(Page);
-    Entete->setAutoFillBackground(true);
-    QPalette P = Entete->palette();
-    P.setColor(QPalette::Window, Qt::white);
-    Entete->setPalette(P);
+    Peindre_Fond(Entete, Qt::white);
     auto *H = new QHBoxLayout(Entete);
     auto *Badge = new QLabel(Entete);
     Badge->setPixmap(Image_Operateur(Position, 48));
@@ -187,10 +184,7 @@ QWidget *Page_Operateur(QWidget *Parent, const char *Nom, int Position, QFormLay
     auto *Milieu = new QHBoxLayout;
     auto *Bande = new QWidget(Page);
     Bande->setFixedWidth(18);
-    Bande->setAutoFillBackground(true);
-    P = Bande->palette();
-    P.setColor(QPalette::Window, Operateurs[Position].Fond);
-    Bande->setPalette(P);
+    Peindre_Fond(Bande, Operateurs[Position].Fond);
     Milieu->addWidget(Bande);
     Formulaire = new QFormLayout;
     Formulaire->setContentsMargins(16, 10, 16, 6);

@@ -44,10 +44,7 @@ TConfig_COM_Form::TConfig_COM_Form(QWidget *Parent) : QWidget(Parent, Qt::Window
 {
     setObjectName(QStringLiteral("Config_COM_Form"));
     setWindowTitle(QStringLiteral("Configuration automatique des ports"));
-    setAutoFillBackground(true);
-    QPalette Fond = palette();
-    Fond.setColor(QPalette::Window, Qt::white);
-    setPalette(Fond);
+    Peindre_Fond(this, Qt::white);
     setFixedWidth(420);
     auto *Disposition = new QVBoxLayout(this);
     Disposition->setContentsMargins(4, 4, 4, 4);

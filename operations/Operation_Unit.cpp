@@ -104,28 +104,6 @@ QIcon Logo_Operateur(int Index)
     return Icone;
 }
 
-// Handlers run from the event loop: an error is shown as the default error box would,
-// never let through.
-template <typename Action>
-void Sans_Exception_Visible(Action &&A)
-{
-    try {
-        A();
-    } catch (const Erreur_Telvane &E) {
-        Afficher_Erreur(E.Message());
-    } catch (const std::exception &E) {
-        Afficher_Erreur(QString::fromLocal8Bit(E.what()));
-    }
-}
-
-void Fond(QWidget *W, const QColor &Couleur)
-{
-    W->setAutoFillBackground(true);
-    QPalette P = W->palette();
-    P.setColor(QPalette::Window, Couleur);
-    W->setPalette(P);
-}
-
 // The mode text of a row, large and centred.
 class Texte_Mode : public QStyledItemDelegate {
 public:
@@ -193,7 +171,7 @@ TOperation_Form::TOperation_Form(QWidget *Parent) : QDialog(Parent)
 
     Rideau = new QWidget(this);
     Nommer(Rideau, "Rideau");
-    Fond(Rideau, Qt::black);
+    Peindre_Fond(Rideau, Qt::black);
     Rideau->hide();
 
     Panel_Client = new QLabel(QStringLiteral("  Client"), this);
@@ -367,7 +345,7 @@ void TOperation_Form::setVisible(bool Visible)
     QDialog::setVisible(Visible);
     // After QDialog's own focus step, which would move the number field's caret.
     if (Ouverture)
-        Sans_Exception_Visible([this] { FormActivate(); });
+        Executer_Ou_Afficher([this] { FormActivate(); });
 }
 
 void TOperation_Form::FormActivate()
@@ -430,14 +408,14 @@ void TOperation_Form::Charger_Clients(TJeu_Donnees *Jeu)
 
 void TOperation_Form::Colorer(const QColor &Fenetre, const QColor &Couleur_Client)
 {
-    Fond(this, Fenetre);
+    Peindre_Fond(this, Fenetre);
     QPalette P = Mode_Grid->palette();
     P.setColor(QPalette::Base, Fenetre);
     P.setColor(QPalette::Window, Fenetre);
     P.setColor(QPalette::Text, Qt::white);
     P.setColor(QPalette::HighlightedText, Qt::white);
     Mode_Grid->setPalette(P);
-    Fond(Panel_Client, Couleur_Client);
+    Peindre_Fond(Panel_Client, Couleur_Client);
     Couleur_Ligne_Selectionnee(Fenetre);
 }
 
@@ -861,7 +839,7 @@ void TOperation_Form::button_EnvoyerClick()
         }
     }
     FChaine_En_Cours = true;
-    Sans_Exception_Visible([this] { Numero_Correcte_Et_Suivre(); });
+    Executer_Ou_Afficher([this] { Numero_Correcte_Et_Suivre(); });
     FChaine_En_Cours = false;
 }
 
@@ -1150,7 +1128,7 @@ bool TOperation_Form::Touche_Client(QKeyEvent *E)
 bool TOperation_Form::eventFilter(QObject *Objet, QEvent *E)
 {
     bool Traite = false;
-    Sans_Exception_Visible([&] {
+    Executer_Ou_Afficher([&] {
         switch (E->type()) {
         case QEvent::KeyPress: {
             auto *Touche = static_cast<QKeyEvent *>(E);

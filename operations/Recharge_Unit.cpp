@@ -23,17 +23,6 @@ const QString Message_Code = QStringLiteral("Veuillez introduire le code de 15 c
 
 bool Est_Place_Chiffre(int Index) { return Index < Longueur_Texte_Code && Index % 5 != 4; }
 
-template <typename Action>
-void Sans_Exception_Visible(Action &&A)
-{
-    try {
-        A();
-    } catch (const Erreur_Telvane &E) {
-        Afficher_Erreur(E.Message());
-    } catch (const std::exception &E) {
-        Afficher_Erreur(QString::fromLocal8Bit(E.what()));
-    }
-}
 
 bool Est_Code_Complet(const QString &Code)
 {
@@ -61,10 +50,7 @@ TRecharge_Form::TRecharge_Form(QWidget *Parent) : QDialog(Parent)
     Panel1 = new QWidget(PageControl1);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 23, 90, 326);
-    Panel1->setAutoFillBackground(true);
-    QPalette P = Panel1->palette();
-    P.setColor(QPalette::Window, Couleur_Panneau);
-    Panel1->setPalette(P);
+    Peindre_Fond(Panel1, Couleur_Panneau);
 
     Label1 = new QLabel(QStringLiteral("Recharger le compte"), PageControl1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -101,7 +87,7 @@ TRecharge_Form::TRecharge_Form(QWidget *Parent) : QDialog(Parent)
     Annuler_Button1->setGeometry(290, 290, 85, 30);
     Annuler_Button1->setAutoDefault(false);
 
-    connect(Suivant_Button, &QPushButton::clicked, this, [this] { Sans_Exception_Visible([this] { Suivant_ButtonClick(); }); });
+    connect(Suivant_Button, &QPushButton::clicked, this, [this] { Executer_Ou_Afficher([this] { Suivant_ButtonClick(); }); });
     connect(Annuler_Button1, &QPushButton::clicked, this, &TRecharge_Form::Annuler_Button1Click);
     Code_Edit->installEventFilter(this);
 
@@ -134,7 +120,7 @@ void TRecharge_Form::setVisible(bool Visible)
     QDialog::setVisible(Visible);
     // Once per showing: the window's own message boxes do not open it again.
     if (Ouverture)
-        Sans_Exception_Visible([this] { FormActivate(); });
+        Executer_Ou_Afficher([this] { FormActivate(); });
 }
 
 void TRecharge_Form::FormActivate()

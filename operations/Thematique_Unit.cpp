@@ -32,27 +32,6 @@ const int Haut_Liste = 205;
 const QString Annulee_Par_L_Utilisateur = QStringLiteral("OPERATION ANNULÉE PAR L'UTILISATEUR");
 const QString Delai_Expire = QStringLiteral("DÉLAI DE REPONSE EXPIRÉ");
 
-// Handlers run from the event loop: an error is shown, never let through.
-template <typename Action>
-void Sans_Exception_Visible(Action &&A)
-{
-    try {
-        A();
-    } catch (const Erreur_Telvane &E) {
-        Afficher_Erreur(E.Message());
-    } catch (const std::exception &E) {
-        Afficher_Erreur(QString::fromLocal8Bit(E.what()));
-    }
-}
-
-void Fond(QWidget *W, const QColor &Couleur)
-{
-    W->setAutoFillBackground(true);
-    QPalette P = W->palette();
-    P.setColor(QPalette::Window, Couleur);
-    W->setPalette(P);
-}
-
 QIcon Logo(const QColor &Couleur, const QString &Lettre)
 {
     QPixmap Image(64, 64);
@@ -93,7 +72,7 @@ TThematique_Form::TThematique_Form(int Operateur, unsigned Couleur, const QStrin
     // A fixed dialog without a close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     setFixedSize(Largeur_Fenetre, Hauteur_Attente);
-    Fond(this, Couleur_Windows(Couleur));
+    Peindre_Fond(this, Couleur_Windows(Couleur));
 
     const auto Nommer = [](QObject *O, const char *Nom) { O->setObjectName(QLatin1String(Nom)); };
     const auto Gras = [](QWidget *W, int Taille) {
@@ -264,7 +243,7 @@ void TThematique_Form::Ouvrir(TExecution_Form *Moteur, int Id, const QString &Nu
 
     // The opening steps run here once per showing, not on each activation: the window's own
     // message boxes give the activation back and must leave its state as it is.
-    Sans_Exception_Visible([] { Recharger_Supplements(); });
+    Executer_Ou_Afficher([] { Recharger_Supplements(); });
     Supplement_Edit->setText(QStringLiteral("0"));
     Total_Edit->setText(QStringLiteral("0"));
     // Until the clerk enters the list its selection does not show: Ooredoo red on red, the
@@ -478,7 +457,7 @@ void TThematique_Form::Envoyer_ButtonClick()
     Arreter_Compte_A_Rebours();
     const int Avant = Etat;
     bool Fait = false;
-    Sans_Exception_Visible([&] {
+    Executer_Ou_Afficher([&] {
         // An answer sent after the dialogue ended would land in the next operation's.
         if ((Etat == Etat_Offres || Etat == Etat_Confirmation || Etat == Etat_Montant) && !Dialogue_En_Cours()) {
             Fermer();
@@ -567,7 +546,7 @@ void TThematique_Form::Annuler_ButtonClick()
     Arreter_Compte_A_Rebours();
     if (!isVisible())
         return;
-    Sans_Exception_Visible([this] {
+    Executer_Ou_Afficher([this] {
         if (!FMoteur)
             return;
         FMoteur->Ligne(Operateur_ID).Compteur_Erreurs = 0;

@@ -26,17 +26,6 @@
 #include <cmath>
 
 namespace {
-template <typename Action>
-void Sans_Exception(Action &&A)
-{
-    try {
-        A();
-    } catch (const Erreur_Telvane &E) {
-        Afficher_Erreur(E.Message());
-    } catch (const std::exception &E) {
-        Afficher_Erreur(QString::fromLocal8Bit(E.what()));
-    }
-}
 
 int Entier(const QVariant &V) { return V.isNull() ? 0 : int(std::lround(V.toDouble())); }
 
@@ -137,7 +126,7 @@ void TMain_Form::Creer_Menus()
     const auto Relier = [this](auto *Source, auto Signal, std::function<void()> Fenetres_Principales::*Membre) {
         connect(Source, Signal, this, [this, Membre] {
             if (Fenetres.*Membre)
-                Sans_Exception([&] { (Fenetres.*Membre)(); });
+                Executer_Ou_Afficher([&] { (Fenetres.*Membre)(); });
         });
     };
     Relier(Activation_Button, &QPushButton::clicked, &Fenetres_Principales::Activation);
@@ -253,13 +242,13 @@ void TMain_Form::Global_PopupMenuPopup()
 void TMain_Form::Relancer_Global_BoutonClick()
 {
     if (Demander_Oui_Non(QStringLiteral("Voulez vous vraiment relancer cette opération ?")))
-        Sans_Exception([this] { Relancer_Operation(Ligne_Selectionnee.Transfert_ID); });
+        Executer_Ou_Afficher([this] { Relancer_Operation(Ligne_Selectionnee.Transfert_ID); });
 }
 
 void TMain_Form::Supprimer_Global_BoutonClick()
 {
     if (Demander_Oui_Non(QStringLiteral("Voulez vous vraiment supprimer cette opération ?")))
-        Sans_Exception([this] { Supprimer_Operation(Ligne_Selectionnee.Transfert_ID); });
+        Executer_Ou_Afficher([this] { Supprimer_Operation(Ligne_Selectionnee.Transfert_ID); });
 }
 
 void TMain_Form::Supprimer_Loperation(TListe_Attente &Liste, int Index)
@@ -344,7 +333,7 @@ void TMain_Form::Editer_Global_BoutonClick()
     const Ligne_Grille L = Ligne_Selectionnee;
     if (L.Mode_ID == Mode_Recharge_Sellekni) {
         if (Fenetres.Recharge_Code)
-            Sans_Exception([&] { Fenetres.Recharge_Code(Formater_Code_Recharge(L.Correspondant_Num)); });
+            Executer_Ou_Afficher([&] { Fenetres.Recharge_Code(Formater_Code_Recharge(L.Correspondant_Num)); });
         return;
     }
     Lancer_Fenetre_Operation(Formater_Numero(L.Correspondant_Num), L.Montant_Transfert);
@@ -376,7 +365,7 @@ void TMain_Form::Enregistrer_Contact_BoutonClick()
     QString Nom;
     if (!Fenetres.Ajout_Client(Grouper_Chiffres_Par_Deux(Numero), Nom))
         return;
-    Sans_Exception([&] {
+    Executer_Ou_Afficher([&] {
         try {
             Transfert->Modifier_Valeur(L, QStringLiteral("client"), Nom);
         } catch (const std::exception &) {
@@ -429,7 +418,7 @@ void TMain_Form::Touche_Enfoncee(QObject *Objet, const QKeyEvent &Touche)
         ++Compteur_Touche_Entree;
     else if (K == Qt::Key_F4) {
         if (Fenetres.Recharge_Sellekni)
-            Plus_Tard([this] { Sans_Exception([this] { Fenetres.Recharge_Sellekni(); }); });
+            Plus_Tard([this] { Executer_Ou_Afficher([this] { Fenetres.Recharge_Sellekni(); }); });
     } else if (K == Qt::Key_F5)
         Plus_Tard([this] { ActualiserCredits(); });
     else if (K == Qt::Key_Escape || Compteur_Touche_Entree >= 3)
@@ -483,12 +472,12 @@ void TMain_Form::Convertir_Bonus_Ooredoo_ButtonClick()
     E.Inserer_Requette_Conversion_Bonus(Operateur_Ooredoo);
     E.Inserer_Requette_Credit(Operateur_Ooredoo, 0, 0, 0);
     if (E.Ligne(Operateur_Ooredoo).Etat_Ligne == Etat_Repos)
-        Sans_Exception([&] { E.Lancer_Operation_Suivante(Operateur_Ooredoo); });
+        Executer_Ou_Afficher([&] { E.Lancer_Operation_Suivante(Operateur_Ooredoo); });
 }
 
 void TMain_Form::N1Click()
 {
-    Sans_Exception([this] {
+    Executer_Ou_Afficher([this] {
         Configuration_Automatique_Ports(this, [] {
             if (Execution_Form)
                 Execution_Form->Debrancher_Lignes_Detection();

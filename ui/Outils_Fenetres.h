@@ -27,17 +27,4 @@ inline void Saisie_Majuscules(QLineEdit *Edit)
     });
 }
 
-// Runs Corps; an error is shown as the default error box shows it (the server's
-// message) and false returned.
-inline bool Executer_Ou_Afficher(const std::function<void()> &Corps)
-{
-    try {
-        Corps();
-        return true;
-    } catch (const Erreur_Telvane &E) {
-        Afficher_Erreur(E.Message());
-    } catch (const std::exception &E) {
-        Afficher_Erreur(QString::fromLocal8Bit(E.what()));
-    }
-    return false;
-}
+

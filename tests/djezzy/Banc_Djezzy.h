@@ -4,7 +4,7 @@
 // database, the main window and its transaction list. The phone plays the operator's side
 // from a scenario written per test.
 
-#include "moteur/Banc_Moteur.h"
+#include "moteur/Banc_Ligne.h"
 
 #include "app/Login_Unit.h"
 #include "engine/Fenetre_Offres.h"
@@ -71,13 +71,11 @@ private:
     TExecution_Form &FMoteur;
 };
 
-class Banc_Djezzy : public Banc_Moteur {
+class Banc_Djezzy : public Banc_Ligne {
 protected:
     static constexpr int Op = Operateur_Djezzy;
     const QString Numero = QStringLiteral("0770123456");
 
-    std::unique_ptr<TMain_Form> Fenetre;
-    std::unique_ptr<TExecution_Form> M;
 
     void SetUp() override
     {
@@ -90,23 +88,12 @@ protected:
         EnvBonusDjezzy = false;
         Confirmation_Automatique_Djezzy = true;
         Seil_Alerte_Credit_Djezzy = 1000;
-        User_ID_Connecte = 3;
-        Fenetre = std::make_unique<TMain_Form>();
-        Main_Form = Fenetre.get();
-        M = std::make_unique<TExecution_Form>();
-        M->Definir_Affichage(Fenetre.get());
-        M->Definir_Liens({[] { return User_ID_Connecte; }, {}});
-        for (int O : Operateurs_Lignes)
-            M->Port_Ligne(O)->Set_ComNumber(O);
-        Charger_Liste();
-        M->Definir_Liste_Transferts(&Liste);
+        Demarrer_Moteur();
     }
 
     void TearDown() override
     {
-        M.reset();
-        Main_Form = nullptr;
-        Fenetre.reset();
+        Arreter_Moteur();
         Banc_Moteur::TearDown();
     }
 

@@ -4,13 +4,13 @@
 // database and the main window's list. The operator answers every request with the
 // announcement of an SMS; the tests hand the SMS over as the reader does.
 
-#include "moteur/Banc_Moteur.h"
+#include "moteur/Banc_Ligne.h"
 
 #include "engine/Horloge_Moteur.h"
 
 #include <QTest>
 
-class Banc_Mobilis : public Banc_Moteur {
+class Banc_Mobilis : public Banc_Ligne {
 protected:
     static constexpr int Op = Operateur_Mobilis;
     const QString Numero = QStringLiteral("0661234567");
@@ -22,8 +22,6 @@ protected:
     const QDateTime T0 = QDateTime(QDate::currentDate(), QTime(10, 0, 0));
 
     std::unique_ptr<Horloge_Moteur::Horloge_Fixe> Horloge;
-    std::unique_ptr<TMain_Form> Fenetre;
-    std::unique_ptr<TExecution_Form> M;
 
     void SetUp() override
     {
@@ -34,28 +32,17 @@ protected:
         Code_Credit_Mobilis = QStringLiteral("*632#");
         Seil_Alerte_Credit_Mobilis = 1000;
         Latence_Mobilis = 0;
-        User_ID_Connecte = 3;
         Ecrire_Code_Distributeur_Mobilis(QStringLiteral("03"));
-        Fenetre = std::make_unique<TMain_Form>();
-        Main_Form = Fenetre.get();
-        M = std::make_unique<TExecution_Form>();
-        M->Definir_Affichage(Fenetre.get());
-        M->Definir_Liens({[] { return User_ID_Connecte; }, {}});
-        for (int O : Operateurs_Lignes)
-            M->Port_Ligne(O)->Set_ComNumber(O);
+        Demarrer_Moteur();
         // The phone was recognised at sign-in.
         M->Com_Mobilis = Op;
         M->Modele_Nokia = true;
         M->IMEI_Mobilis = QStringLiteral("351234567890123");
-        Charger_Liste();
-        M->Definir_Liste_Transferts(&Liste);
     }
 
     void TearDown() override
     {
-        M.reset();
-        Main_Form = nullptr;
-        Fenetre.reset();
+        Arreter_Moteur();
         Horloge.reset();
         Banc_Moteur::TearDown();
     }

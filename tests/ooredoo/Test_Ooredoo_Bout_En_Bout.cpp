@@ -2,7 +2,7 @@
 // Ooredoo network behind a real serial port (transfer, refusal, clerk's cancel, silence,
 // doubt settled by the balance, the SABBAQLI loan question answered through the dialog seam,
 // an offer with its PIN step, the wrong PIN and the error ladder of the balance chain).
-#include "moteur/Banc_Moteur.h"
+#include "moteur/Banc_Ligne.h"
 
 #include "Operateur_Ooredoo_Simule.h"
 #include "data/Data_Unit.h"
@@ -61,13 +61,11 @@ private:
     TExecution_Form &FMoteur;
 };
 
-class Ooredoo : public Banc_Moteur {
+class Ooredoo : public Banc_Ligne {
 protected:
     static constexpr int Op = Operateur_Ooredoo;
     const QString Numero = QStringLiteral("0550123456");
 
-    std::unique_ptr<TMain_Form> Fenetre;
-    std::unique_ptr<TExecution_Form> M;
     Operateur_Ooredoo_Simule Reseau{12000};
     TData_Form Frais;
 
@@ -80,25 +78,14 @@ protected:
         Code_Credit_Ooredoo = QStringLiteral("*200*9157#");
         Confirmation_Automatique_Ooredoo = true;
         Seil_Alerte_Credit_Ooredoo = 1000;
-        User_ID_Connecte = 3;
         Frais.Definir_Supplements({{1, 999, 10}, {1000, 1000000, 30}});
         Data_Form = &Frais;
-        Fenetre = std::make_unique<TMain_Form>();
-        Main_Form = Fenetre.get();
-        M = std::make_unique<TExecution_Form>();
-        M->Definir_Affichage(Fenetre.get());
-        M->Definir_Liens({[] { return User_ID_Connecte; }, {}});
-        for (int O : Operateurs_Lignes)
-            M->Port_Ligne(O)->Set_ComNumber(O);
-        Charger_Liste();
-        M->Definir_Liste_Transferts(&Liste);
+        Demarrer_Moteur();
     }
 
     void TearDown() override
     {
-        M.reset();
-        Main_Form = nullptr;
-        Fenetre.reset();
+        Arreter_Moteur();
         Data_Form = nullptr;
         Installer_Repondeur_Par_Defaut();
         Banc_Moteur::TearDown();

@@ -1,7 +1,7 @@
 // Sellekni operations from Ajouter_Operation to the stored row, on a simulated Sellekni
 // phone: card recharges (done, the code quoted first, unknown card, lost reply), an offer
 // chosen on the second page through an offer window, and received credit.
-#include "moteur/Banc_Moteur.h"
+#include "moteur/Banc_Ligne.h"
 
 #include "engine/Fenetre_Offres.h"
 #include "operations/Thematique_Sellekni_Unit.h"
@@ -77,10 +77,8 @@ private:
 };
 } // namespace
 
-class Sellekni : public Banc_Moteur {
+class Sellekni : public Banc_Ligne {
 protected:
-    std::unique_ptr<TMain_Form> Fenetre;
-    std::unique_ptr<TExecution_Form> M;
 
     void SetUp() override
     {
@@ -88,23 +86,12 @@ protected:
         Executer_SQL(QStringLiteral("DELETE FROM offre_table"));
         Pin_Sellekni = QStringLiteral("9157");
         Code_Credit_Sellekni = QStringLiteral("*222#");
-        User_ID_Connecte = 3;
-        Fenetre = std::make_unique<TMain_Form>();
-        Main_Form = Fenetre.get();
-        M = std::make_unique<TExecution_Form>();
-        M->Definir_Affichage(Fenetre.get());
-        M->Definir_Liens({[] { return User_ID_Connecte; }, {}});
-        for (int O : Operateurs_Lignes)
-            M->Port_Ligne(O)->Set_ComNumber(O);
-        Charger_Liste();
-        M->Definir_Liste_Transferts(&Liste);
+        Demarrer_Moteur();
     }
 
     void TearDown() override
     {
-        M.reset();
-        Main_Form = nullptr;
-        Fenetre.reset();
+        Arreter_Moteur();
         Banc_Moteur::TearDown();
     }
 
