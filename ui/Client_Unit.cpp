@@ -95,16 +95,7 @@ TClient_Form::TClient_Form(QWidget *Parent) : QDialog(Parent)
             C.Fond = QColor(235, 242, 250);
         return C;
     });
-    Client_DBGrid = new QTableView(this);
-    Client_DBGrid->setObjectName(QStringLiteral("Client_DBGrid"));
-    Client_DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Client_DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Client_DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Client_DBGrid->verticalHeader()->hide();
-    Client_DBGrid->horizontalHeader()->setStretchLastSection(true);
-    Client_DBGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    Modele->Attacher_Vue(Client_DBGrid);
-    Charger_Colonnes_Grille(Client_DBGrid);
+    Client_DBGrid = Grille_Liste(this, "Client_DBGrid", Modele);
 
     PopupMenu = new QMenu(this);
     Nouveau1 = PopupMenu->addAction(QStringLiteral("Nouveau"));

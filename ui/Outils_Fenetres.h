@@ -3,9 +3,13 @@
 
 #include "common/Dialogues_Unit.h"
 #include "common/Erreur.h"
+#include "data/Jeu_Donnees.h"
+#include "data/Procedures_Grille.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <exception>
 #include <functional>
 
@@ -27,4 +31,19 @@ inline void Saisie_Majuscules(QLineEdit *Edit)
     });
 }
 
-
+// A record list's grid: whole rows, one at a time, read-only, its own context menu, over
+// Modele, with the column layout saved under its name.
+inline QTableView *Grille_Liste(QWidget *Parent, const char *Nom, TModele_Grille *Modele)
+{
+    auto *Grille = new QTableView(Parent);
+    Grille->setObjectName(QString::fromLatin1(Nom));
+    Grille->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grille->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grille->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grille->verticalHeader()->hide();
+    Grille->horizontalHeader()->setStretchLastSection(true);
+    Grille->setContextMenuPolicy(Qt::CustomContextMenu);
+    Modele->Attacher_Vue(Grille);
+    Charger_Colonnes_Grille(Grille);
+    return Grille;
+}

@@ -106,16 +106,7 @@ TUser_Form::TUser_Form(QWidget *Parent) : QDialog(Parent)
     };
     Modele->Definir_Colonnes({Colonne("Nom", "Nom", 250), Colonne("UserName", "UserName", 160),
                               Colonne("Type", "Type", 160), Colonne("Actif_text", "Etat", 100)});
-    User_DBGrid = new QTableView(this);
-    User_DBGrid->setObjectName(QStringLiteral("User_DBGrid"));
-    User_DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    User_DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    User_DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    User_DBGrid->verticalHeader()->hide();
-    User_DBGrid->horizontalHeader()->setStretchLastSection(true);
-    User_DBGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    Modele->Attacher_Vue(User_DBGrid);
-    Charger_Colonnes_Grille(User_DBGrid);
+    User_DBGrid = Grille_Liste(this, "User_DBGrid", Modele);
 
     PopupMenu = new QMenu(this);
     Nouveau1 = PopupMenu->addAction(QStringLiteral("Nouveau"));
