@@ -1,7 +1,7 @@
 #pragma once
 // The statements of the main window's transaction list that read or remove rows across the
-// table and its archive: the footer totals of a selection, the stored state of a row, its
-// deletion. Every value goes in bound.
+// table and its archive: the list's pages, the footer totals of a selection, the stored
+// state of a row, its deletion. Every value goes in bound.
 
 #include "data/Jeu_Donnees.h"
 
