@@ -6,7 +6,9 @@
 // - the filter window's selections over the table and its archive (a number's beginning,
 //   a month, an operator), each read as the window reads it (the newest page of rows, the
 //   count and the totals), against the same statements run bare;
-// - the footer alone (count and totals), against its bare statements.
+// - the footer alone (count and totals), against its bare statements;
+// - for a selection cut to its first page, each further page the grid reads, against the
+//   same page query run bare.
 // Prints times (median of several runs), ratios and the peak memory with 10,000 rows shown.
 //
 // Needs the private server that scripts/test starts: its socket in TELVANE_TEST_DB_SOCKET.
@@ -215,8 +217,9 @@ int main(int argc, char **argv)
                 Lignes = Fenetre.Transfert->RecordCount();
                 const Condition_Transferts Cond = Fenetre.Condition_Courante();
                 N << Chrono_Ms([&] {
-                    const Condition_Transferts R = TSelection_Transferts::Requete_Liste(
-                        TMain_Form::TransfertSQL, TMain_Form::Transfert_ArchiveSQL, Cond, true, Fenetre.Lignes_Archive_Max);
+                    // The first page, with the row that tells whether more follow.
+                    const Condition_Transferts R = TSelection_Transferts::Requete_Page(
+                        TMain_Form::TransfertSQL, TMain_Form::Transfert_ArchiveSQL, Cond, std::nullopt, Fenetre.Lignes_Archive_Max + 1);
                     Lire(R.Sql, R.Valeurs);
                     if (Fenetre.Selection_Coupee())
                         Lire(QStringLiteral("SELECT (SELECT COUNT(*) FROM transfert_table WHERE (%1))+"
@@ -242,6 +245,31 @@ int main(int argc, char **argv)
                 });
             }
             Afficher("  pied seul", {Mediane(P), Mediane(PN), Lignes});
+
+            // Further pages of a cut selection, as the grid reaching its last row reads them,
+            // against the same page query run bare; the last page against the first shows
+            // whether a page costs more as the rows loaded grow.
+            if (!Fenetre.Selection_Coupee())
+                continue;
+            QList<double> S, SN;
+            for (int T = 0; T < 2 * Tours && Fenetre.Selection_Coupee(); ++T) {
+                TJeu_Donnees *Liste = Fenetre.Transfert;
+                const qlonglong Dernier = Liste->Valeur(Liste->Nombre_Lignes() - 1, QStringLiteral("Transfert_ID")).toLongLong();
+                SN << Chrono_Ms([&] {
+                    const Condition_Transferts R = TSelection_Transferts::Requete_Page(
+                        TMain_Form::TransfertSQL, TMain_Form::Transfert_ArchiveSQL, Cond, Dernier, Fenetre.Lignes_Archive_Max + 1);
+                    Lire(R.Sql, R.Valeurs);
+                });
+                S << Chrono_Ms([&] { Fenetre.Charger_Page_Suivante(); });
+            }
+            if (!S.isEmpty()) {
+                Afficher("  page suivante", {Mediane(S), Mediane(SN), Fenetre.Lignes_Archive_Max});
+                std::printf("  %lld pages lues, %d lignes chargées ; fenêtre / SQL seul par page (ms) :",
+                            qlonglong(S.size()), Fenetre.Transfert->Nombre_Lignes());
+                for (int I = 0; I < S.size(); ++I)
+                    std::printf(" %.0f/%.0f", S[I], SN[I]);
+                std::printf("\n");
+            }
         }
         std::printf("mémoire de pointe : %.1f Mo\n", Memoire_Pointe_Ko() / 1024.0);
         Main_Form = nullptr;

@@ -364,6 +364,8 @@ struct Garde_Vue {
     TJeu_Donnees *FJeu;
 };
 
+constexpr int Position_Cachee = std::numeric_limits<int>::min();
+
 struct Garde_Booleen {
     explicit Garde_Booleen(bool &B) : FB(B) { FB = true; }
     ~Garde_Booleen() { FB = false; }
@@ -513,11 +515,12 @@ void TJeu_Donnees::Ajouter_Champ_Calcule(const QString &Nom, QMetaType::Type Typ
     Indexer_Noms();
 }
 
-void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs)
+QList<QVariantList> TJeu_Donnees::Lire_Requete(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs,
+                                              QList<Definition_Champ> &Champs) const
 {
     QSqlQuery Q = Executer_Requete_SQL(Db, Sql, Valeurs);
     const QSqlRecord R = Q.record();
-    QList<Definition_Champ> Champs;
+    Champs.clear();
     // The MySQL driver gives TIME columns as text (they may pass 24 hours); ours hold
     // times of day.
     const bool MySQL = Db.driverName() == QLatin1String("QMYSQL");
@@ -551,11 +554,88 @@ void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, c
         }
         Lignes << std::move(L);
     }
+    return Lignes;
+}
+
+void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs)
+{
+    QList<Definition_Champ> Champs;
+    QList<QVariantList> Lignes = Lire_Requete(Db, Sql, Valeurs, Champs);
     FNom_Connexion = Db.connectionName();
     FSql = Sql;
     FValeurs_Sql = Valeurs;
     Remplacer(std::move(Champs), std::move(Lignes));
     emit Curseur_Deplace(FPosition);
+}
+
+void TJeu_Donnees::Charger_Lignes(QList<Definition_Champ> Champs, QList<QVariantList> Lignes)
+{
+    FSql.clear();
+    FValeurs_Sql.clear();
+    Remplacer(std::move(Champs), std::move(Lignes));
+    emit Curseur_Deplace(FPosition);
+}
+
+void TJeu_Donnees::Ajouter_Lignes(const QList<Definition_Champ> &Champs, QList<QVariantList> Lignes)
+{
+    if (FEtat == Etat_Jeu::Inactif)
+        throw Erreur_Telvane(QStringLiteral("Le jeu de données est fermé"));
+    // The query's fields come first, as Remplacer put them, the calculated ones after.
+    bool Memes = Champs.size() <= FChamps.size();
+    for (int I = 0; Memes && I < Champs.size(); ++I)
+        Memes = FChamps[I].Genre == Genre_Champ::Donnee && FChamps[I].Nom.compare(Champs[I].Nom, Qt::CaseInsensitive) == 0;
+    for (int I = int(Champs.size()); Memes && I < FChamps.size(); ++I)
+        Memes = FChamps[I].Genre == Genre_Champ::Calcule;
+    if (!Memes)
+        throw Erreur_Telvane(QStringLiteral("Les lignes ajoutées n'ont pas les champs du jeu de données"));
+    if (Lignes.isEmpty())
+        return;
+    Verifier_Consultation();
+    const int Courante = Ligne_Courante();
+    const int Premiere = int(FLignes.size());
+    for (QVariantList &L : Lignes) {
+        for (int I = 0; I < Champs.size() && I < L.size(); ++I)
+            if (Champs[I].Type != FChamps[I].Type && !Est_Nul(L[I]))
+                L[I] = Convertir_Valeur_Champ(L[I], FChamps[I].Type);
+        L.resize(FChamps.size());
+        FLignes << std::move(L);
+    }
+    if (FCle_Valide)
+        for (int L = Premiere; L < FLignes.size(); ++L)
+            if (const QVariant &V = FLignes[L].at(FCle_Champ); !Est_Nul(V) && !FCle_Lignes.contains(V.toLongLong()))
+                FCle_Lignes.insert(V.toLongLong(), L);
+    QList<int> Montrees;
+    for (int L = Premiere; L < FLignes.size(); ++L) {
+        Calculer_Ligne(L);
+        if (Passe_Le_Filtre(L))
+            Montrees << L;
+    }
+    const auto Cles = Cles_Tri();
+    const auto Ordre = [&](int A, int B) { return Avant(A, B, Cles); };
+    // Rows read further on in the list's own order go after the last one shown: the view
+    // only grows. In another order they are placed among the others.
+    if (!std::is_sorted(Montrees.begin(), Montrees.end(), Ordre)
+        || (!Montrees.isEmpty() && !FVue.isEmpty() && !Ordre(FVue.last(), Montrees.first()))) {
+        Rafraichir_Vue(Courante);
+        return;
+    }
+    if (FPositions_Valides)
+        FPositions.resize(FLignes.size(), Position_Cachee);
+    if (Montrees.isEmpty())
+        return;
+    const int Debut = int(FVue.size());
+    const int Fin = Debut + int(Montrees.size()) - 1;
+    emit Lignes_Vont_Apparaitre(Debut, Fin);
+    FVue += Montrees;
+    if (FPositions_Valides)
+        for (int P = Debut; P <= Fin; ++P)
+            FPositions[FVue[P]] = P - FBase_Positions;
+    emit Lignes_Apparues(Debut, Fin);
+    // The cursor keeps its row; a walk that had reached the end may go on.
+    if (FPosition < 0)
+        Placer_Curseur(0);
+    else
+        FEof = false;
 }
 
 void TJeu_Donnees::Recharger()
@@ -775,10 +855,6 @@ void TJeu_Donnees::Definir_RecNo(int RecNo)
 }
 
 int TJeu_Donnees::Ligne_Courante() const { return FPosition >= 0 && FPosition < FVue.size() ? FVue[FPosition] : -1; }
-
-namespace {
-constexpr int Position_Cachee = std::numeric_limits<int>::min();
-}
 
 int TJeu_Donnees::Position_De_La_Ligne(int Ligne) const
 {
@@ -1266,6 +1342,14 @@ TModele_Grille::TModele_Grille(TJeu_Donnees *Jeu, QObject *Parent) : QAbstractTa
         endInsertRows();
         FSynchronisation = FSynchronisation_Ligne;
     });
+    connect(Jeu, &TJeu_Donnees::Lignes_Vont_Apparaitre, this, [this](int Premiere, int Derniere) {
+        FSynchronisation_Ligne = std::exchange(FSynchronisation, true);
+        beginInsertRows(QModelIndex(), Premiere, Derniere);
+    });
+    connect(Jeu, &TJeu_Donnees::Lignes_Apparues, this, [this] {
+        endInsertRows();
+        FSynchronisation = FSynchronisation_Ligne;
+    });
     connect(Jeu, &TJeu_Donnees::Ligne_Va_Disparaitre, this, [this](int Position) {
         FSynchronisation_Ligne = std::exchange(FSynchronisation, true);
         beginRemoveRows(QModelIndex(), Position, Position);
@@ -1419,6 +1503,23 @@ void TModele_Grille::sort(int Colonne_Triee, Qt::SortOrder Ordre)
     if (FJeu->Index_Champ(Champ) < 0)
         return;
     Sans_Exception([&] { FJeu->Trier({Cle_Tri{Champ, Ordre == Qt::DescendingOrder}}); });
+}
+
+bool TModele_Grille::canFetchMore(const QModelIndex &Parent) const
+{
+    if (Parent.isValid() || !FReste || !FLire_Suite)
+        return false;
+    try {
+        return FReste();
+    } catch (...) {
+        return false;
+    }
+}
+
+void TModele_Grille::fetchMore(const QModelIndex &Parent)
+{
+    if (canFetchMore(Parent))
+        Sans_Exception([&] { FLire_Suite(); });
 }
 
 void TModele_Grille::Attacher_Vue(QTableView *Vue)

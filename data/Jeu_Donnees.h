@@ -103,6 +103,19 @@ public:
     // result's field names and types. Raises Erreur_Telvane with the server's message;
     // the rows held before stay when the query fails.
     void Charger_Requete(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs = {});
+    // The rows of a query as Charger_Requete reads them, without keeping them: the query's
+    // fields in Champs, each value in its field's type. Raises as Charger_Requete.
+    QList<QVariantList> Lire_Requete(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs,
+                                     QList<Definition_Champ> &Champs) const;
+    // Rows read by Lire_Requete in place of those held, as Charger_Requete loads them (no
+    // query is kept for a reload).
+    void Charger_Lignes(QList<Definition_Champ> Champs, QList<QVariantList> Lignes);
+    // Rows read by Lire_Requete with the fields the data set was loaded with, added after
+    // those held: each is calculated, filtered and placed in the order in force; the rows
+    // held keep their places and the cursor its row. Rows that all go after the last one
+    // shown enter as one block, at a cost that does not grow with the rows held. Raises
+    // Erreur_Telvane when the fields differ.
+    void Ajouter_Lignes(const QList<Definition_Champ> &Champs, QList<QVariantList> Lignes);
     // The last query again (the provider attached for a reload).
     void Recharger();
     // A copy of another data set's fields and rows (a search table fed from a list).
@@ -218,6 +231,9 @@ signals:
     void Ligne_Apparue(int Position);
     void Ligne_Va_Disparaitre(int Position);
     void Ligne_Disparue(int Position);
+    // Rows enter at the end of the rows shown, at these positions (Ajouter_Lignes).
+    void Lignes_Vont_Apparaitre(int Premiere, int Derniere);
+    void Lignes_Apparues(int Premiere, int Derniere);
 
 private:
     friend class TChamp;
@@ -346,6 +362,14 @@ public:
     // was defined).
     QList<Colonne_Grille> Colonnes() const;
     void Definir_Coloriage(Coloriage C) { FColoriage = std::move(C); }
+    // Rows the data set can still add at the end of those shown (a list read by pages):
+    // Reste says whether there are any, Lire adds the next of them. The view asks for them
+    // when its last row comes into sight (canFetchMore, fetchMore).
+    void Definir_Suite(std::function<bool()> Reste, std::function<void()> Lire)
+    {
+        FReste = std::move(Reste);
+        FLire_Suite = std::move(Lire);
+    }
 
     // Sets the model on the view, applies the column widths, and keeps the data set's
     // cursor and the view's current row together.
@@ -358,6 +382,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &Index) const override;
     bool setData(const QModelIndex &Index, const QVariant &Valeur, int Role = Qt::EditRole) override;
     void sort(int Colonne, Qt::SortOrder Ordre = Qt::AscendingOrder) override;
+    bool canFetchMore(const QModelIndex &Parent) const override;
+    void fetchMore(const QModelIndex &Parent) override;
 
 private:
     const Colonne_Grille &Colonne(int Index) const;
@@ -368,6 +394,8 @@ private:
     bool FColonnes_Definies = false;
     mutable QList<Colonne_Grille> FColonnes_Defaut;
     Coloriage FColoriage;
+    std::function<bool()> FReste;
+    std::function<void()> FLire_Suite;
     QPointer<QTableView> FVue;
     bool FSynchronisation = false;
     bool FSynchronisation_Ligne = false; // FSynchronisation before a row went in or out

@@ -3,7 +3,10 @@
 #include "data/Connexions_Unit.h"
 #include "data/Procedures_SQL.h"
 
+#include "common/Erreur.h"
+
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 QString Entre_Parentheses(const QString &Sql) { return Sql.isEmpty() ? QStringLiteral("(1=1)") : u'(' + Sql + u')'; }
@@ -69,8 +72,64 @@ Condition_Transferts TSelection_Transferts::Requete_Liste(const QString &Sql_Tab
         return {Sql_Table + Cond, Condition.Valeurs};
     if (Limite <= 0)
         return {Sql_Table + Cond + QStringLiteral("\nunion\n") + Sql_Archive + Cond, Condition.Valeurs + Condition.Valeurs};
+    return Requete_Page(Sql_Table, Sql_Archive, Condition, std::nullopt, Limite);
+}
+
+Condition_Transferts TSelection_Transferts::Requete_Page(const QString &Sql_Table, const QString &Sql_Archive,
+                                                         const Condition_Transferts &Condition, std::optional<qlonglong> Avant,
+                                                         int Lignes)
+{
+    QString Cond = QStringLiteral(" and ") + Entre_Parentheses(Condition.Sql);
+    QVariantList Valeurs = Condition.Valeurs;
+    if (Avant) {
+        Cond += QStringLiteral(" and Transfert_ID<?");
+        Valeurs << *Avant;
+    }
     // Each table gives its newest rows by its index on the number, then the newest of both.
-    const QString Page = QStringLiteral(" order by Transfert_ID desc limit %1").arg(Limite);
+    const QString Page = QStringLiteral(" order by Transfert_ID desc limit %1").arg(std::max(1, Lignes));
     return {u'(' + Sql_Table + Cond + Page + QStringLiteral(")\nunion\n(") + Sql_Archive + Cond + Page + u')' + Page,
-            Condition.Valeurs + Condition.Valeurs};
+            Valeurs + Valeurs};
+}
+
+Condition_Transferts TSelection_Transferts::Requete_Numero(const QString &Sql_Table, const QString &Sql_Archive,
+                                                           const Condition_Transferts &Condition, qlonglong Transfert_ID)
+{
+    const QString Cond = QStringLiteral(" and ") + Entre_Parentheses(Condition.Sql) + QStringLiteral(" and Transfert_ID=?");
+    const QVariantList Valeurs = Condition.Valeurs + QVariantList{Transfert_ID};
+    return {Sql_Table + Cond + QStringLiteral("\nunion\n") + Sql_Archive + Cond, Valeurs + Valeurs};
+}
+
+Page_Transferts TSelection_Transferts::Lire_Page(const TJeu_Donnees &Jeu, const QSqlDatabase &Db, const QString &Sql_Table,
+                                                 const QString &Sql_Archive, const Condition_Transferts &Condition,
+                                                 std::optional<qlonglong> Avant, int Limite)
+{
+    Limite = std::max(1, Limite);
+    Page_Transferts P;
+    const Condition_Transferts Requete = Requete_Page(Sql_Table, Sql_Archive, Condition, Avant, Limite + 1);
+    P.Lignes = Jeu.Lire_Requete(Db, Requete.Sql, Requete.Valeurs, P.Champs);
+    int Id = -1;
+    for (int I = 0; I < P.Champs.size() && Id < 0; ++I)
+        if (P.Champs[I].Nom.compare(QLatin1String("Transfert_ID"), Qt::CaseInsensitive) == 0)
+            Id = I;
+    if (Id < 0)
+        throw Erreur_Telvane(QStringLiteral("Champ 'Transfert_ID' non trouvé"));
+    const auto Numero = [Id](const QVariantList &L) { return L.at(Id).toLongLong(); };
+    P.Suite = P.Lignes.size() > Limite;
+    if (!P.Suite) {
+        P.Dernier = P.Lignes.isEmpty() ? Avant.value_or(0) : Numero(P.Lignes.last());
+        return P;
+    }
+    P.Dernier = Numero(P.Lignes.at(Limite - 1));
+    if (Numero(P.Lignes.at(Limite)) != P.Dernier) {
+        P.Lignes.resize(Limite);
+        return P;
+    }
+    // The row after the page holds the page's last number: that number's rows are read
+    // whole, in place of those the limit took.
+    while (!P.Lignes.isEmpty() && Numero(P.Lignes.last()) == P.Dernier)
+        P.Lignes.removeLast();
+    QList<Definition_Champ> Champs;
+    const Condition_Transferts Bord = Requete_Numero(Sql_Table, Sql_Archive, Condition, P.Dernier);
+    P.Lignes += Jeu.Lire_Requete(Db, Bord.Sql, Bord.Valeurs, Champs);
+    return P;
 }

@@ -2,8 +2,10 @@
 // The transaction grid as shown, written as an .xlsx workbook.
 
 #include <QString>
+#include <functional>
 
 class QTableView;
+class TJeu_Donnees;
 
 // An export opens in the desktop's default program unless this is false or the
 // environment sets TELVANE_EXCEL_SANS_OUVERTURE (tests, unattended runs).
@@ -11,8 +13,13 @@ inline bool Ouvrir_Export_Excel = true;
 
 // The grid's shown columns in their order with their titles, and its rows in their
 // order; a numeric field goes as a number, with the grid's "DA" format when it shows one.
-// Raises Erreur_Telvane when the file can't be written.
-void Exporter_Grille_Xlsx(const QTableView *Grille, const QString &Chemin);
+// Page_Suivante, when given, is asked after the grid's rows for each further page of rows
+// until it gives none (null): the rows its data set shows are written after them, in their
+// order, with the grid's columns and formats (the data set has the grid's fields). Rows are
+// written as they come, so that a long selection is not held whole. Raises Erreur_Telvane
+// when the file can't be written or the rows pass what a worksheet holds.
+void Exporter_Grille_Xlsx(const QTableView *Grille, const QString &Chemin,
+                          const std::function<const TJeu_Donnees *()> &Page_Suivante = {});
 // export.xlsx in the program folder, or in the user's documents when that is not writable.
 QString Chemin_Export_Excel();
 // Opens the file in the desktop's default program, unless switched off.

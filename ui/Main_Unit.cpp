@@ -269,14 +269,11 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
         C.Style_Titre.Gras = true;
         Grille << C;
     }
-    for (const char *Champ : {"Nom_Calcule", "Status_Text", "Status_Calcule", "Date_Heure", "Date_Heure_Calcule", "Operateur",
-                              "Operateur_Calcule", "Nom_Du_User", "Nom_Du_User_Calcule"})
-        Transfert->Ajouter_Champ_Calcule(QLatin1String(Champ), QMetaType::QString);
-    Transfert->Ajouter_Champ_Calcule(QStringLiteral("Difference_Credit"), QMetaType::Double);
-    Transfert->Definir_Calcul([this](TJeu_Donnees &Jeu, int Ligne) { TransfertCalcFields(Jeu, Ligne); });
-    for (const char *Champ : {"Montant_Transfert", "Ancien_Credit", "Nouveau_Credit", "Difference_Credit"})
-        Transfert->Definir_Format_Affichage(QLatin1String(Champ), Formater_Montant_DA);
+    Preparer_Liste_Transferts(*Transfert);
     Modele_Transfert->Definir_Colonnes(Grille);
+    // The grid reaching its last row reads the next page of a cut selection.
+    Modele_Transfert->Definir_Suite([this] { return Selection_Coupee() && !FPage_En_Panne; },
+                                    [this] { Charger_Page_Suivante(); });
     Modele_Transfert->Definir_Coloriage([](const TJeu_Donnees &Jeu, int Ligne, const QString &Champ) {
         Couleurs_Cellule C = Couleurs_Status(Jeu.Valeur(Ligne, QStringLiteral("Status")));
         // An Ooredoo credit advance that cost more than its amount.
@@ -324,6 +321,17 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     Amenager_Panels();
     Former_Buttons();
     Seil_Alerte_Credit_Djezzy = Seil_Alerte_Credit_Ooredoo = Seil_Alerte_Credit_Mobilis = 0;
+}
+
+void TMain_Form::Preparer_Liste_Transferts(TJeu_Donnees &Jeu)
+{
+    for (const char *Champ : {"Nom_Calcule", "Status_Text", "Status_Calcule", "Date_Heure", "Date_Heure_Calcule", "Operateur",
+                              "Operateur_Calcule", "Nom_Du_User", "Nom_Du_User_Calcule"})
+        Jeu.Ajouter_Champ_Calcule(QLatin1String(Champ), QMetaType::QString);
+    Jeu.Ajouter_Champ_Calcule(QStringLiteral("Difference_Credit"), QMetaType::Double);
+    Jeu.Definir_Calcul([this](TJeu_Donnees &J, int Ligne) { TransfertCalcFields(J, Ligne); });
+    for (const char *Champ : {"Montant_Transfert", "Ancien_Credit", "Nouveau_Credit", "Difference_Credit"})
+        Jeu.Definir_Format_Affichage(QLatin1String(Champ), Formater_Montant_DA);
 }
 
 void TMain_Form::Relier_Moteur()
@@ -447,8 +455,14 @@ void TMain_Form::Ajouter_Les_Indexs()
 
 void TMain_Form::Ouvrir_Transfert(const QString &Sql, const QVariantList &Valeurs)
 {
+    Ouvrir_Transfert_Par([&](const QSqlDatabase &Db) { Transfert->Charger_Requete(Db, Sql, Valeurs); });
+}
+
+void TMain_Form::Ouvrir_Transfert_Par(const std::function<void(const QSqlDatabase &)> &Charger)
+{
     FCondition_Chargee = {};
     FArchive_Chargee = false;
+    FPage_Suite = false;
     QSqlDatabase Db = Connection();
     if (!Db.isOpen())
         Db.open();
@@ -472,11 +486,11 @@ void TMain_Form::Ouvrir_Transfert(const QString &Sql, const QVariantList &Valeur
         }
     }
     try {
-        Transfert->Charger_Requete(Db, Sql, Valeurs);
+        Charger(Db);
     } catch (const Erreur_Telvane &) {
         try {
             Executer_SQL(QStringLiteral("Repair Table transfert_table"));
-            Transfert->Charger_Requete(Db, Sql, Valeurs);
+            Charger(Db);
         } catch (const std::exception &) {
             // The grid stays empty.
         }
@@ -579,11 +593,54 @@ void TMain_Form::Ouvrir_Transfert_Condition(const Condition_Transferts &Conditio
     const QDate Jour = QDate::fromString(Sql.mid(6, 10), Qt::ISODate);
     if (Condition.Valeurs.isEmpty() && Sql.size() == 17 && Sql.startsWith(QLatin1String("Date='")) && Jour.isValid())
         Lue = {QStringLiteral("Date=?"), {Jour}};
-    const Condition_Transferts Requete =
-        TSelection_Transferts::Requete_Liste(TransfertSQL, Transfert_ArchiveSQL, Lue, FSql_Courant_Tout, Lignes_Archive_Max);
-    Ouvrir_Transfert(Requete.Sql, Requete.Valeurs);
+    if (!FSql_Courant_Tout || Lignes_Archive_Max <= 0) {
+        const Condition_Transferts Requete =
+            TSelection_Transferts::Requete_Liste(TransfertSQL, Transfert_ArchiveSQL, Lue, FSql_Courant_Tout);
+        Ouvrir_Transfert(Requete.Sql, Requete.Valeurs);
+        FCondition_Chargee = Condition;
+        FArchive_Chargee = FSql_Courant_Tout;
+        return;
+    }
+    // Over the table and its archive: the first page, the next ones as the grid reaches
+    // its last row.
+    bool Suite = false, Lue_Entiere = false;
+    qlonglong Dernier = 0;
+    Ouvrir_Transfert_Par([&](const QSqlDatabase &Db) {
+        Page_Transferts Page = TSelection_Transferts::Lire_Page(*Transfert, Db, TransfertSQL, Transfert_ArchiveSQL, Lue,
+                                                                std::nullopt, Lignes_Archive_Max);
+        Transfert->Charger_Lignes(std::move(Page.Champs), std::move(Page.Lignes));
+        Suite = Page.Suite;
+        Dernier = Page.Dernier;
+        Lue_Entiere = true;
+    });
     FCondition_Chargee = Condition;
-    FArchive_Chargee = FSql_Courant_Tout;
+    FArchive_Chargee = true;
+    FCondition_Lue = Lue;
+    FPage_Suite = Lue_Entiere && Suite;
+    FPage_Dernier = Dernier;
+    FPage_En_Panne = false;
+}
+
+bool TMain_Form::Charger_Page_Suivante()
+{
+    if (!Selection_Coupee() || FPage_En_Panne)
+        return false;
+    Page_Transferts Page;
+    try {
+        QSqlDatabase Db = Connection();
+        if (!Db.isOpen())
+            Db.open();
+        Page = TSelection_Transferts::Lire_Page(*Transfert, Db, TransfertSQL, Transfert_ArchiveSQL, FCondition_Lue,
+                                                FPage_Dernier, Lignes_Archive_Max);
+    } catch (const std::exception &) {
+        // Said once: the grid does not ask again until the selection is read again.
+        FPage_En_Panne = true;
+        throw;
+    }
+    FPage_Suite = Page.Suite;
+    FPage_Dernier = Page.Dernier;
+    Transfert->Ajouter_Lignes(Page.Champs, std::move(Page.Lignes));
+    return true;
 }
 
 void TMain_Form::Filtrer_Transfert(const QString &Filtre, const QString &Condition_SQL)
@@ -676,8 +733,7 @@ void TMain_Form::Calculer_Pied()
 
 bool TMain_Form::Selection_Coupee() const
 {
-    return FArchive_Chargee && Lignes_Archive_Max > 0 && FCondition_Chargee == FCondition_SQL
-           && Transfert->Nombre_Lignes() >= Lignes_Archive_Max;
+    return FArchive_Chargee && FPage_Suite && FCondition_Chargee == FCondition_SQL;
 }
 
 void TMain_Form::Changer_La_Table_Transfert()

@@ -186,8 +186,12 @@ public:
     // A selection over the table and its archive reads its newest rows up to this number;
     // the footer then counts the whole selection on the server.
     int Lignes_Archive_Max = 10000;
-    // The list holds only the newest rows of its selection.
+    // The list holds only the newest rows of its selection: the rest stay on the server,
+    // read page by page as the grid reaches its last row.
     bool Selection_Coupee() const;
+    // Adds the next page of a cut selection after the rows loaded, leaving them and the
+    // cursor as they are; false when no row is left to read. Raises Erreur_Telvane.
+    bool Charger_Page_Suivante();
     // The footer: the count of the rows shown, the sums of the selection in both tables.
     void Calculer_Pied();
     // The same once the event loop is free: an outcome or the operation window's opening
@@ -280,6 +284,17 @@ private:
     QList<Largeurs_Texte> FLargeurs_Textes;
     // The list read again from the table for the rows meeting Condition_SQL.
     void Ouvrir_Transfert_Condition(const Condition_Transferts &Condition);
+    // The list loaded by Charger (run again once after the table's repair).
+    void Ouvrir_Transfert_Par(const std::function<void(const QSqlDatabase &)> &Charger);
+    // The calculated fields, calculation and formats of the list (also of the export's pages).
+    void Preparer_Liste_Transferts(TJeu_Donnees &Jeu);
+    // A selection over the table and its archive is read by pages: the condition as read,
+    // whether rows follow the last page, the last number read; a page that could not be
+    // read stops the reading until the selection is read again.
+    Condition_Transferts FCondition_Lue;
+    bool FPage_Suite = false;
+    qlonglong FPage_Dernier = 0;
+    bool FPage_En_Panne = false;
     void Appliquer_Selection(const QString &Filtre, const Condition_Transferts &Condition);
     QTimer *FPied_Differe = nullptr;
     // The footer was summed for this selection, and no row changed since.

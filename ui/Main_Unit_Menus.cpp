@@ -494,7 +494,41 @@ void TMain_Form::Config_Led_ButtonClick()
 QString TMain_Form::Exporter_Grille_Excel()
 {
     const QString Chemin = Chemin_Export_Excel();
-    Exporter_Grille_Xlsx(Transf_DBGrid, Chemin);
+    if (!Selection_Coupee()) {
+        Exporter_Grille_Xlsx(Transf_DBGrid, Chemin);
+        Ouvrir_Fichier_Export(Chemin);
+        return Chemin;
+    }
+    // The rows still on the server follow those loaded, page by page in the list's order,
+    // each page calculated and formatted as the grid's rows and dropped once written.
+    TJeu_Donnees Page;
+    Preparer_Liste_Transferts(Page);
+    bool Suite = true;
+    qlonglong Dernier = FPage_Dernier;
+    const QString Filtre = Transfert->Filtre();
+    QSqlDatabase Db = Connection();
+    if (!Db.isOpen())
+        Db.open();
+    const auto Page_Suivante = [&]() -> const TJeu_Donnees * {
+        if (!Suite)
+            return nullptr;
+        Page_Transferts P = TSelection_Transferts::Lire_Page(Page, Db, TransfertSQL, Transfert_ArchiveSQL, FCondition_Lue,
+                                                             Dernier, Lignes_Archive_Max);
+        Suite = P.Suite;
+        Dernier = P.Dernier;
+        Page.Charger_Lignes(std::move(P.Champs), std::move(P.Lignes));
+        if (Page.Filtre() != Filtre)
+            Page.Definir_Filtre(Filtre);
+        return &Page;
+    };
+    try {
+        Exporter_Grille_Xlsx(Transf_DBGrid, Chemin, Page_Suivante);
+    } catch (...) {
+        FCalcul_Jeu = nullptr;
+        throw;
+    }
+    // The calculation's fields were found for the page's data set, which goes now.
+    FCalcul_Jeu = nullptr;
     Ouvrir_Fichier_Export(Chemin);
     return Chemin;
 }

@@ -605,6 +605,57 @@ TEST(Jeu_Donnees, Modele_Suit_Chaque_Ligne_Qui_Entre_Sort_Ou_Bouge)
     EXPECT_EQ(Vue.currentIndex().row(), J.RecNo() - 1);
 }
 
+// Rows of a further page: in the list's order they enter after the rows shown as one block
+// (the grid keeps its rows and the cursor its row); in another order they take their places.
+TEST(Jeu_Donnees, Lignes_Ajoutees_En_Bloc_Ou_A_Leur_Place)
+{
+    TJeu_Donnees J;
+    Remplir(J);
+    J.Definir_Filtre("Status<>3");
+    J.Trier({{"Transfert_ID", true}});
+    TModele_Grille Modele(&J);
+    QAbstractItemModelTester Testeur(&Modele, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QTableView Vue;
+    Modele.Attacher_Vue(&Vue);
+    QSignalSpy Remises(&Modele, &QAbstractItemModel::modelReset);
+    QSignalSpy Entrees(&Modele, &QAbstractItemModel::rowsInserted);
+    QList<Definition_Champ> Champs;
+    for (int I = 0; I < J.Nombre_Champs(); ++I)
+        Champs << J.Champ(I);
+    const auto Ligne = [](int Id, int Status, double Montant) {
+        return QVariantList{Id, QDate(2026, 11, 1), Status, "0661000000", "FLEXY", Montant};
+    };
+    // Each position as a data set loaded with every row at once gives it.
+    const auto Comme_Un_Chargement = [&] {
+        TJeu_Donnees Temoin;
+        Temoin.Charger_Depuis(J);
+        Temoin.Definir_Filtre(J.Filtre());
+        Temoin.Trier(J.Tri());
+        for (int L = 0; L < J.Nombre_Lignes(); ++L)
+            EXPECT_EQ(J.Position_De_La_Ligne(L), Temoin.Position_De_La_Ligne(L)) << L;
+    };
+    ASSERT_TRUE(J.Locate("Transfert_ID", 4001)); // the last shown
+    J.Position_De_La_Ligne(0);
+    J.Ajouter_Lignes(Champs, {Ligne(3999, 2, 700), Ligne(3998, 3, 10), Ligne(3997, 0, 20)});
+    EXPECT_EQ(J.FieldByName("Transfert_ID").AsInteger(), 4001) << "the cursor keeps its row";
+    EXPECT_EQ(Remises.count(), 0);
+    ASSERT_EQ(Entrees.count(), 1);
+    EXPECT_EQ(Entrees.first().at(1).toInt(), 3);
+    EXPECT_EQ(Entrees.first().at(2).toInt(), 4);
+    EXPECT_EQ(Ids(J), (QList<int>{4004, 4003, 4001, 3999, 3997}));
+    EXPECT_EQ(J.Chercher_Ligne("Transfert_ID", 3997), 7);
+    Comme_Un_Chargement();
+    ASSERT_TRUE(J.Locate("Transfert_ID", 4003));
+    J.Trier({{"Montant_Transfert", false}});
+    J.Ajouter_Lignes(Champs, {Ligne(3996, 2, 150), Ligne(3995, 2, 5)});
+    EXPECT_EQ(J.FieldByName("Transfert_ID").AsInteger(), 4003) << "the cursor keeps its row";
+    Comme_Un_Chargement();
+    EXPECT_EQ(J.Valeur(J.Ligne_A_La_Position(0), "Transfert_ID").toInt(), 3995);
+    // Rows of other fields are refused, the rows held kept.
+    EXPECT_THROW(J.Ajouter_Lignes(Champs.mid(1), {Ligne(3994, 2, 1).mid(1)}), Erreur_Telvane);
+    EXPECT_EQ(J.Nombre_Lignes(), 10);
+}
+
 TEST(Jeu_Donnees, Recherche_Par_Numero_Comme_Un_Parcours)
 {
     TJeu_Donnees J;

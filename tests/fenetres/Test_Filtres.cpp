@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QSet>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 struct Ligne_Test {
@@ -318,6 +320,106 @@ TEST_F(Filtres, Export_Excel_De_La_Grille_Telle_Qu_Affichee)
     ASSERT_TRUE(QDir().rename(Programme + "_absent", Programme));
     EXPECT_FALSE(Ailleurs.startsWith(Dossier.Chemin())) << Ailleurs.toStdString();
     EXPECT_TRUE(Ailleurs.endsWith("/export.xlsx"));
+}
+
+// A selection over the table and its archive read by pages of three rows: the export
+// writes the whole selection from the first page on; the grid reaching its last row reads
+// the next page after the rows shown, which stay as they are, and the cursor keeps its row.
+// The archive holds two rows numbered 4106 (an archive taken over from an older
+// installation), which fall across a page's end, and a row dated today as the table's are.
+TEST_F(Filtres, Selection_Lue_Par_Pages)
+{
+    Ouvrir_Export_Excel = false;
+    const QString Archive = "INSERT INTO transfert_archive_table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, Status, "
+                            "Montant_Transfert, Supplement, Choix, Date, Heure) VALUES (?, 7, 1, ?, 3, 123, 0, 'FLEXY', ?, '10:00:00')";
+    Executer(Archive, {4106, "0770000106", Jour(-4)});
+    Executer(Archive, {4100, "0770000100", Jour(0)});
+    // The whole selection, newest first, as number and phone number.
+    QList<std::pair<int, QString>> Attendus = {{4106, "0770000106"}, {4100, "0770000100"}};
+    for (const Ligne_Test &L : Lignes())
+        if (L.Choix)
+            Attendus << std::pair{L.Id, QString(L.Numero)};
+    std::stable_sort(Attendus.begin(), Attendus.end(), [](const auto &A, const auto &B) { return A.first > B.first; });
+    QList<int> Ids_Attendus;
+    for (const auto &[Id, Numero] : Attendus)
+        Ids_Attendus << Id;
+    const auto Lignes_Affichees = [&] {
+        QList<std::pair<int, QString>> L;
+        for (int P = 0; P < F->Transfert->RecordCount(); ++P) {
+            const int Ligne = F->Transfert->Ligne_A_La_Position(P);
+            L << std::pair{F->Transfert->Valeur(Ligne, "Transfert_ID").toInt(), F->Transfert->Texte(Ligne, "Correspondant_Num")};
+        }
+        return L;
+    };
+    const std::string Pied = "13 Opérations  Crédit envoyé: 2 850 DA Supplément: 30 DA Crédit reçu: 300 DA Manque: 90 DA";
+
+    TFiltre_Form &W = Ouvrir();
+    F->Lignes_Archive_Max = 3;
+    W.Button3Click();
+    ASSERT_EQ(Ids_Affiches(*F), (QList<int>{4111, 4110, 4109}));
+    ASSERT_TRUE(F->Selection_Coupee());
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), Pied);
+
+    // The export holds every row of the selection, in order, formatted as the grid's.
+    const QString Chemin = F->Exporter_Grille_Excel();
+    QString Erreur;
+    const QMap<QString, Cellule_Xlsx> C = Lire_Classeur_Xlsx(Chemin, &Erreur);
+    ASSERT_FALSE(C.isEmpty()) << Erreur.toStdString();
+    ASSERT_EQ(C["D1"].Texte, "Numéro");
+    // (The two rows of one number come in either order.)
+    QHash<QString, int> Numero_Id;
+    for (const auto &[Id, Numero] : Attendus)
+        Numero_Id.insert(Numero, Id);
+    QList<int> Ids_Exportes;
+    QStringList Numeros_Exportes, Numeros_Attendus;
+    for (int R = 2; C.contains("D" + QString::number(R)); ++R) {
+        Numeros_Exportes << C["D" + QString::number(R)].Texte;
+        Ids_Exportes << Numero_Id.value(Numeros_Exportes.last(), -1);
+    }
+    for (const auto &[Id, Numero] : Attendus)
+        Numeros_Attendus << Numero;
+    EXPECT_EQ(Texte_Ids(Ids_Exportes).toStdString(), Texte_Ids(Ids_Attendus).toStdString());
+    Numeros_Exportes.sort();
+    Numeros_Attendus.sort();
+    EXPECT_EQ(Numeros_Exportes.join(u',').toStdString(), Numeros_Attendus.join(u',').toStdString());
+    const QString Derniere = QString::number(Attendus.size() + 1);
+    EXPECT_EQ(C["J" + Derniere].Texte, "Échec") << "calculated fields of a page read for the export";
+    EXPECT_EQ(C["E" + Derniere].Texte, "123");
+    EXPECT_EQ(C["E" + Derniere].Format, "# ### ### ##0\" DA\"");
+    EXPECT_TRUE(F->Selection_Coupee()) << "the export leaves the list as it was";
+    EXPECT_EQ(Ids_Affiches(*F), (QList<int>{4111, 4110, 4109}));
+
+    // A grid showing a few rows: its last row in sight reads the next page; each move to
+    // the end reads more, never again what is shown.
+    F->show();
+    const int Hauteur = F->Transf_DBGrid->verticalHeader()->defaultSectionSize();
+    F->Transf_DBGrid->setFixedHeight(F->Transf_DBGrid->horizontalHeader()->height() + 4 * Hauteur + Hauteur / 2);
+    QSignalSpy Remises(F->Modele_Transfert, &QAbstractItemModel::modelReset);
+    F->Transfert->Definir_RecNo(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return F->Transfert->RecordCount() > 3; }, 5000));
+    EXPECT_EQ(F->Transfert->RecNo(), 2);
+    int Tours = 0;
+    for (; F->Selection_Coupee() && Tours < 10; ++Tours) {
+        const QList<std::pair<int, QString>> Avant = Lignes_Affichees();
+        QTest::keyClick(F->Transf_DBGrid, Qt::Key_End, Qt::ControlModifier);
+        const int Ligne_Courante = F->Transfert->Ligne_Courante();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return F->Transfert->RecordCount() > Avant.size(); }, 5000)) << "turn " << Tours;
+        EXPECT_EQ(Lignes_Affichees().mid(0, Avant.size()), Avant);
+        EXPECT_EQ(F->Transfert->Ligne_Courante(), Ligne_Courante) << "the cursor keeps its row";
+        EXPECT_EQ(F->Transfert->RecNo(), Avant.size());
+        EXPECT_EQ(F->Panel_Pied->text().toStdString(), Pied);
+    }
+    EXPECT_EQ(Tours, 2) << "a page for each move to the end";
+    EXPECT_FALSE(F->Selection_Coupee());
+    EXPECT_EQ(Remises.count(), 0) << "rows added, the rows shown not read again";
+    EXPECT_EQ(Texte_Ids(Ids_Affiches(*F)).toStdString(), Texte_Ids(Ids_Attendus).toStdString());
+    QList<std::pair<int, QString>> Affichees = Lignes_Affichees(), Toutes = Attendus;
+    std::sort(Affichees.begin(), Affichees.end());
+    std::sort(Toutes.begin(), Toutes.end());
+    EXPECT_EQ(Affichees, Toutes) << "each row once";
+    // Whole, the list counts itself.
+    F->Calculer_Pied();
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), Pied);
 }
 
 TEST_F(Filtres, Image_Fenetre_Filtree)

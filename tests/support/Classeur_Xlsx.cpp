@@ -72,6 +72,9 @@ QMap<QString, Cellule_Xlsx> Lire_Classeur_Xlsx(const QString &Chemin, QString *E
                 const QString V = X.readElementText();
                 C.Nombre = Type.isEmpty() || Type == QLatin1String("n");
                 C.Texte = Type == QLatin1String("s") ? Chaines.value(V.toInt()) : V;
+            } else if (X.name() == QLatin1String("is")) {
+                // An inline string, as a workbook written row by row holds its texts.
+                C.Texte = X.readElementText(QXmlStreamReader::IncludeChildElements);
             } else {
                 X.skipCurrentElement();
             }
