@@ -6,8 +6,6 @@
 #include <limits>
 
 const QString Message_Annulation_Transfert_Djezzy = QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILISATEUR");
-const QString Message_Succes_Autre_Operation = QStringLiteral("CONFIRMATION ENVOYÉE, RÉPONSE D'UNE AUTRE OPÉRATION");
-const QString Message_Succes_Avant_Confirmation = QStringLiteral("AVANT CONFIRMATION : ");
 const QString Message_Annulation_Offre_Djezzy = QStringLiteral("OPERATION ANNULÉE PAR L'UTILISATEUR");
 const QString Code_Detail_Bonus_Djezzy = QStringLiteral("*700#");
 

@@ -43,10 +43,6 @@ Decision_Transfert_Djezzy Analyser_Reponse_Transfert_Djezzy(const Reponse_Modem 
 
 // The message of a transfer cancelled at the clerk's request.
 extern const QString Message_Annulation_Transfert_Djezzy;
-// The message of a confirmed operation whose success text named another operation.
-extern const QString Message_Succes_Autre_Operation;
-// Put before the text of a success that came before the operation was confirmed.
-extern const QString Message_Succes_Avant_Confirmation;
 
 // ----- Offer menu replies (line state 13) ------------------------------------------------------
 

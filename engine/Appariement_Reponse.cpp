@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 
+const QString Message_Succes_Autre_Operation = QStringLiteral("CONFIRMATION ENVOYÉE, RÉPONSE D'UNE AUTRE OPÉRATION");
+const QString Message_Succes_Avant_Confirmation = QStringLiteral("AVANT CONFIRMATION : ");
+
 namespace {
 
 // The last nine digits: 0770123456, 770123456 and 213770123456 are one number.

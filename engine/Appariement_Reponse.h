@@ -46,3 +46,8 @@ Mentions_Texte Lire_Mentions(const QString &Texte);
 // which is Montant: it tells of another operation. A text that names neither may be this
 // operation's. An empty Montant or Numero is not checked.
 bool Texte_Concerne_Operation(const QString &Texte, const QString &Montant, const QString &Numero);
+
+// The message of a confirmed operation whose success text named another operation.
+extern const QString Message_Succes_Autre_Operation;
+// Put before the text of a success that came before the operation was confirmed.
+extern const QString Message_Succes_Avant_Confirmation;

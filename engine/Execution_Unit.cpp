@@ -480,6 +480,7 @@ bool TExecution_Form::Charger_Donnees_De_Liste_Attente(int Operateur_ID)
     O.Choix = Normaliser_Texte_Reponse(E.Choix);
     O.Precedent_ID = E.Precedent_ID;
     O.Suivant_ID = E.Suivant_ID;
+    O.Reponse_Decisive_Envoyee = false;
     if (Operateur_ID == Operateur_Mobilis)
         O.Duree = E.Duree;
     L.Delete(0);

@@ -259,6 +259,11 @@ public:
     // (Status_A_Verifier) with the text, for the balance that follows to settle.
     void procedure_Doute(int Operateur_ID, const QString &Texte);
     void Procedure_Reponse_Inattendu_Consultation(int Operateur_ID, const QString &Texte);
+    // A success text that names another operation: logged; a confirmed operation becomes
+    // doubtful (true: it is over), one not answered yet keeps waiting (false).
+    bool Reponse_D_Une_Autre_Operation(int Operateur_ID, const QString &Reponse);
+    // The line's operation had its menu answered with the confirm option.
+    bool Operation_Confirmee(int Operateur_ID);
     // A balance chain given up after its errors: the panel says "Problème de réseau", the
     // line is freed and takes its next entry.
     void Abandonner_Consultation(int Operateur_ID);
@@ -436,11 +441,6 @@ private:
                                            const QDateTime &Date_SMS);
     // A page link answered: not a confirmation, the row is left as it is.
     void Demander_Page_Suivante_Djezzy(const QString &Option);
-    // A success text that names another operation: logged; a confirmed operation becomes
-    // doubtful (true: it is over), one not answered yet keeps waiting (false).
-    bool Reponse_D_Une_Autre_Operation(const QString &Reponse);
-    // The Djezzy line's operation had its menu answered with the confirm option.
-    bool Operation_Confirmee();
     // The transaction whose offer pages Update_List_Djezzy_Memo gathers.
     int Transfert_Memo_Djezzy = 0;
     void Traiter_Transfert_Ooredoo(const Reponse_Modem &Reponse, bool Annulation);

@@ -7,6 +7,7 @@
 #include "common/Parametres_Unit.h"
 #include "data/Procedures_SQL.h"
 #include "engine/Analyse_Djezzy.h"
+#include "engine/Appariement_Reponse.h"
 #include "engine/Fenetre_Offres.h"
 
 #include <QTimer>
@@ -40,7 +41,7 @@ void TExecution_Form::Traiter_Transfert_Djezzy(const Reponse_Modem &Reponse, boo
         // A transfer goes through only once its menu is confirmed: a success before that is
         // a late or repeated one of an earlier transfer to the same number, or the word of a
         // menu that never came; the balance says which.
-        if (!Operation_Confirmee()) {
+        if (!Operation_Confirmee(Op)) {
             Enregistrer_Trafic(QStringLiteral("Succès reçu avant toute confirmation : ") + D.Message, Op);
             procedure_Doute(Op, Message_Succes_Avant_Confirmation + D.Message);
             break;
@@ -54,38 +55,13 @@ void TExecution_Form::Traiter_Transfert_Djezzy(const Reponse_Modem &Reponse, boo
         procedure_Doute(Op, D.Message);
         break;
     case Suite_Transfert_Djezzy::Autre_Operation:
-        if (!Reponse_D_Une_Autre_Operation(D.Message))
+        if (!Reponse_D_Une_Autre_Operation(Op, D.Message))
             return;
         break;
     }
     Lancer_Operation_Suivante(Op);
 }
 
-bool TExecution_Form::Operation_Confirmee()
-{
-    const int Id = Transfert_Courant(Op);
-    if (Id == 0)
-        return false;
-    try {
-        return Lire_Etat_Transfert(Id).Message == QStringLiteral("CONFIRMATION ENVOYÉE");
-    } catch (const Erreur_Telvane &E) {
-        // Unreadable: the menu answer was sent in this dialogue or not, the operator's word
-        // is taken as it comes.
-        Enregistrer_Trafic(E.Message(), Op);
-        return true;
-    }
-}
-
-bool TExecution_Form::Reponse_D_Une_Autre_Operation(const QString &Reponse)
-{
-    Enregistrer_Trafic(QStringLiteral("Succès d'une autre opération, non retenu : ") + Reponse, Op);
-    // Not answered yet: the operation's own menu or outcome may still come.
-    if (!Operation_Confirmee())
-        return false;
-    // Confirmed, but the operator's word is not this one: the balance settles it.
-    procedure_Doute(Op, Message_Succes_Autre_Operation);
-    return true;
-}
 
 // ----- Offer menus -------------------------------------------------------------------------------
 
@@ -175,7 +151,7 @@ void TExecution_Form::Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool An
         procedure_Doute(Op, D.Message);
         break;
     case Suite_Offre_Djezzy::Autre_Operation:
-        if (!Reponse_D_Une_Autre_Operation(D.Message))
+        if (!Reponse_D_Une_Autre_Operation(Op, D.Message))
             return;
         if (Fenetre)
             Fenetre->Fermer();

@@ -8,6 +8,7 @@
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Procedures_SQL.h"
+#include "engine/Appariement_Reponse.h"
 #include "engine/Horloge_Moteur.h"
 
 #include <QTimer>
@@ -116,6 +117,7 @@ void TExecution_Form::procedure_Confirmation(int Op)
     Affichage().Afficher_Attente(Op, QStringLiteral("Confirmation"));
     // Shown as the operator's menu answered, but stored "À vérifier" until the operator's
     // word comes: a program stopped before it must not leave a success on record.
+    Ligne(Op).Operation_Courante.Reponse_Decisive_Envoyee = true;
     Ecrire_Issue(Op, Status_A_Verifier, QStringLiteral("CONFIRMATION ENVOYÉE"), Status_Succes);
     Jouer_Son(QStringLiteral("Succes"));
 }
@@ -160,6 +162,32 @@ void TExecution_Form::procedure_Doute(int Op, const QString &Texte)
         Ligne(Op).Operation_Douteuse = true;
     Ecrire_Issue(Op, Status_A_Verifier, Texte);
     Terminer_Transaction(Op);
+}
+
+bool TExecution_Form::Operation_Confirmee(int Op)
+{
+    const int Id = Transfert_Courant(Op);
+    if (Id == 0)
+        return false;
+    try {
+        return Lire_Etat_Transfert(Id).Message == QStringLiteral("CONFIRMATION ENVOYÉE");
+    } catch (const Erreur_Telvane &E) {
+        // Unreadable: the menu answer was sent in this dialogue or not, the operator's word
+        // is taken as it comes.
+        Enregistrer_Trafic(E.Message(), Op);
+        return true;
+    }
+}
+
+bool TExecution_Form::Reponse_D_Une_Autre_Operation(int Op, const QString &Reponse)
+{
+    Enregistrer_Trafic(QStringLiteral("Succès d'une autre opération, non retenu : ") + Reponse, Op);
+    // Not answered yet: the operation's own menu or outcome may still come.
+    if (!Operation_Confirmee(Op))
+        return false;
+    // Confirmed, but the operator's word is not this one: the balance settles it.
+    procedure_Doute(Op, Message_Succes_Autre_Operation);
+    return true;
 }
 
 void TExecution_Form::Abandonner_Consultation(int Op)
@@ -230,9 +258,10 @@ void TExecution_Form::Clore_Operation_Sans_Reponse(int Op)
     }
     const bool En_Cours =
         E.Dans_Liste ? E.Status == Status_En_Cours : E.Trouve && E.Status == Status_Echec && E.Message.isEmpty();
-    // A card sent for recharge may have been used up though its reply was lost: the balance
-    // that follows says whether it was.
-    if (En_Cours && Op == Operateur_Sellekni && Ligne(Op).Operation_Courante.Mode_ID == Mode_Recharge_Sellekni)
+    // A card sent for recharge, or a Sellekni offer chosen, may have gone through though its
+    // reply was lost: the balance that follows says whether it did.
+    const TOperation_Courante &O = Ligne(Op).Operation_Courante;
+    if (En_Cours && Op == Operateur_Sellekni && (O.Mode_ID == Mode_Recharge_Sellekni || O.Reponse_Decisive_Envoyee))
         procedure_Doute(Op, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
     else if (En_Cours)
         procedure_Echec(Op, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));

@@ -46,12 +46,20 @@ void TExecution_Form::Traiter_Transfert_Ooredoo(const Reponse_Modem &Reponse, bo
         Traitement_Reponse_SABBAQLI(D.Message);
         return;
     case Suite_Transfert_Ooredoo::Succes:
+        // As on the Djezzy line: a success before the menu was confirmed is a late or repeated
+        // one of an earlier transfer to the same number; the balance says which.
+        if (!Operation_Confirmee(Op)) {
+            Enregistrer_Trafic(QStringLiteral("Succès reçu avant toute confirmation : ") + D.Message, Op);
+            procedure_Doute(Op, Message_Succes_Avant_Confirmation + D.Message);
+            break;
+        }
         procedure_Succes(Op, D.Message);
         break;
     case Suite_Transfert_Ooredoo::Autre_Operation:
-        // Another operation's word: this one's outcome is for the balance to tell.
-        Enregistrer_Trafic(QStringLiteral("Succès d'une autre opération, non retenu : ") + D.Message, Op);
-        procedure_Doute(Op, D.Message);
+        // Another operation's word: before this one's menu is answered, its own may still
+        // come; after, the balance tells.
+        if (!Reponse_D_Une_Autre_Operation(Op, D.Message))
+            return;
         break;
     case Suite_Transfert_Ooredoo::Doute:
         procedure_Doute(Op, D.Message);

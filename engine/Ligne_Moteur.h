@@ -80,6 +80,9 @@ struct TOperation_Courante {
     int Precedent_ID = 0;
     int Suivant_ID = 0;
     int Duree = 0;        // Mobilis line only
+    // The answer that decides the operation went to the operator (a confirmed menu, a
+    // Sellekni offer chosen): from then on only the operator's word or the balance settles it.
+    bool Reponse_Decisive_Envoyee = false;
 };
 
 // Cancel requests of a line's offer windows, kept by transaction number and cleared when

@@ -2,6 +2,7 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Windows1252.h"
+#include "data/Procedures_SQL.h"
 #include "data/Table_SMS.h"
 #include "engine/Execution_Unit.h"
 
@@ -111,13 +112,21 @@ void TNokia_Form::Demarrer(const QString &P_ID, const QString &Chemin_Export)
 {
     FP_ID = P_ID;
     FChemin = Chemin_Export;
+    Lire_Cles();
+    LectSmsT->start();
+}
+
+bool TNokia_Form::Lire_Cles()
+{
     try {
-        FCles = TTable_SMS::Lire_Cles();
+        FCles.unite(TTable_SMS::Lire_Cles());
+        FCles_Lues = true;
     } catch (const Erreur_Telvane &E) {
-        // Read again at the next start; meanwhile the keys of this run are kept.
+        // Without the keys every message of the export would be handled again: nothing is
+        // read until they are.
         Ecrire_Journal_Programme(QStringLiteral("Clés des SMS non lues : ") + E.Message());
     }
-    LectSmsT->start();
+    return FCles_Lues;
 }
 
 void TNokia_Form::LectSmsTTimer()
@@ -136,6 +145,8 @@ void TNokia_Form::LectSmsTTimer()
 
 void TNokia_Form::Lancer_Operation_Lecture_Nokia()
 {
+    if (!FCles_Lues && !Lire_Cles())
+        return;
     const QDateTime Date = Get_Date_Fichier(FChemin);
     if (Date == Derniere_Date_Export)
         return;
@@ -154,7 +165,8 @@ void TNokia_Form::SMS_Mobilis_Vers_Table(const QStringList &Enregistrements)
             const std::optional<SMS_Export> SMS = Lire_Enregistrement_SMS(E);
             if (!SMS || FCles.contains(SMS->DTT) || SMS->Envoyeur.toUpper() != Envoyeur_Mobilis)
                 continue;
-            Stocker(*SMS);
+            if (!Stocker(*SMS))
+                Derniere_Date_Export = QDateTime();
         } catch (const std::exception &Erreur) {
             // This record only; the others go on.
             Ecrire_Journal_Programme(QStringLiteral("SMS non traité : ") + QString::fromLocal8Bit(Erreur.what()));
@@ -162,18 +174,23 @@ void TNokia_Form::SMS_Mobilis_Vers_Table(const QStringList &Enregistrements)
     }
 }
 
-void TNokia_Form::Stocker(const SMS_Export &SMS)
+bool TNokia_Form::Stocker(const SMS_Export &SMS)
 {
-    TExecution_Form *M = Moteur();
-    if (M)
-        M->AttenteReponse_MobilisTimer->stop();
     try {
         TTable_SMS::Inserer(FP_ID, SMS.DTT, SMS.Envoyeur, SMS.Date, SMS.Corps);
+    } catch (const Erreur_Connexion_BDD &E) {
+        // Handled now without its key stored, it would be handled again after a restart:
+        // it waits for the server.
+        Ecrire_Journal_Programme(QStringLiteral("SMS non enregistré : ") + E.Message());
+        return false;
     } catch (const Erreur_Telvane &E) {
         // The message still reaches the engine; its key is kept for this run.
         Ecrire_Journal_Programme(QStringLiteral("SMS non enregistré : ") + E.Message());
     }
     FCles.insert(SMS.DTT);
-    if (M)
+    if (TExecution_Form *M = Moteur()) {
+        M->AttenteReponse_MobilisTimer->stop();
         M->Traitement_SMS_Mobilis(SMS.Corps, SMS.Date);
+    }
+    return true;
 }

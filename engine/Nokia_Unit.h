@@ -78,12 +78,15 @@ public slots:
 
 private:
     TExecution_Form *Moteur() const;
-    void Stocker(const SMS_Export &SMS);
+    bool Lire_Cles();
+    // False when the server could not store it: the file is read again at the next tick.
+    bool Stocker(const SMS_Export &SMS);
 
     TExecution_Form *FMoteur;
     QString FP_ID;
     QString FChemin;
     QSet<QString> FCles;
+    bool FCles_Lues = false;
 };
 
 inline TNokia_Form *Nokia_Form = nullptr;

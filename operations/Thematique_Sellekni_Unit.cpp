@@ -50,8 +50,14 @@ bool TThematique_Sellekni_Form::Effectuer_Operation()
     const int L = Offres->Ligne_Courante();
     if (L < 0)
         return false;
-    if (!Est_Lien_De_Page(Offres->Texte(L, QStringLiteral("Offre"))))
-        return Faire_Choix();
+    if (!Est_Lien_De_Page(Offres->Texte(L, QStringLiteral("Offre")))) {
+        // No confirmation page follows: the offer chosen is bought.
+        if (!Faire_Choix())
+            return false;
+        if (TExecution_Form *M = Moteur())
+            M->Ligne(Op).Operation_Courante.Reponse_Decisive_Envoyee = true;
+        return true;
+    }
     // Another page: nothing is recorded, the engine fills the window with it.
     TExecution_Form &M = *Moteur();
     const QString Reponse = Offres->Texte(L, QStringLiteral("Reponse"));

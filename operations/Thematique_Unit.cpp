@@ -549,6 +549,15 @@ void TThematique_Form::Annuler_ButtonClick()
     Executer_Ou_Afficher([this] {
         if (!FMoteur)
             return;
+        const TOperation_Courante &O = FMoteur->Ligne(Operateur_ID).Operation_Courante;
+        if (O.Transfert_ID.toInt() == Transfert_ID && O.Reponse_Decisive_Envoyee) {
+            // Too late: the operator has the answer that decides. Its word, the reply wait or
+            // the balance settles the row, never this window.
+            FMoteur->Enregistrer_Trafic(
+                QStringLiteral("Transaction %1 : annulation trop tardive, la réponse est déjà partie").arg(Transfert_ID),
+                Operateur_ID);
+            return;
+        }
         FMoteur->Ligne(Operateur_ID).Compteur_Erreurs = 0;
         FMoteur->Ligne(Operateur_ID).Annulation_Demandee.Demander(Transfert_ID);
         Annuler_Selon_Etat();

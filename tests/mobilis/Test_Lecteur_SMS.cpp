@@ -199,6 +199,27 @@ TEST_F(Lecteur_SMS, Chaque_Message_De_Mobilis_Une_Seule_Fois)
     EXPECT_EQ(Cles(), Attendues);
 }
 
+// A restart whose stored keys can't be read yet hands nothing on: without them every old
+// message would settle transfers and add received credit again. Once the table answers,
+// the messages already stored stay out.
+TEST_F(Lecteur_SMS, Cles_Illisibles_Au_Demarrage_Rien_N_Est_Repris)
+{
+    Ecrire_Export(Export_8_Bits(), 0);
+    Lecteur->LectSmsTTimer();
+    ASSERT_EQ(Traites().size(), 3);
+
+    Executer_SQL(QStringLiteral("RENAME TABLE sms_table TO sms_table_ailleurs"));
+    Lecteur = Nouveau_Lecteur();
+    Lecteur->LectSmsTTimer();
+    EXPECT_EQ(Traites().size(), 3);
+    EXPECT_TRUE(Lecteur->LectSmsT->isActive());
+
+    Executer_SQL(QStringLiteral("RENAME TABLE sms_table_ailleurs TO sms_table"));
+    Lecteur->LectSmsTTimer();
+    EXPECT_EQ(Traites().size(), 3);
+    EXPECT_EQ(Lecteur->Cles_Stockees().size(), 3);
+}
+
 TEST_F(Lecteur_SMS, Export_Illisible_Relu_Au_Tour_Suivant)
 {
     // No file yet: nothing read, no date taken, and the reader keeps looking.

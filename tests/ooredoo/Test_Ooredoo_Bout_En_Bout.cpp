@@ -145,6 +145,30 @@ TEST_F(Ooredoo, Transfert_Reussi)
     EXPECT_EQ(Sons.count(QStringLiteral("Succes")), 1);
 }
 
+// A's success repeated while B, to the same number and amount, still waits for its menu:
+// nothing of B was confirmed, so it is not B's. B stays doubtful, its late menu is answered
+// by nobody, and the unchanged balance settles it as failed.
+TEST_F(Ooredoo, Succes_Avant_Confirmation_Non_Credite)
+{
+    const QString Solde = QStringLiteral("sur AT+CUSD=1,\"*200*9157#\",15\n%1repondre OK\ncusd 0 15 Votre credit est %2.00 DA, Bonus 250 DA, Fidelite 50 pts\n");
+    const QString Requete = QStringLiteral("sur AT+CUSD=1,\"*610*0550123456*500*9157#\",15\nune-fois\nrepondre OK\n");
+    const QString Menu = QStringLiteral("cusd 1 15 ") + Operateur_Ooredoo_Simule::Texte_Menu(Numero, 500) + u'\n';
+    const QString Succes = QStringLiteral("cusd 0 15 ") + Operateur_Ooredoo_Simule::Texte_Succes(Numero, 500) + u'\n';
+    Scenario(Op, Solde.arg(QStringLiteral("une-fois\n")).arg(12000) + Requete + Menu
+                     + QStringLiteral("sur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\n") + Succes + Requete + Succes
+                     + QStringLiteral("pause 300\n") + Menu + Solde.arg(QString()).arg(11500));
+    const int A = Operation(500);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    const int B = Operation(500);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    QTest::qWait(400); // B's menu comes late
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+
+    Verifier_Ligne(A, Status_Succes, Succes_Lu(Numero, 500), 12000, 11500);
+    Verifier_Ligne(B, Status_Echec, QStringLiteral("AVANT CONFIRMATION : ") + Succes_Lu(Numero, 500), 11500, 11500);
+    EXPECT_EQ(Commandes(QStringLiteral("AT+CUSD=1,\"1\",15")), 1);
+}
+
 // The network's refusal and the clerk's cancel leave the row doubtful; the unchanged
 // balance then settles it as failed. No "Succès" without the operator's word.
 TEST_F(Ooredoo, Refus_Et_Annulation_Regles_En_Echec_Par_Le_Solde)

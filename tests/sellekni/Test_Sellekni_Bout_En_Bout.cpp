@@ -178,6 +178,47 @@ TEST_F(Sellekni, Reponse_De_Recharge_Perdue)
     EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 4000);
 }
 
+// A Sellekni offer is bought by its choice: no confirmation page follows. A cancel pressed
+// while the operator's word is awaited is too late and records nothing; the word that comes
+// settles the row. A choice whose word is lost is doubtful, settled by the balance.
+TEST_F(Sellekni, Offre_Choisie_Puis_Annulee_Trop_Tard_Ou_Sans_Reponse)
+{
+    const QString Requete = QStringLiteral("AT+CUSD=1,\"*665*1*0661234567*0*9157#\",15");
+    const QString Menu = QStringLiteral("\nune-fois\nrepondre OK\ncusd 1 15 Selectionnez le plan\\n1- MIX 500\\n2- MIX 1000\n");
+    struct Cas { const char *Nom; QString Reponse_Au_Choix; };
+    const QList<Cas> Table = {
+        {"mot de l'opérateur après l'annulation", QStringLiteral("pause 1500\ncusd 0 15 Transfert avec succes\n")},
+        {"mot perdu", QString()},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        Vider_Tables();
+        Scenario(Solde(3000) + QStringLiteral("sur ") + Requete + Menu
+                 + QStringLiteral("sur AT+CUSD=1,\"2\",15\nune-fois\nrepondre OK\n") + C.Reponse_Au_Choix + Solde(2000));
+        M->Ajouter_Operation(Op, Mode_Offre, 3, QString(), QStringLiteral("0661234567"), 0, 0, 1, QStringLiteral("MIX"));
+        const int Id = M->Dernier_Transfert_ID;
+        TThematique_Sellekni_Form W;
+        W.Ouvrir(M.get(), Id, QStringLiteral("06 61 23 45 67"), QString());
+        W.show();
+        ASSERT_TRUE(Attendre([&] { return W.Etat == TThematique_Form::Etat_Offres; }));
+        ASSERT_EQ(W.Offre_Courante(), QStringLiteral("MIX 1000"));
+        QTest::keyClick(W.Offres_Grid, Qt::Key_Return);
+        ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"2\",15")); }));
+        QTest::keyClick(&W, Qt::Key_Escape);
+        EXPECT_FALSE(W.isVisible());
+        // Stored as failed until an outcome comes, as every row in flight; the cancel wrote nothing.
+        EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QString()) << "the cancel came after the purchase";
+        if (C.Reponse_Au_Choix.isEmpty()) {
+            ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
+            M->Attente_Sellekni_TimerTimer(); // the 65 s are over
+            EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Douteux);
+        }
+        ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+        EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
+        EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 2000);
+    }
+}
+
 // An offer browsed to its second page through the window: each page is shown as it comes,
 // with the line's reply wait stopped; a page link the phone refuses is written again; the
 // offer chosen on the second page goes through.
