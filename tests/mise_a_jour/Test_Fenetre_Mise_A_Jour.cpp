@@ -5,6 +5,7 @@
 #include "common/Archive_Mise_A_Jour.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Reglages_Reseau.h"
+#include "engine/Execution_Unit.h"
 #include "ui/SoftUpDate_Unit.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +42,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(TELVANE_PROGRAM_DIR "/Delete"), Prog.Fichier("Delete")));
         Definir_Fin_Programme([this] { Fin_Programme = true; });
         Fenetre = std::make_unique<TSoftUpDate_Form>();
+        Lignes_Du_Moteur = Fenetre->Operation_En_Cours;
         Fenetre->Operation_En_Cours = [] { return false; };
         Fenetre->Lancer_Assistant = [this](const QString &P, const QStringList &A) {
             Lances << Lancement{P, A};
@@ -78,6 +81,7 @@ protected:
     Signataire Editeur;
     Repondeur_Scripte Repondeur{{Reponse_Dialogue::Oui}};
     std::unique_ptr<TSoftUpDate_Form> Fenetre;
+    std::function<bool()> Lignes_Du_Moteur;
     QList<Lancement> Lances;
     bool Fin_Programme = false;
 };
@@ -211,6 +215,70 @@ INSTANTIATE_TEST_SUITE_P(Table, Version_A_Jour,
                                            Cas_Version{"sans_fin_de_ligne", "01202504271009"},
                                            Cas_Version{"vide", ""}),
                          [](const auto &Info) { return std::string(Info.param.Nom); });
+
+TEST_F(Mise_A_Jour, Une_Ligne_Prise_Pendant_Le_Telechargement_Arrete_Tout)
+{
+    struct Cas {
+        const char *Nom;
+        std::function<void(TExecution_Form &)> Prendre;
+    };
+    const QList<Cas> Table{
+        {"ligne_occupee", [](TExecution_Form &M) { M.Ligne(Operateur_Mobilis).Ligne_Occupee = true; }},
+        {"entree_en_attente", [](TExecution_Form &M) { M.Liste_Attente(Operateur_Djezzy).Append(); }},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        TExecution_Form Moteur;
+        Execution_Form = &Moteur;
+        Fenetre->Operation_En_Cours = Lignes_Du_Moteur;
+        Publier(Archive_De_Publication());
+        const int Deja = Serveur.Compter("/Update.z.sig");
+        // The engine starts a queued top-up once the archive is asked for.
+        QTimer Moteur_Actif;
+        QObject::connect(&Moteur_Actif, &QTimer::timeout, [&] {
+            if (Serveur.Compter("/Update.z") > Deja) {
+                C.Prendre(Moteur);
+                Moteur_Actif.stop();
+            }
+        });
+        Moteur_Actif.start(0);
+        const QStringList Avant = Contenu_Programme();
+        Repondeur_Scripte Oui{{Reponse_Dialogue::Oui}};
+        Lancer();
+        Execution_Form = nullptr;
+        EXPECT_EQ(Serveur.Compter("/Update.z.sig"), Deja + 1);
+        EXPECT_EQ(Oui.Textes().value(1), "Une opération est en cours sur une ligne: lancez la mise à jour quand elle sera terminée!");
+        EXPECT_FALSE(Fin_Programme);
+        EXPECT_TRUE(Lances.isEmpty());
+        EXPECT_EQ(Contenu_Programme(), Avant);
+        EXPECT_EQ(Lire(Prog.Fichier("Lisez_moi.txt")), "v1");
+        EXPECT_TRUE(Fenetre->Update_Button->isEnabled());
+    }
+}
+
+TEST_F(Mise_A_Jour, Fermer_La_Fenetre_Abandonne_Le_Telechargement)
+{
+    Publier(Archive_De_Publication());
+    Serveur.Definir("/Update.z", {200, {}, false, true});
+    Reglages_Reseau R = Lire_Reglages_Reseau();
+    R.Delai_Ms = 800;
+    ASSERT_TRUE(Ecrire_Reglages_Reseau(R));
+    const QStringList Avant = Contenu_Programme();
+    Fenetre->show();
+    QSignalSpy Fin(Fenetre.get(), &TSoftUpDate_Form::Mise_A_Jour_Terminee);
+    Fenetre->Update_Button->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Serveur.Compter("/Update.z") == 1; }, 5000));
+    QTest::keyClick(Fenetre.get(), Qt::Key_Escape);
+    EXPECT_FALSE(Fenetre->isVisible());
+    EXPECT_FALSE(Fenetre->En_Cours());
+    EXPECT_EQ(Fin.count(), 1);
+    // Past the wait the request would have had: no failure comes up later.
+    QTest::qWait(1500);
+    EXPECT_EQ(Repondeur.Textes().size(), 1) << Repondeur.Textes().join(" | ").toStdString();
+    EXPECT_EQ(Fin.count(), 1);
+    EXPECT_EQ(Contenu_Programme(), Avant);
+    EXPECT_TRUE(Fenetre->Update_Button->isEnabled());
+}
 
 TEST_F(Mise_A_Jour, Un_Certificat_Inconnu_Est_Refuse)
 {
