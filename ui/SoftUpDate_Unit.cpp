@@ -28,6 +28,9 @@ const QString Texte_A_Jour = QStringLiteral("Votre logiciel est à jour!");
 const QString Texte_Probleme = QStringLiteral("Vous avez un problème dans votre connection internet!");
 const QString Texte_Signature = QStringLiteral("La mise à jour n'est pas signée par l'éditeur du logiciel: elle n'a pas été installée!");
 const QString Texte_Telechargement = QStringLiteral("Le téléchargement de la mise à jour a échoué: rien n'a été installé!");
+// Bounds of what the update server may send: a stamp or a signature is a few bytes.
+constexpr qint64 Taille_Max_Petit = 4 * 1024;
+constexpr qint64 Taille_Max_Archive = 512 * 1024 * 1024;
 const QString Texte_Ligne_Occupee = QStringLiteral("Une opération est en cours sur une ligne: lancez la mise à jour quand elle sera terminée!");
 
 // A line that runs an entry, has one waiting, or holds an outcome not stored yet.
@@ -133,7 +136,7 @@ void TSoftUpDate_Form::Update_ButtonClick()
 
 void TSoftUpDate_Form::Logiciel_A_Jour()
 {
-    FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Version")), FDelai_Ms,
+    FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Version")), FDelai_Ms, Taille_Max_Petit,
                      [this](bool Reussie, const QByteArray &Corps) {
                          if (!Reussie)
                              FProbleme_Connexion = true;
@@ -147,7 +150,7 @@ void TSoftUpDate_Form::Version_Recue(const QByteArray &Version)
     if (Texte.isEmpty() || Texte == Version_Logiciel)
         return Finir(FProbleme_Connexion ? Texte_Probleme : Texte_A_Jour);
     // The announced release must be the maker's before anything is fetched for it.
-    FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Version.sig")), FDelai_Ms,
+    FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Version.sig")), FDelai_Ms, Taille_Max_Petit,
                      [this, Version](bool Reussie, const QByteArray &Signature) {
                          if (!Reussie)
                              return Finir(Texte_Probleme);
@@ -176,14 +179,14 @@ void TSoftUpDate_Form::Telecharger_MAJ()
     Terminer_Processus_Chemin(Repertoire_Programme() + QStringLiteral("Main"));
     ProgressBar3->setValue(0);
     FClient->Obtenir(
-        Client_HTTPS::Adresse(FBase, QStringLiteral("Update.z")), FDelai_Ms,
+        Client_HTTPS::Adresse(FBase, QStringLiteral("Update.z")), FDelai_Ms, Taille_Max_Archive,
         [this](bool Reussie, const QByteArray &Archive) {
             if (!Reussie) {
                 FProbleme_Connexion = true;
                 return Echouer(Texte_Telechargement);
             }
             Label3->setText(Label3->text() + QStringLiteral(" Terminé!"));
-            FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Update.z.sig")), FDelai_Ms,
+            FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Update.z.sig")), FDelai_Ms, Taille_Max_Petit,
                              [this, Archive](bool Ok, const QByteArray &Signature) {
                                  if (!Ok)
                                      return Echouer(Texte_Telechargement);

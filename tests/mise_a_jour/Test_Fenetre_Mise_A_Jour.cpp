@@ -3,6 +3,7 @@
 #include "Serveur_HTTPS_Test.h"
 #include "Signataire_Test.h"
 #include "common/Archive_Mise_A_Jour.h"
+#include "common/Client_HTTPS.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Reglages_Reseau.h"
 #include "engine/Execution_Unit.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 const QByteArray Nouvelle_Version = "01209912311200\r\n";
@@ -166,6 +168,10 @@ TEST_P(Mise_A_Jour_Refusee, Rien_N_Est_Deplace_Et_Le_Programme_Continue)
     } else if (Cas == "connexion_perdue") {
         Publier(Archive);
         Serveur.Definir("/Update.z", {200, Archive, true});
+    } else if (Cas == "version_demesuree") {
+        Publier(Archive, Editeur.Signer(Archive), Nouvelle_Version + QByteArray(5000, ' '));
+    } else if (Cas == "signature_demesuree") {
+        Publier(Archive, Editeur.Signer(Archive) + QByteArray(5000, '\n'));
     } else if (Cas == "signature_absente") {
         Publier(Archive);
         Serveur.Definir("/Update.z.sig", {404, "absent"});
@@ -190,6 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Refus{"membre_qui_remonte", "Le fichier de la mise à jour contient un chemin interdit!"},
         Cas_Refus{"archive_tronquee", "Le fichier de la mise à jour est incomplet!"},
         Cas_Refus{"connexion_perdue", "Le téléchargement de la mise à jour a échoué: rien n'a été installé!"},
+        Cas_Refus{"version_demesuree", "Vous avez un problème dans votre connection internet!"},
+        Cas_Refus{"signature_demesuree", "Le téléchargement de la mise à jour a échoué: rien n'a été installé!"},
         Cas_Refus{"signature_absente", "Le téléchargement de la mise à jour a échoué: rien n'a été installé!"}),
     [](const auto &Info) { return std::string(Info.param.Nom); });
 
@@ -330,6 +338,35 @@ TEST_F(Mise_A_Jour, Refusee_Sans_Requete)
         EXPECT_EQ(Oui.Textes().value(1), C.Message);
     }
     EXPECT_TRUE(Serveur.Requetes().isEmpty());
+}
+
+TEST_F(Mise_A_Jour, Le_Client_Abandonne_Un_Corps_Plus_Grand_Que_Sa_Borne)
+{
+    struct Cas {
+        const char *Nom;
+        Reponse_HTTPS Reponse;
+        bool Reussie;
+    };
+    const QList<Cas> Table{
+        {"a_la_borne", {200, QByteArray(4096, 'a')}, true},
+        {"longueur_annoncee", {200, QByteArray(4097, 'a')}, false},
+        {"sans_longueur", {200, QByteArray(300000, 'a'), false, false, true}, false},
+        {"sans_longueur_a_la_borne", {200, QByteArray(4096, 'a'), false, false, true}, true},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        Serveur.Definir("/corps", C.Reponse);
+        Client_HTTPS Client;
+        std::optional<bool> Reussie;
+        QByteArray Corps;
+        Client.Obtenir(Client_HTTPS::Adresse(Serveur.Base(), "corps"), 5000, 4096, [&](bool R, const QByteArray &B) {
+            Reussie = R;
+            Corps = B;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Reussie.has_value(); }, 5000));
+        EXPECT_EQ(*Reussie, C.Reussie);
+        EXPECT_EQ(Corps, C.Reussie ? C.Reponse.Corps : QByteArray());
+    }
 }
 
 TEST(Mise_A_Jour_Textes, Version_Et_Progression)
