@@ -1,7 +1,7 @@
 #pragma once
 // GET requests to the web services: HTTPS only, the peer's certificate always checked,
-// each request bounded by a wait without any byte. Answers come back through the event
-// loop, so the window asking keeps being painted.
+// each request bounded by a wait without any byte and by a size. Answers come back
+// through the event loop, so the window asking keeps being painted.
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
