@@ -171,6 +171,8 @@ std::vector<Migration> Construire()
     // An SMS's key holds every digit after its date (a body may begin with digits): cut at
     // 14, it would no longer match after a restart and the message would be handled again.
     M.push_back({"Elargir_DTT_SMS_Memo", {"ALTER TABLE sms_table MODIFY DTT varchar(64) NULL"}});
+    // A blob holds 64 KiB: a larger logo would be cut and no longer read as an image.
+    M.push_back({"Logo_Mediumblob_Memo", {"ALTER TABLE informations_personnelles_table MODIFY logo MEDIUMBLOB"}});
     return M;
 }
 } // namespace

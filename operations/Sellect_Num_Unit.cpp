@@ -109,7 +109,9 @@ void TSellect_Num_Form::Get_Numeros_Brut()
     Url.setQuery(QStringLiteral("ID=") + QString::fromLatin1(QUrl::toPercentEncoding(ID_Liste)));
     FEn_Chargement = true;
     const int Showing = FShowing;
-    FClient->Obtenir(Url, R.Delai_Ms, [this, Showing](bool Reussie, const QByteArray &Corps) {
+    // A list of numbers is a few kilobytes: anything past this bound is no list.
+    constexpr qint64 Taille_Max_Liste = 1024 * 1024;
+    FClient->Obtenir(Url, R.Delai_Ms, Taille_Max_Liste, [this, Showing](bool Reussie, const QByteArray &Corps) {
         if (Showing != FShowing)
             return;
         if (Reussie)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <xlsxwriter.h>
@@ -12,6 +13,9 @@
 namespace {
 // Beyond this a member is no worksheet a shop writes: refused rather than read.
 constexpr zip_uint64_t Taille_Max_Membre = 256u * 1024u * 1024u;
+// Excel's last row: a number past it is no workbook Excel wrote, and the rows up to it
+// would all be made empty in memory.
+constexpr qint64 Lignes_Max_Excel = 1048576;
 
 struct Fermer_Zip {
     void operator()(zip_t *Z) const { zip_discard(Z); }
@@ -157,8 +161,17 @@ bool Lire_Premiere_Feuille(const QString &Chemin, int Colonnes_Max, QList<QStrin
         if (Nom == QLatin1String("sheetData")) {
             Donnees = true;
         } else if (Donnees && Nom == QLatin1String("row")) {
-            const int R = Attribut(X, QLatin1String("r")).toInt();
-            Ligne = R > 0 ? R : Ligne + 1;
+            const QString Numero = Attribut(X, QLatin1String("r"));
+            bool Ok = false;
+            const qint64 R = Numero.toLongLong(&Ok);
+            const bool Trop_Long = !Ok && !Numero.isEmpty()
+                                   && std::all_of(Numero.cbegin(), Numero.cend(), [](QChar C) { return C.isDigit(); });
+            if (Trop_Long || R > Lignes_Max_Excel || (R <= 0 && Ligne >= Lignes_Max_Excel)) {
+                Erreur = QStringLiteral("row %1 beyond the worksheet's last row").arg(Numero.isEmpty() ? QString::number(Ligne + 1) : Numero);
+                Lignes.clear();
+                return false;
+            }
+            Ligne = R > 0 ? int(R) : Ligne + 1;
             Colonne = 0;
         } else if (Donnees && Nom == QLatin1String("c")) {
             const int C = Colonne_Reference(Attribut(X, QLatin1String("r")));

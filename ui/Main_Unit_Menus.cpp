@@ -358,14 +358,18 @@ void TMain_Form::Enregistrer_Contact_BoutonClick()
 {
     if (!Fenetres.Ajout_Client)
         return;
-    const int L = Transfert->Ligne_Courante();
-    if (L < 0)
+    // The row the menu was opened for, wherever the cursor went since.
+    const Ligne_Grille G = Ligne_Selectionnee;
+    if (G.Transfert_ID.isEmpty())
         return;
-    const QString Numero = Transfert->Texte(L, QStringLiteral("Correspondant_Num"));
     QString Nom;
-    if (!Fenetres.Ajout_Client(Grouper_Chiffres_Par_Deux(Numero), Nom))
+    if (!Fenetres.Ajout_Client(Grouper_Chiffres_Par_Deux(G.Correspondant_Num), Nom))
         return;
     Executer_Ou_Afficher([&] {
+        // The list may have moved or reloaded under the dialog: the row is found again.
+        const int L = Transfert->Chercher_Ligne(QStringLiteral("Transfert_ID"), G.Transfert_ID.toInt());
+        if (L < 0)
+            return;
         try {
             Transfert->Modifier_Valeur(L, QStringLiteral("client"), Nom);
         } catch (const std::exception &) {

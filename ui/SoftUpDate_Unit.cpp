@@ -28,14 +28,21 @@ const QString Texte_A_Jour = QStringLiteral("Votre logiciel est à jour!");
 const QString Texte_Probleme = QStringLiteral("Vous avez un problème dans votre connection internet!");
 const QString Texte_Signature = QStringLiteral("La mise à jour n'est pas signée par l'éditeur du logiciel: elle n'a pas été installée!");
 const QString Texte_Telechargement = QStringLiteral("Le téléchargement de la mise à jour a échoué: rien n'a été installé!");
+// Bounds of what the update server may send: a stamp or a signature is a few bytes.
+constexpr qint64 Taille_Max_Petit = 4 * 1024;
+constexpr qint64 Taille_Max_Archive = 512 * 1024 * 1024;
+const QString Texte_Ligne_Occupee = QStringLiteral("Une opération est en cours sur une ligne: lancez la mise à jour quand elle sera terminée!");
 
+// A line that runs an entry, has one waiting, or holds an outcome not stored yet.
 bool Lignes_Occupees()
 {
     if (!Execution_Form)
         return false;
-    for (const int Ligne : {Operateur_Ooredoo, Operateur_Mobilis, Operateur_Djezzy, Operateur_Sellekni})
-        if (Execution_Form->Ligne(Ligne).Ligne_Occupee)
+    for (const int Op : Operateurs_Lignes) {
+        const TLigne &L = Execution_Form->Ligne(Op);
+        if (L.Ligne_Occupee || !L.Liste_Attente.IsEmpty() || !L.Ecritures_En_Attente.IsEmpty())
             return true;
+    }
     return false;
 }
 } // namespace
@@ -116,7 +123,7 @@ void TSoftUpDate_Form::Update_ButtonClick()
         return Finir(QString());
     // Replacing the program under a running top-up would lose its outcome.
     if (Operation_En_Cours && Operation_En_Cours())
-        return Finir(QStringLiteral("Une opération est en cours sur une ligne: lancez la mise à jour quand elle sera terminée!"));
+        return Finir(Texte_Ligne_Occupee);
     const Reglages_Reseau R = Lire_Reglages_Reseau();
     FBase = R.Adresse_Mise_A_Jour;
     FDelai_Ms = R.Delai_Ms;
@@ -129,7 +136,7 @@ void TSoftUpDate_Form::Update_ButtonClick()
 
 void TSoftUpDate_Form::Logiciel_A_Jour()
 {
-    FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Version")), FDelai_Ms,
+    FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Version")), FDelai_Ms, Taille_Max_Petit,
                      [this](bool Reussie, const QByteArray &Corps) {
                          if (!Reussie)
                              FProbleme_Connexion = true;
@@ -143,7 +150,7 @@ void TSoftUpDate_Form::Version_Recue(const QByteArray &Version)
     if (Texte.isEmpty() || Texte == Version_Logiciel)
         return Finir(FProbleme_Connexion ? Texte_Probleme : Texte_A_Jour);
     // The announced release must be the maker's before anything is fetched for it.
-    FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Version.sig")), FDelai_Ms,
+    FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Version.sig")), FDelai_Ms, Taille_Max_Petit,
                      [this, Version](bool Reussie, const QByteArray &Signature) {
                          if (!Reussie)
                              return Finir(Texte_Probleme);
@@ -172,14 +179,14 @@ void TSoftUpDate_Form::Telecharger_MAJ()
     Terminer_Processus_Chemin(Repertoire_Programme() + QStringLiteral("Main"));
     ProgressBar3->setValue(0);
     FClient->Obtenir(
-        Client_HTTPS::Adresse(FBase, QStringLiteral("Update.z")), FDelai_Ms,
+        Client_HTTPS::Adresse(FBase, QStringLiteral("Update.z")), FDelai_Ms, Taille_Max_Archive,
         [this](bool Reussie, const QByteArray &Archive) {
             if (!Reussie) {
                 FProbleme_Connexion = true;
                 return Echouer(Texte_Telechargement);
             }
             Label3->setText(Label3->text() + QStringLiteral(" Terminé!"));
-            FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Update.z.sig")), FDelai_Ms,
+            FClient->Obtenir(Client_HTTPS::Adresse(FBase, QStringLiteral("Update.z.sig")), FDelai_Ms, Taille_Max_Petit,
                              [this, Archive](bool Ok, const QByteArray &Signature) {
                                  if (!Ok)
                                      return Echouer(Texte_Telechargement);
@@ -228,6 +235,10 @@ void TSoftUpDate_Form::Archive_Recue(const QByteArray &Archive, const QByteArray
     if (!QFileInfo(Assistant).isExecutable() && !QFileInfo(Nouvel_Assistant).isFile())
         return Echouer(QStringLiteral("Le programme qui termine la mise à jour est introuvable: rien n'a été installé!"));
 
+    // The engine may have started a queued top-up during the download: stopping the
+    // program now would lose the operator's reply.
+    if (Operation_En_Cours && Operation_En_Cours())
+        return Echouer(Texte_Ligne_Occupee);
     Deplacer_Fichiers_Dossier(UpDateTemp(), Repertoire_Programme(), Programme_Principal);
     QFile::setPermissions(Assistant, QFile::permissions(Assistant) | QFile::ExeOwner);
     Options_Fin_Mise_A_Jour Options;
@@ -243,6 +254,22 @@ void TSoftUpDate_Form::Archive_Recue(const QByteArray &Archive, const QByteArray
     // The database server keeps running for the program that the helper starts again.
     Annoncer_Relance();
     Mettre_Fin_Programme();
+}
+
+void TSoftUpDate_Form::reject()
+{
+    // Closed while a request runs: nothing may go on behind the clerk's back.
+    if (FEn_Cours && FClient->Requetes_En_Cours() > 0) {
+        FClient->Abandonner();
+        // The download had begun (the button is off from then on): its folder goes.
+        if (!Update_Button->isEnabled()) {
+            Supprimer_Dossier(UpDateTemp());
+            Update_Button->setEnabled(true);
+        }
+        FEn_Cours = false;
+        emit Mise_A_Jour_Terminee();
+    }
+    QDialog::reject();
 }
 
 void TSoftUpDate_Form::Echouer(const QString &Message)

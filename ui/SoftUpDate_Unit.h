@@ -46,6 +46,8 @@ public:
 
 public slots:
     void Update_ButtonClick();
+    // Esc or the close box: a run still waiting on the server is abandoned.
+    void reject() override;
 
 signals:
     // The run has ended (up to date, refused, failed, or handed over to the helper).

@@ -66,7 +66,13 @@ void Ecrire_Classeur_Test(const QString &Chemin, const QList<Ligne_Classeur> &Li
 
 // A workbook written by hand, as other programs write them: inline strings, the sheet
 // under another name, cells without references.
-void Ecrire_Classeur_Main(const QString &Chemin)
+const char *const Donnees_Main =
+    R"(<row r="1"><c r="B1" t="inlineStr"><is><t>Nom</t></is></c></row>)"
+    R"(<row r="2"><c t="inlineStr"><is><t>x</t></is></c><c t="inlineStr"><is><r><t>Mme </t></r><r><t>Kaci</t></r><rPh><t>KA</t></rPh></is></c><c t="inlineStr"><is><t>0661 11 22 33</t></is></c></row>)"
+    R"(<row r="3"><c r="B3" t="inlineStr"><is><t>O'Brien &amp; fils</t></is></c><c r="C3"><v>552223344</v></c></row>)"
+    R"(<row r="4"><c r="B4" t="str"><f>A1</f><v>Formule</v></c><c r="C4" t="inlineStr"><is><t>07.77.88.99.00</t></is></c></row>)";
+
+void Ecrire_Classeur_Main(const QString &Chemin, const QByteArray &Donnees = Donnees_Main)
 {
     int Erreur = 0;
     zip_t *Z = zip_open(Chemin.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &Erreur);
@@ -79,13 +85,9 @@ void Ecrire_Classeur_Main(const QString &Chemin)
            R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Liste" sheetId="1" r:id="rId7"/></sheets></workbook>)");
     Membre("xl/_rels/workbook.xml.rels",
            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId7" Type="worksheet" Target="worksheets/liste.xml"/></Relationships>)");
-    Membre("xl/worksheets/liste.xml",
-           R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-           R"(<row r="1"><c r="B1" t="inlineStr"><is><t>Nom</t></is></c></row>)"
-           R"(<row r="2"><c t="inlineStr"><is><t>x</t></is></c><c t="inlineStr"><is><r><t>Mme </t></r><r><t>Kaci</t></r><rPh><t>KA</t></rPh></is></c><c t="inlineStr"><is><t>0661 11 22 33</t></is></c></row>)"
-           R"(<row r="3"><c r="B3" t="inlineStr"><is><t>O'Brien &amp; fils</t></is></c><c r="C3"><v>552223344</v></c></row>)"
-           R"(<row r="4"><c r="B4" t="str"><f>A1</f><v>Formule</v></c><c r="C4" t="inlineStr"><is><t>07.77.88.99.00</t></is></c></row>)"
-           R"(</sheetData></worksheet>)");
+    const QByteArray Feuille = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                               + Donnees + "</sheetData></worksheet>";
+    Membre("xl/worksheets/liste.xml", Feuille.constData());
     ASSERT_EQ(zip_close(Z), 0);
 }
 } // namespace
@@ -249,8 +251,19 @@ TEST_F(Clients, Fichiers_Refuses)
 {
     Dossier.Ecrire("vieux.xls", "\xD0\xCF\x11\xE0 pas lu");
     Dossier.Ecrire("texte.xlsx", "Nom;Numero\nALI;0770123456\n");
+    // Row numbers past Excel's last row: refused before any row is made in memory.
+    Ecrire_Classeur_Main(Dossier.Fichier("geante.xlsx"),
+                         R"(<row r="1"><c r="B1" t="inlineStr"><is><t>Nom</t></is></c></row>)"
+                         R"(<row r="200000000"><c r="B200000000" t="inlineStr"><is><t>ALI</t></is></c><c r="C200000000" t="inlineStr"><is><t>0770123456</t></is></c></row>)");
+    Ecrire_Classeur_Main(Dossier.Fichier("debordee.xlsx"),
+                         R"(<row r="99999999999999999999"><c t="inlineStr"><is><t>ALI</t></is></c></row>)");
+    Ecrire_Classeur_Main(Dossier.Fichier("derniere.xlsx"),
+                         R"(<row r="1048576"><c t="inlineStr"><is><t>x</t></is></c></row><row><c t="inlineStr"><is><t>ALI</t></is></c></row>)");
     struct Cas { const char *Fichier; QString Message; };
     const Cas Table[] = {
+        {"geante.xlsx", "Le fichier \"geante.xlsx\" n'est pas un classeur Excel (.xlsx) lisible!"},
+        {"debordee.xlsx", "Le fichier \"debordee.xlsx\" n'est pas un classeur Excel (.xlsx) lisible!"},
+        {"derniere.xlsx", "Le fichier \"derniere.xlsx\" n'est pas un classeur Excel (.xlsx) lisible!"},
         {"vieux.xls", "Les classeurs .xls (Excel 97-2003) ne peuvent pas être lus : enregistrez la liste au format .xlsx puis recommencez."},
         {"texte.xlsx", "Le fichier \"texte.xlsx\" n'est pas un classeur Excel (.xlsx) lisible!"},
         {"absent.xlsx", "Le fichier \"absent.xlsx\" n'est pas un classeur Excel (.xlsx) lisible!"},

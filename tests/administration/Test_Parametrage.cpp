@@ -7,6 +7,7 @@
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
+#include "data/Administration_SQL.h"
 #include "data/Data_Unit.h"
 #include "data/Jeu_Donnees.h"
 #include "engine/Execution_Unit.h"
@@ -230,6 +231,28 @@ TEST_F(Parametrage, Identite_Enregistree_Telle_Que_Saisie)
     F->Preparer();
     F->Valider_BouttonClick();
     EXPECT_EQ(Lignes_SQL("SELECT Transfert_ID FROM informations_personnelles_table"), QStringList{"77"});
+}
+
+TEST_F(Parametrage, Un_Grand_Logo_Est_Relu_Entier)
+{
+    // Noise does not compress: the file stays past 64 KiB.
+    QImage Image(256, 200, QImage::Format_RGB32);
+    quint32 Graine = 7;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X) {
+            Graine = Graine * 1664525u + 1013904223u;
+            Image.setPixel(X, Y, Graine >> 8);
+        }
+    ASSERT_TRUE(Image.save(Dossier.Fichier("grand.png")));
+    QFile Fichier(Dossier.Fichier("grand.png"));
+    ASSERT_TRUE(Fichier.open(QIODevice::ReadOnly));
+    const QByteArray Octets = Fichier.readAll();
+    ASSERT_GT(Octets.size(), 150000);
+    F->Choisir_Logo = [&] { return Dossier.Fichier("grand.png"); };
+    F->Logo_BouttonClick();
+    F->Valider_BouttonClick();
+    EXPECT_EQ(Lignes_SQL("SELECT LENGTH(logo) FROM informations_personnelles_table"), QStringList{QString::number(Octets.size())});
+    EXPECT_EQ(Lire_Info_Personnelles().value("logo").toByteArray(), Octets);
 }
 
 TEST_F(Parametrage, Fichiers_Ecrits_Et_Relus)

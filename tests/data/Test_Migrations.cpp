@@ -199,7 +199,7 @@ TEST_F(Migrations_BDD, Premiere_Et_Seconde_Entree)
     EXPECT_TRUE(Table_Existe("offre_table"));
     EXPECT_TRUE(Table_Existe("supplement_table"));
     EXPECT_TRUE(Table_Existe("sms_table"));
-    ASSERT_EQ(Migrations().size(), 22u);
+    ASSERT_EQ(Migrations().size(), 23u);
     for (const Migration &M : Migrations())
         EXPECT_TRUE(Migration_Appliquee(M.Nom)) << M.Nom.toStdString();
 

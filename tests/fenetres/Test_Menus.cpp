@@ -180,6 +180,44 @@ TEST_F(Menus, Ctrl_Suppr_Decide_Par_La_Ligne_Du_Moment)
     EXPECT_FALSE(Dans_La_Grille(4301));
 }
 
+TEST_F(Menus, Enregistrer_Le_Contact_De_La_Ligne_Du_Menu)
+{
+    Ligne(4311, 7, 1, "0770000011", 3);
+    Ligne(4312, 7, 1, "0660000012", 3);
+    Ouvrir();
+    const auto Client = [&](int Id) {
+        const int L = F->Transfert->Chercher_Ligne("Transfert_ID", Id);
+        return L < 0 ? QString("absente") : F->Transfert->Texte(L, "client");
+    };
+    const QString Avant = Client(4312);
+    QStringList Numeros;
+    // The cursor leaves the row after the menu opened, and the dialog moves it again.
+    F->Fenetres.Ajout_Client = [&](const QString &Numero, QString &Nom) {
+        Numeros << Numero;
+        F->Transfert->Aller_A_La_Ligne(F->Transfert->Chercher_Ligne("Transfert_ID", 4312));
+        Nom = "KACI";
+        return true;
+    };
+    Selectionner(4311);
+    ASSERT_TRUE(F->Transfert->Aller_A_La_Ligne(F->Transfert->Chercher_Ligne("Transfert_ID", 4312)));
+    F->Enregistrer_Contact_Bouton->trigger();
+    EXPECT_EQ(Numeros, QStringList{"07 70 00 00 11"});
+    EXPECT_EQ(Client(4311), "KACI");
+    EXPECT_EQ(Client(4312), Avant);
+
+    // The row gone from the list while the dialog was open: nothing else is changed.
+    F->Fenetres.Ajout_Client = [&](const QString &Numero, QString &Nom) {
+        Numeros << Numero;
+        F->Transfert->Supprimer_Ligne(F->Transfert->Chercher_Ligne("Transfert_ID", 4311));
+        Nom = "AUTRE";
+        return true;
+    };
+    F->Enregistrer_Contact_Bouton->trigger();
+    EXPECT_EQ(Numeros.value(1), "07 70 00 00 11");
+    EXPECT_EQ(Client(4311), "absente");
+    EXPECT_EQ(Client(4312), Avant);
+}
+
 TEST_F(Menus, Suppression)
 {
     Ligne(4310, 6, 9, "0661000010", 2); // Mobilis international, done

@@ -3,8 +3,10 @@
 #include "Serveur_HTTPS_Test.h"
 #include "Signataire_Test.h"
 #include "common/Archive_Mise_A_Jour.h"
+#include "common/Client_HTTPS.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Reglages_Reseau.h"
+#include "engine/Execution_Unit.h"
 #include "ui/SoftUpDate_Unit.h"
 
 #include <QDir>
@@ -13,7 +15,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 const QByteArray Nouvelle_Version = "01209912311200\r\n";
@@ -40,6 +44,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(TELVANE_PROGRAM_DIR "/Delete"), Prog.Fichier("Delete")));
         Definir_Fin_Programme([this] { Fin_Programme = true; });
         Fenetre = std::make_unique<TSoftUpDate_Form>();
+        Lignes_Du_Moteur = Fenetre->Operation_En_Cours;
         Fenetre->Operation_En_Cours = [] { return false; };
         Fenetre->Lancer_Assistant = [this](const QString &P, const QStringList &A) {
             Lances << Lancement{P, A};
@@ -78,6 +83,7 @@ protected:
     Signataire Editeur;
     Repondeur_Scripte Repondeur{{Reponse_Dialogue::Oui}};
     std::unique_ptr<TSoftUpDate_Form> Fenetre;
+    std::function<bool()> Lignes_Du_Moteur;
     QList<Lancement> Lances;
     bool Fin_Programme = false;
 };
@@ -162,6 +168,10 @@ TEST_P(Mise_A_Jour_Refusee, Rien_N_Est_Deplace_Et_Le_Programme_Continue)
     } else if (Cas == "connexion_perdue") {
         Publier(Archive);
         Serveur.Definir("/Update.z", {200, Archive, true});
+    } else if (Cas == "version_demesuree") {
+        Publier(Archive, Editeur.Signer(Archive), Nouvelle_Version + QByteArray(5000, ' '));
+    } else if (Cas == "signature_demesuree") {
+        Publier(Archive, Editeur.Signer(Archive) + QByteArray(5000, '\n'));
     } else if (Cas == "signature_absente") {
         Publier(Archive);
         Serveur.Definir("/Update.z.sig", {404, "absent"});
@@ -186,6 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Refus{"membre_qui_remonte", "Le fichier de la mise à jour contient un chemin interdit!"},
         Cas_Refus{"archive_tronquee", "Le fichier de la mise à jour est incomplet!"},
         Cas_Refus{"connexion_perdue", "Le téléchargement de la mise à jour a échoué: rien n'a été installé!"},
+        Cas_Refus{"version_demesuree", "Vous avez un problème dans votre connection internet!"},
+        Cas_Refus{"signature_demesuree", "Le téléchargement de la mise à jour a échoué: rien n'a été installé!"},
         Cas_Refus{"signature_absente", "Le téléchargement de la mise à jour a échoué: rien n'a été installé!"}),
     [](const auto &Info) { return std::string(Info.param.Nom); });
 
@@ -211,6 +223,70 @@ INSTANTIATE_TEST_SUITE_P(Table, Version_A_Jour,
                                            Cas_Version{"sans_fin_de_ligne", "01202504271009"},
                                            Cas_Version{"vide", ""}),
                          [](const auto &Info) { return std::string(Info.param.Nom); });
+
+TEST_F(Mise_A_Jour, Une_Ligne_Prise_Pendant_Le_Telechargement_Arrete_Tout)
+{
+    struct Cas {
+        const char *Nom;
+        std::function<void(TExecution_Form &)> Prendre;
+    };
+    const QList<Cas> Table{
+        {"ligne_occupee", [](TExecution_Form &M) { M.Ligne(Operateur_Mobilis).Ligne_Occupee = true; }},
+        {"entree_en_attente", [](TExecution_Form &M) { M.Liste_Attente(Operateur_Djezzy).Append(); }},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        TExecution_Form Moteur;
+        Execution_Form = &Moteur;
+        Fenetre->Operation_En_Cours = Lignes_Du_Moteur;
+        Publier(Archive_De_Publication());
+        const int Deja = Serveur.Compter("/Update.z.sig");
+        // The engine starts a queued top-up once the archive is asked for.
+        QTimer Moteur_Actif;
+        QObject::connect(&Moteur_Actif, &QTimer::timeout, [&] {
+            if (Serveur.Compter("/Update.z") > Deja) {
+                C.Prendre(Moteur);
+                Moteur_Actif.stop();
+            }
+        });
+        Moteur_Actif.start(0);
+        const QStringList Avant = Contenu_Programme();
+        Repondeur_Scripte Oui{{Reponse_Dialogue::Oui}};
+        Lancer();
+        Execution_Form = nullptr;
+        EXPECT_EQ(Serveur.Compter("/Update.z.sig"), Deja + 1);
+        EXPECT_EQ(Oui.Textes().value(1), "Une opération est en cours sur une ligne: lancez la mise à jour quand elle sera terminée!");
+        EXPECT_FALSE(Fin_Programme);
+        EXPECT_TRUE(Lances.isEmpty());
+        EXPECT_EQ(Contenu_Programme(), Avant);
+        EXPECT_EQ(Lire(Prog.Fichier("Lisez_moi.txt")), "v1");
+        EXPECT_TRUE(Fenetre->Update_Button->isEnabled());
+    }
+}
+
+TEST_F(Mise_A_Jour, Fermer_La_Fenetre_Abandonne_Le_Telechargement)
+{
+    Publier(Archive_De_Publication());
+    Serveur.Definir("/Update.z", {200, {}, false, true});
+    Reglages_Reseau R = Lire_Reglages_Reseau();
+    R.Delai_Ms = 800;
+    ASSERT_TRUE(Ecrire_Reglages_Reseau(R));
+    const QStringList Avant = Contenu_Programme();
+    Fenetre->show();
+    QSignalSpy Fin(Fenetre.get(), &TSoftUpDate_Form::Mise_A_Jour_Terminee);
+    Fenetre->Update_Button->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Serveur.Compter("/Update.z") == 1; }, 5000));
+    QTest::keyClick(Fenetre.get(), Qt::Key_Escape);
+    EXPECT_FALSE(Fenetre->isVisible());
+    EXPECT_FALSE(Fenetre->En_Cours());
+    EXPECT_EQ(Fin.count(), 1);
+    // Past the wait the request would have had: no failure comes up later.
+    QTest::qWait(1500);
+    EXPECT_EQ(Repondeur.Textes().size(), 1) << Repondeur.Textes().join(" | ").toStdString();
+    EXPECT_EQ(Fin.count(), 1);
+    EXPECT_EQ(Contenu_Programme(), Avant);
+    EXPECT_TRUE(Fenetre->Update_Button->isEnabled());
+}
 
 TEST_F(Mise_A_Jour, Un_Certificat_Inconnu_Est_Refuse)
 {
@@ -262,6 +338,35 @@ TEST_F(Mise_A_Jour, Refusee_Sans_Requete)
         EXPECT_EQ(Oui.Textes().value(1), C.Message);
     }
     EXPECT_TRUE(Serveur.Requetes().isEmpty());
+}
+
+TEST_F(Mise_A_Jour, Le_Client_Abandonne_Un_Corps_Plus_Grand_Que_Sa_Borne)
+{
+    struct Cas {
+        const char *Nom;
+        Reponse_HTTPS Reponse;
+        bool Reussie;
+    };
+    const QList<Cas> Table{
+        {"a_la_borne", {200, QByteArray(4096, 'a')}, true},
+        {"longueur_annoncee", {200, QByteArray(4097, 'a')}, false},
+        {"sans_longueur", {200, QByteArray(300000, 'a'), false, false, true}, false},
+        {"sans_longueur_a_la_borne", {200, QByteArray(4096, 'a'), false, false, true}, true},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        Serveur.Definir("/corps", C.Reponse);
+        Client_HTTPS Client;
+        std::optional<bool> Reussie;
+        QByteArray Corps;
+        Client.Obtenir(Client_HTTPS::Adresse(Serveur.Base(), "corps"), 5000, 4096, [&](bool R, const QByteArray &B) {
+            Reussie = R;
+            Corps = B;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Reussie.has_value(); }, 5000));
+        EXPECT_EQ(*Reussie, C.Reussie);
+        EXPECT_EQ(Corps, C.Reussie ? C.Reponse.Corps : QByteArray());
+    }
 }
 
 TEST(Mise_A_Jour_Textes, Version_Et_Progression)

@@ -76,8 +76,9 @@ void Serveur_HTTPS_Test::Connexion()
             FRequetes << Cible;
             const Reponse_HTTPS R = FReponses.value(QUrl(Cible).path(), Reponse_HTTPS{404, "absent"});
             QByteArray Tete = "HTTP/1.1 " + QByteArray::number(R.Statut) + (R.Statut == 200 ? " OK" : " Erreur")
-                              + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                              + QByteArray::number(R.Corps.size()) + "\r\nConnection: close\r\n\r\n";
+                              + "\r\nContent-Type: application/octet-stream\r\n"
+                              + (R.Sans_Longueur ? QByteArray() : "Content-Length: " + QByteArray::number(R.Corps.size()) + "\r\n")
+                              + "Connection: close\r\n\r\n";
             if (R.Muet)
                 return;
             if (R.Couper) {

@@ -19,6 +19,8 @@ struct Reponse_HTTPS {
     bool Couper = false;
     // Reads the request and never answers.
     bool Muet = false;
+    // No Content-Length: the body ends when the connection closes.
+    bool Sans_Longueur = false;
 };
 
 class Serveur_HTTPS_Test : public QObject {
