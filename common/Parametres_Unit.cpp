@@ -174,6 +174,8 @@ Ports_Lignes Lire_Ports_Lignes()
     return P;
 }
 
+bool Fichiers_Reglages_Inscriptibles() { return Parametre()->Inscriptible() && Structure()->Inscriptible(); }
+
 bool Ecrire_Ports_Lignes(const Ports_Lignes &P)
 {
     const auto Ini = Structure();

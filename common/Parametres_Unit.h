@@ -102,6 +102,8 @@ struct Ports_Lignes {
 };
 Ports_Lignes Lire_Ports_Lignes();
 bool Ecrire_Ports_Lignes(const Ports_Lignes &P);
+// Parametre.ini and Structure.ini both take a write now.
+bool Fichiers_Reglages_Inscriptibles();
 // One line's COM number by its key ("Djezzy", ..., "Mobilis_Activations").
 int Lire_Port_Ligne(const QString &Cle);
 bool Ecrire_Port_Ligne(const QString &Cle, int Numero);

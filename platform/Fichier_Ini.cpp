@@ -192,6 +192,20 @@ bool Fichier_Ini::Terminer_Lot()
     return !FModifie || Enregistrer();
 }
 
+bool Fichier_Ini::Inscriptible() const
+{
+    const QByteArray Cible = QFile::encodeName(FChemin);
+    struct stat Etat {};
+    // The same rules as a write: the folder takes the temporary file, a file nobody may
+    // write is read-only for root too.
+    const QByteArray Dossier = QFile::encodeName(QFileInfo(FChemin).absolutePath());
+    if (::access(Dossier.constData(), W_OK | X_OK) != 0)
+        return false;
+    if (::stat(Cible.constData(), &Etat) != 0)
+        return true;
+    return ::access(Cible.constData(), W_OK) == 0 && (Etat.st_mode & 0222) != 0;
+}
+
 bool Fichier_Ini::Enregistrer()
 {
     if (FLot) {

@@ -39,6 +39,8 @@ public:
     bool Terminer_Lot();
 
     const QString &Chemin() const { return FChemin; }
+    // The file (or, when it does not exist yet, its folder) takes a write now.
+    bool Inscriptible() const;
 
 private:
     bool Enregistrer();

@@ -696,6 +696,13 @@ void TParametrage_Form::Valider_BouttonClick()
         if (C == QLatin1String("logo") ? Avant.toByteArray() != Apres.toByteArray() : Avant.toString() != Apres.toString())
             Info_Modifiee = true;
     }
+    const QString Non_Enregistres = QStringLiteral("Les paramètres n'ont pas pu être enregistrés dans le dossier du programme!");
+    // The files are written after the tables: one that can't take a write stops everything
+    // before anything is saved.
+    if (!Fichiers_Reglages_Inscriptibles()) {
+        Afficher_Erreur(Non_Enregistres);
+        return;
+    }
     // The two tables in one transaction: a refusal leaves both as they were.
     try {
         Enregistrer_Supplements_Et_Info(Supplements_Modifies ? &Supplements : nullptr, Info_Modifiee ? &Info : nullptr);
@@ -736,7 +743,7 @@ void TParametrage_Form::Valider_BouttonClick()
     R.Confirmation_Automatique_Ooredoo = Confirmation_Automatique_Ooredoo;
     Ecrit = Ecrire_Reglages_Parametre(R) && Ecrit;
     if (!Ecrit) {
-        Afficher_Erreur(QStringLiteral("Les paramètres n'ont pas pu être enregistrés dans le dossier du programme!"));
+        Afficher_Erreur(Non_Enregistres);
         return;
     }
 

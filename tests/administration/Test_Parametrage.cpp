@@ -255,6 +255,26 @@ TEST_F(Parametrage, Un_Grand_Logo_Est_Relu_Entier)
     EXPECT_EQ(Lire_Info_Personnelles().value("logo").toByteArray(), Octets);
 }
 
+// A settings file that can't take a write stops the save before anything is kept: neither
+// the identity in the database nor the PINs in the other file.
+TEST_F(Parametrage, Fichier_En_Lecture_Seule_Rien_N_Est_Garde)
+{
+    ASSERT_TRUE(Ecrire_Ports_Lignes(Lire_Ports_Lignes())); // the file exists
+    const QString Structure_Ini = Dossier.Fichier("Structure.ini");
+    ASSERT_TRUE(QFile::setPermissions(Structure_Ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString Pin_Avant = Lire_Pin("Sellekni");
+    F->Edits_Info["Raison_Sociale"]->setText("NOUVELLE BOUTIQUE");
+    F->Pin_Sellekni_Edit->setText("0042");
+    Repondeur_Scripte R;
+    F->Valider_BouttonClick();
+    EXPECT_EQ(R.Textes(), QStringList{"Les paramètres n'ont pas pu être enregistrés dans le dossier du programme!"});
+    EXPECT_NE(F->result(), QDialog::Accepted);
+    EXPECT_EQ(Lire_Pin("Sellekni"), Pin_Avant);
+    EXPECT_EQ(Lignes_SQL("SELECT COUNT(*) FROM informations_personnelles_table WHERE Raison_Sociale='NOUVELLE BOUTIQUE'"),
+              QStringList{"0"});
+    QFile::setPermissions(Structure_Ini, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST_F(Parametrage, Fichiers_Ecrits_Et_Relus)
 {
     F->Djezzy_Com_Transfert_Edit->setEditText("7");
