@@ -1295,23 +1295,6 @@ int Executer_Instruction(const QSqlDatabase &Db, const QString &Sql, const QVari
 
 // ===== Grid face ============================================================================
 
-namespace {
-// The grid's handlers run from the event loop: an error is shown, never let through.
-template <typename Action>
-bool Sans_Exception(Action &&A)
-{
-    try {
-        A();
-        return true;
-    } catch (const Erreur_Telvane &E) {
-        Afficher_Erreur(E.Message());
-    } catch (const std::exception &E) {
-        Afficher_Erreur(QString::fromLocal8Bit(E.what()));
-    }
-    return false;
-}
-} // namespace
-
 void Appliquer_Style_Police(QFont &Police, const Style_Police &Style)
 {
     Police.setBold(Style.Gras);
@@ -1492,7 +1475,7 @@ bool TModele_Grille::setData(const QModelIndex &Index, const QVariant &Valeur, i
     const int Ligne = FJeu->Ligne_A_La_Position(Index.row());
     if (Ligne < 0)
         return false;
-    return Sans_Exception([&] { FJeu->Modifier_Valeur(Ligne, Colonne(Index.column()).FieldName, Valeur); });
+    return Executer_Ou_Afficher([&] { FJeu->Modifier_Valeur(Ligne, Colonne(Index.column()).FieldName, Valeur); });
 }
 
 void TModele_Grille::sort(int Colonne_Triee, Qt::SortOrder Ordre)
@@ -1502,7 +1485,7 @@ void TModele_Grille::sort(int Colonne_Triee, Qt::SortOrder Ordre)
     const QString Champ = Colonne(Colonne_Triee).FieldName;
     if (FJeu->Index_Champ(Champ) < 0)
         return;
-    Sans_Exception([&] { FJeu->Trier({Cle_Tri{Champ, Ordre == Qt::DescendingOrder}}); });
+    Executer_Ou_Afficher([&] { FJeu->Trier({Cle_Tri{Champ, Ordre == Qt::DescendingOrder}}); });
 }
 
 bool TModele_Grille::canFetchMore(const QModelIndex &Parent) const
@@ -1519,7 +1502,7 @@ bool TModele_Grille::canFetchMore(const QModelIndex &Parent) const
 void TModele_Grille::fetchMore(const QModelIndex &Parent)
 {
     if (canFetchMore(Parent))
-        Sans_Exception([&] { FLire_Suite(); });
+        Executer_Ou_Afficher([&] { FLire_Suite(); });
 }
 
 void TModele_Grille::Attacher_Vue(QTableView *Vue)
@@ -1534,7 +1517,7 @@ void TModele_Grille::Attacher_Vue(QTableView *Vue)
                 if (FSynchronisation || !Courant.isValid())
                     return;
                 Garde_Booleen Garde(FSynchronisation);
-                Sans_Exception([&] { FJeu->Definir_RecNo(Courant.row() + 1); });
+                Executer_Ou_Afficher([&] { FJeu->Definir_RecNo(Courant.row() + 1); });
             });
     Suivre_Curseur(FJeu->RecNo() - 1);
 }

@@ -29,15 +29,7 @@ TEST_F(Caisse, Recharge_Djezzy_Du_Clavier_A_La_Grille)
              + Menu.arg(1000).arg(Numero)
              + QStringLiteral("\nsur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\ncusd 0 15 ") + Reussi + u'\n'
              + Solde(11000, 200));
-    Seil_Alerte = 0;
-    Notif_Num_Deja = false;
-    Le_Poste_Est_Serveur = true;
-    Execution_Form = M.get();
-    Fenetre->Commencer();
-    M->Definir_Liste_Transferts(Fenetre->Transfert);
-    Fenetre->resize(1366, 700);
-    Fenetre->show();
-    QApplication::setActiveWindow(Fenetre.get());
+    Montrer_Fenetre_Principale(700);
     TOperation_Form Operation;
     Operation_Form = &Operation;
     Repondeur_Scripte Reponses({Reponse_Dialogue::Oui}); // "Nouveau numéro!": yes

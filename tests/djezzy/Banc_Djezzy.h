@@ -9,6 +9,7 @@
 #include "app/Login_Unit.h"
 #include "engine/Fenetre_Offres.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -95,6 +96,20 @@ protected:
     {
         Arreter_Moteur();
         Banc_Moteur::TearDown();
+    }
+
+    // The main window as the clerk sees it at the start of a day, on the engine's list.
+    void Montrer_Fenetre_Principale(int Hauteur = 768)
+    {
+        Seil_Alerte = 0;
+        Notif_Num_Deja = false;
+        Le_Poste_Est_Serveur = true;
+        Execution_Form = M.get();
+        Fenetre->Commencer();
+        M->Definir_Liste_Transferts(Fenetre->Transfert);
+        Fenetre->resize(1366, Hauteur);
+        Fenetre->show();
+        QApplication::setActiveWindow(Fenetre.get());
     }
 
     // The operator's side of the Djezzy line.

@@ -59,15 +59,7 @@ protected:
         Seil_Alerte_Credit_Ooredoo = 0;
         Pin_Sellekni = QStringLiteral("9157");
         Code_Credit_Sellekni = QStringLiteral("*222#");
-        Seil_Alerte = 0;
-        Notif_Num_Deja = false;
-        Le_Poste_Est_Serveur = true;
-        Execution_Form = M.get();
-        Fenetre->Commencer();
-        M->Definir_Liste_Transferts(Fenetre->Transfert);
-        Fenetre->resize(1366, 768);
-        Fenetre->show();
-        QApplication::setActiveWindow(Fenetre.get());
+        Montrer_Fenetre_Principale();
         Operation = std::make_unique<TOperation_Form>();
         Operation_Form = Operation.get();
     }
