@@ -107,6 +107,7 @@ void TExecution_Form::Traiter_Offre_Djezzy(const Reponse_Modem &Reponse, bool An
     case Suite_Offre_Djezzy::Ignorer:
         return;
     case Suite_Offre_Djezzy::Montrer_Offres:
+        O.Reponse_Decisive_Envoyee = false;
         // Without a window to choose in, the reply wait ends the operation.
         if (Fenetre) {
             Fenetre->Remplir_les_Offres(D.Offres);

@@ -103,6 +103,7 @@ void TExecution_Form::Traiter_Offre_Ooredoo(const Reponse_Modem &Reponse, bool A
     case Suite_Offre_Ooredoo::Ignorer:
         return;
     case Suite_Offre_Ooredoo::Montrer_Offres:
+        O.Reponse_Decisive_Envoyee = false;
         Update_List_Ooredoo_Memo = D.Memo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         Ligne(Op).Liste_Lignes_Offre = Update_List_Ooredoo_Memo;
         // Without a window to choose in, the reply wait ends the operation.

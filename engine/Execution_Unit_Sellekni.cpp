@@ -43,6 +43,8 @@ void TExecution_Form::Traiter_Offre_Sellekni(const Reponse_Modem &Reponse, bool 
     case Suite_Offre_Sellekni::Ignorer:
         return;
     case Suite_Offre_Sellekni::Montrer_Page:
+        // Offers shown again: what was chosen bought nothing yet, the clerk may still cancel.
+        O.Reponse_Decisive_Envoyee = false;
         Ligne(Op).Liste_Lignes_Offre = D.Lignes;
         // Without a window to browse in, the reply wait ends the operation.
         if (Fenetre) {

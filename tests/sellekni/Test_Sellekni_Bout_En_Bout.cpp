@@ -219,6 +219,30 @@ TEST_F(Sellekni, Offre_Choisie_Puis_Annulee_Trop_Tard_Ou_Sans_Reponse)
     }
 }
 
+// A choice answered with offers again (an invalid choice, a further list) bought nothing:
+// the clerk's cancel on that page cancels.
+TEST_F(Sellekni, Offres_Montrees_Apres_Un_Choix_Annulables)
+{
+    const QString Requete = QStringLiteral("AT+CUSD=1,\"*665*1*0661234567*0*9157#\",15");
+    const QString Page = QStringLiteral("cusd 1 15 Selectionnez le plan\\n1- MIX 500\\n2- MIX 1000\n");
+    Scenario(Solde(3000) + QStringLiteral("sur ") + Requete + QStringLiteral("\nune-fois\nrepondre OK\n") + Page
+             + QStringLiteral("sur AT+CUSD=1,\"2\",15\nune-fois\nrepondre OK\n") + Page + Solde(3000));
+    M->Ajouter_Operation(Op, Mode_Offre, 3, QString(), QStringLiteral("0661234567"), 0, 0, 1, QStringLiteral("MIX"));
+    const int Id = M->Dernier_Transfert_ID;
+    TThematique_Sellekni_Form W;
+    W.Ouvrir(M.get(), Id, QStringLiteral("06 61 23 45 67"), QString());
+    W.show();
+    ASSERT_TRUE(Attendre([&] { return W.Etat == TThematique_Form::Etat_Offres; }));
+    QTest::keyClick(W.Offres_Grid, Qt::Key_Return);
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"2\",15")); }));
+    ASSERT_TRUE(Attendre([&] { return W.Etat == TThematique_Form::Etat_Offres; }));
+    QTest::keyClick(&W, Qt::Key_Escape);
+    EXPECT_FALSE(W.isVisible());
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Echec);
+    EXPECT_NE(Colonne(Id, "Message_Transfert").toString(), QString());
+}
+
 // An offer browsed to its second page through the window: each page is shown as it comes,
 // with the line's reply wait stopped; a page link the phone refuses is written again; the
 // offer chosen on the second page goes through.
