@@ -196,8 +196,11 @@ void Remplir_Liste_Wilayas(QComboBox *Liste);
 QString Get_Nom_Wilaya(int Code);
 
 class QColor;
+class QIcon;
 // The widget paints its background in Couleur.
 void Peindre_Fond(QWidget *W, const QColor &Couleur);
+// An operator's badge: its letter in white on a disc of its colour, the same when disabled.
+QIcon Badge_Operateur(const QColor &Couleur, const QString &Lettre);
 
 // Stops then starts the timer, so that its full interval runs again.
 void Relancer_Timer(QTimer *Timer);

@@ -11,7 +11,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QIcon>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 
@@ -88,6 +91,27 @@ void Peindre_Fond(QWidget *W, const QColor &Couleur)
     QPalette P = W->palette();
     P.setColor(QPalette::Window, Couleur);
     W->setPalette(P);
+}
+
+QIcon Badge_Operateur(const QColor &Couleur, const QString &Lettre)
+{
+    QPixmap Image(64, 64);
+    Image.fill(Qt::transparent);
+    QPainter P(&Image);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setBrush(Couleur);
+    P.setPen(QPen(Qt::white, 4));
+    P.drawEllipse(Image.rect().adjusted(3, 3, -3, -3));
+    QFont Police = P.font();
+    Police.setPixelSize(34);
+    Police.setBold(true);
+    P.setFont(Police);
+    P.drawText(Image.rect(), Qt::AlignCenter, Lettre);
+    P.end();
+    // A disabled logo button keeps its image's colours.
+    QIcon Icone(Image);
+    Icone.addPixmap(Image, QIcon::Disabled);
+    return Icone;
 }
 
 // ----- Timers, main window, time stamps, caret ------------------------------------------

@@ -264,6 +264,9 @@ public:
     bool Reponse_D_Une_Autre_Operation(int Operateur_ID, const QString &Reponse);
     // The line's operation had its menu answered with the confirm option.
     bool Operation_Confirmee(int Operateur_ID);
+    // The operator's success text for the line's transfer: a success only once its menu
+    // was confirmed, else doubtful.
+    void Succes_Du_Transfert(int Operateur_ID, const QString &Message);
     // A balance chain given up after its errors: the panel says "Problème de réseau", the
     // line is freed and takes its next entry.
     void Abandonner_Consultation(int Operateur_ID);

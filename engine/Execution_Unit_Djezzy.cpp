@@ -7,7 +7,6 @@
 #include "common/Parametres_Unit.h"
 #include "data/Procedures_SQL.h"
 #include "engine/Analyse_Djezzy.h"
-#include "engine/Appariement_Reponse.h"
 #include "engine/Fenetre_Offres.h"
 
 #include <QTimer>
@@ -38,15 +37,7 @@ void TExecution_Form::Traiter_Transfert_Djezzy(const Reponse_Modem &Reponse, boo
         Relancer_Timer(Attente_Djezzy_Timer);
         return;
     case Suite_Transfert_Djezzy::Succes:
-        // A transfer goes through only once its menu is confirmed: a success before that is
-        // a late or repeated one of an earlier transfer to the same number, or the word of a
-        // menu that never came; the balance says which.
-        if (!Operation_Confirmee(Op)) {
-            Enregistrer_Trafic(QStringLiteral("Succès reçu avant toute confirmation : ") + D.Message, Op);
-            procedure_Doute(Op, Message_Succes_Avant_Confirmation + D.Message);
-            break;
-        }
-        procedure_Succes(Op, D.Message);
+        Succes_Du_Transfert(Op, D.Message);
         break;
     case Suite_Transfert_Djezzy::Echec:
         procedure_Echec(Op, D.Message);

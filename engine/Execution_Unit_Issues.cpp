@@ -179,6 +179,19 @@ bool TExecution_Form::Operation_Confirmee(int Op)
     }
 }
 
+void TExecution_Form::Succes_Du_Transfert(int Op, const QString &Message)
+{
+    // A transfer goes through only once its menu is confirmed: a success before that is a
+    // late or repeated one of an earlier transfer to the same number, or the word of a menu
+    // that never came; the balance says which.
+    if (!Operation_Confirmee(Op)) {
+        Enregistrer_Trafic(QStringLiteral("Succès reçu avant toute confirmation : ") + Message, Op);
+        procedure_Doute(Op, Message_Succes_Avant_Confirmation + Message);
+        return;
+    }
+    procedure_Succes(Op, Message);
+}
+
 bool TExecution_Form::Reponse_D_Une_Autre_Operation(int Op, const QString &Reponse)
 {
     Enregistrer_Trafic(QStringLiteral("Succès d'une autre opération, non retenu : ") + Reponse, Op);

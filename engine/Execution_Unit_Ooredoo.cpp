@@ -46,14 +46,7 @@ void TExecution_Form::Traiter_Transfert_Ooredoo(const Reponse_Modem &Reponse, bo
         Traitement_Reponse_SABBAQLI(D.Message);
         return;
     case Suite_Transfert_Ooredoo::Succes:
-        // As on the Djezzy line: a success before the menu was confirmed is a late or repeated
-        // one of an earlier transfer to the same number; the balance says which.
-        if (!Operation_Confirmee(Op)) {
-            Enregistrer_Trafic(QStringLiteral("Succès reçu avant toute confirmation : ") + D.Message, Op);
-            procedure_Doute(Op, Message_Succes_Avant_Confirmation + D.Message);
-            break;
-        }
-        procedure_Succes(Op, D.Message);
+        Succes_Du_Transfert(Op, D.Message);
         break;
     case Suite_Transfert_Ooredoo::Autre_Operation:
         // Another operation's word: before this one's menu is answered, its own may still

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -85,23 +84,7 @@ QIcon Logo_Operateur(int Index)
         return QIcon();
     static const unsigned Couleurs[3] = {Couleur_Vert_Mobilis, Couleur_Client_Djezzy, Couleur_Rouge_Ooredoo};
     static const char Lettres[3] = {'M', 'D', 'O'};
-    QPixmap Image(64, 64);
-    Image.fill(Qt::transparent);
-    QPainter P(&Image);
-    P.setRenderHint(QPainter::Antialiasing);
-    P.setBrush(Couleur_Windows(Couleurs[Index]));
-    P.setPen(QPen(Qt::white, 4));
-    P.drawEllipse(Image.rect().adjusted(3, 3, -3, -3));
-    QFont Police = P.font();
-    Police.setPixelSize(34);
-    Police.setBold(true);
-    P.setFont(Police);
-    P.drawText(Image.rect(), Qt::AlignCenter, QString(QLatin1Char(Lettres[Index])));
-    P.end();
-    // The logo button is disabled: its image keeps its colours.
-    QIcon Icone(Image);
-    Icone.addPixmap(Image, QIcon::Disabled);
-    return Icone;
+    return Badge_Operateur(Couleur_Windows(Couleurs[Index]), QString(QLatin1Char(Lettres[Index])));
 }
 
 // The mode text of a row, large and centred.

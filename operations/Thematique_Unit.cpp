@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -31,26 +30,6 @@ const int Hauteur_Ligne_Offre = 22;
 const int Haut_Liste = 205;
 const QString Annulee_Par_L_Utilisateur = QStringLiteral("OPERATION ANNULÉE PAR L'UTILISATEUR");
 const QString Delai_Expire = QStringLiteral("DÉLAI DE REPONSE EXPIRÉ");
-
-QIcon Logo(const QColor &Couleur, const QString &Lettre)
-{
-    QPixmap Image(64, 64);
-    Image.fill(Qt::transparent);
-    QPainter P(&Image);
-    P.setRenderHint(QPainter::Antialiasing);
-    P.setBrush(Couleur);
-    P.setPen(QPen(Qt::white, 4));
-    P.drawEllipse(Image.rect().adjusted(3, 3, -3, -3));
-    QFont Police = P.font();
-    Police.setPixelSize(34);
-    Police.setBold(true);
-    P.setFont(Police);
-    P.drawText(Image.rect(), Qt::AlignCenter, Lettre);
-    P.end();
-    QIcon Icone(Image);
-    Icone.addPixmap(Image, QIcon::Disabled);
-    return Icone;
-}
 
 // An offer's text, bold, in one line of the list (the confirmation page wraps).
 class Texte_Offre : public QStyledItemDelegate {
@@ -91,7 +70,7 @@ TThematique_Form::TThematique_Form(int Operateur, unsigned Couleur, const QStrin
     Operateur_Logo->setEnabled(false);
     Operateur_Logo->setAutoRaise(true);
     Operateur_Logo->setIconSize(QSize(36, 36));
-    Operateur_Logo->setIcon(Logo(Couleur_Windows(Couleur).darker(140), Nom_Operateur.left(1)));
+    Operateur_Logo->setIcon(Badge_Operateur(Couleur_Windows(Couleur).darker(140), Nom_Operateur.left(1)));
 
     Numero_Edit = new QLineEdit(this);
     Nommer(Numero_Edit, "Numero_Edit");
