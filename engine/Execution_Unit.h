@@ -257,8 +257,12 @@ public:
     // last command, recorded in the exchange text) but it confirms nothing, the operator's
     // confirmation page comes next: the row keeps its status.
     void Envoyer_Choix_Offre(int Operateur_ID, const QString &Reponse);
-    // The Sellekni page link or offer choice (digits): written and recorded, nothing else.
+    // A Sellekni page link (digits): written and recorded, nothing else.
     void Envoyer_Choix_Offre_Sellekni(const QString &Choix);
+    // A Sellekni offer's option (digits): no confirmation page follows, so the choice buys
+    // the offer; written as Envoyer_Reponse writes an answer, its doubt stored first, but the
+    // list keeps showing the row in flight until the operator's word.
+    void Acheter_Offre_Sellekni(const QString &Choix);
 
     // ----- Outcomes --------------------------------------------------------------------------
     // They write the outcome of the line's running operation into its row (main list and
@@ -676,6 +680,10 @@ private:
     // what the row held before; false when the database can't take it (nothing is kept for
     // later).
     bool Stocker_Doute_Avant_Reponse(int Operateur_ID, int Transfert_ID, TTable_Transferts::Etat &Avant);
+    // Writes an answer that may make the operator act on transaction Id (0: none) after its
+    // doubt is stored. Empty when the doubt couldn't be stored: nothing went and the operation
+    // ended; false when the port refused it, the row put back as it was.
+    std::optional<bool> Ecrire_Reponse_Apres_Doute(int Operateur_ID, int Id, const QString &Reponse);
     void Attendre_La_Base(int Operateur_ID);
     // The entry the line took waits at the head of its list until the database answers.
     void Remettre_En_Tete(int Operateur_ID);

@@ -36,9 +36,10 @@ void TThematique_Sellekni_Form::Config_Offres()
         Moteur()->Ligne(Op).Ligne_Occupee = false;
 }
 
+// Reached from the choice of an offer: no confirmation page follows, the offer is bought.
 void TThematique_Sellekni_Form::Envoyer_Au_Moteur(const QString &Reponse)
 {
-    Moteur()->Envoyer_Choix_Offre_Sellekni(Reponse);
+    Moteur()->Acheter_Offre_Sellekni(Reponse);
     // The reply wait stood still while the clerk chose; the operator's answer gets a full one.
     Relancer_Attente_Ligne();
 }
@@ -50,20 +51,15 @@ bool TThematique_Sellekni_Form::Effectuer_Operation()
     const int L = Offres->Ligne_Courante();
     if (L < 0)
         return false;
-    if (!Est_Lien_De_Page(Offres->Texte(L, QStringLiteral("Offre")))) {
-        // No confirmation page follows: the offer chosen is bought.
-        if (!Faire_Choix())
-            return false;
-        if (TExecution_Form *M = Moteur())
-            M->Ligne(Op).Operation_Courante.Reponse_Decisive_Envoyee = true;
-        return true;
-    }
+    if (!Est_Lien_De_Page(Offres->Texte(L, QStringLiteral("Offre"))))
+        return Faire_Choix();
     // Another page: nothing is recorded, the engine fills the window with it.
     TExecution_Form &M = *Moteur();
     const QString Reponse = Offres->Texte(L, QStringLiteral("Reponse"));
     M.Ligne(Op).Ligne_Occupee = true;
     M.Ligne(Op).Operation_Courante.Reponse = Reponse;
-    Envoyer_Au_Moteur(Reponse);
+    M.Envoyer_Choix_Offre_Sellekni(Reponse);
+    Relancer_Attente_Ligne();
     Config_Wait();
     Etat = Etat_Attente_Choix;
     return true;

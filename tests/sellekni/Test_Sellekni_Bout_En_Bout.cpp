@@ -48,16 +48,22 @@ public:
         if (Choix_Du_Commis.isEmpty())
             return;
         const QString Choix = Choix_Du_Commis.takeFirst();
-        // An offer (not a page link) becomes the operation's choice.
+        // An offer (not a page link) becomes the operation's choice, and buys it.
+        bool Offre = false;
         for (const QString &L : Pages.last()) {
             QString Numero, Texte;
             int Montant = 0;
-            if (Decouper_Ligne_Offre_Sellekni(L, Numero, Texte, Montant) && Numero == Choix && !Texte.contains("SUIVANT"))
+            if (Decouper_Ligne_Offre_Sellekni(L, Numero, Texte, Montant) && Numero == Choix && !Texte.contains("SUIVANT")) {
                 FMoteur.Ligne(Operateur_Sellekni).Operation_Courante.Choix = Normaliser_Texte_Reponse(Texte);
+                Offre = true;
+            }
         }
         FMoteur.Ligne(Operateur_Sellekni).Ligne_Occupee = true;
         FMoteur.Ligne(Operateur_Sellekni).Operation_Courante.Reponse = Choix;
-        FMoteur.Envoyer_Choix_Offre_Sellekni(Choix);
+        if (Offre)
+            FMoteur.Acheter_Offre_Sellekni(Choix);
+        else
+            FMoteur.Envoyer_Choix_Offre_Sellekni(Choix);
     }
     void Fermer() override
     {
@@ -183,9 +189,11 @@ TEST_F(Sellekni, Reponse_De_Recharge_Perdue)
     EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 4000);
 }
 
-// A Sellekni offer is bought by its choice: no confirmation page follows. A cancel pressed
-// while the operator's word is awaited is too late and records nothing; the word that comes
-// settles the row. A choice whose word is lost is doubtful, settled by the balance.
+// A Sellekni offer is bought by its choice: no confirmation page follows, so the row is
+// stored "À vérifier" before the choice reaches the phone (a program stopped then must not
+// leave a failure on record). A cancel pressed while the operator's word is awaited is too
+// late and records nothing; the word that comes settles the row. A choice whose word is
+// lost is doubtful, settled by the balance.
 TEST_F(Sellekni, Offre_Choisie_Puis_Annulee_Trop_Tard_Ou_Sans_Reponse)
 {
     const QString Requete = QStringLiteral("AT+CUSD=1,\"*665*1*0661234567*0*9157#\",15");
@@ -209,10 +217,12 @@ TEST_F(Sellekni, Offre_Choisie_Puis_Annulee_Trop_Tard_Ou_Sans_Reponse)
         ASSERT_EQ(W.Offre_Courante(), QStringLiteral("MIX 1000"));
         QTest::keyClick(W.Offres_Grid, Qt::Key_Return);
         ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"2\",15")); }));
+        EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_A_Verifier);
+        EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QStringLiteral("CONFIRMATION ENVOYÉE"));
         QTest::keyClick(&W, Qt::Key_Escape);
         EXPECT_FALSE(W.isVisible());
-        // Stored as failed until an outcome comes, as every row in flight; the cancel wrote nothing.
-        EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QString()) << "the cancel came after the purchase";
+        // The cancel came after the purchase: it wrote nothing.
+        EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QStringLiteral("CONFIRMATION ENVOYÉE"));
         if (C.Reponse_Au_Choix.isEmpty()) {
             ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
             M->Attente_Sellekni_TimerTimer(); // the 65 s are over
