@@ -680,6 +680,8 @@ private:
     // The entry the line took waits at the head of its list until the database answers.
     void Remettre_En_Tete(int Operateur_ID);
     void Modifier_Ligne_Liste(int Transfert_ID, const QVariantMap &Valeurs);
+    // The same for the list's row found already (its index among all loaded rows).
+    void Modifier_Rang_Liste(int Rang, const QVariantMap &Valeurs);
     // Logs the error on the line and shows it to the clerk after the current event.
     void Signaler_Erreur(int Operateur_ID, const QString &Message);
     // Runs Corps for an event of the line (port, timer); an error does not leave it.

@@ -198,8 +198,10 @@ bool TJournal_Trafic::Enregistrer()
         }
     }
     QByteArray Octets;
-    for (const QString &L : std::as_const(FEn_Attente))
-        Octets += L.toUtf8() + '\n';
+    for (const QString &L : std::as_const(FEn_Attente)) {
+        Octets += L.toUtf8();
+        Octets += '\n';
+    }
     // Flushed at once: a crash of the program loses nothing already logged.
     if (FFichier->write(Octets) != Octets.size() || !FFichier->flush()) {
         FFichier.reset(); // opened again at the next line
