@@ -703,7 +703,7 @@ private:
     void Valider_Operation(int Operateur_ID, int Mode_ID, const QString &Numero) const;
     void Ajouter_Ligne_Liste(int Operateur_ID, int Mode_ID, int User_ID, int Transfert_ID, const QString &Nom,
                              const QString &Numero, int Montant, int Supplement, int Reponse, const QString &Choix,
-                             const QDateTime &Moment, const QString &Heure, int Status_Affiche);
+                             const QDateTime &Moment, const QTime &Heure, int Status_Affiche);
     void Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, TTable_Transferts::Soldes Cote, int Credit, int Bonus);
 
     TJeu_Donnees *Transfert = nullptr;

@@ -13,17 +13,13 @@
 
 #include <QTimer>
 
-namespace {
-const QString Format_Date = QStringLiteral("dd/MM/yyyy");
-} // namespace
-
 // ----- The list of the day --------------------------------------------------------------------
 
 void TExecution_Form::Refiltrer_Sur_Le_Jour(int Op)
 {
     QString Jour = Ligne(Op).Operation_Courante.Date;
     if (Jour.isEmpty())
-        Jour = Horloge_Moteur::Aujourd_Hui().toString(Format_Date);
+        Jour = Texte_Date(Horloge_Moteur::Aujourd_Hui());
     Affichage().Afficher_Jour(Transfert, QStringLiteral("Date='") + Jour + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Jour));
 }
 
