@@ -227,6 +227,10 @@ void Definir_Fin_Programme(std::function<void()> Action);
 // "25/04/2025 14:03:07:045": date, time, ":" and the milliseconds on three digits.
 QString Get_Date_Heure_Ms();
 QString Get_Date_Heure_Ms(const QDateTime &Moment);
+// "dd/MM/yyyy" and "hh:mm:ss" (24 hours), as QDate::toString and QTime::toString write them
+// with those formats.
+QString Texte_Date(const QDate &Jour);
+QString Texte_Heure(const QTime &Heure);
 
 // Puts the caret after the last digit among the first 14 characters shown (at the
 // start when there is none) and selects one character.

@@ -190,27 +190,24 @@ void Definir_Form_Principale(QWidget *Form)
 
 QWidget *Form_Principale() { return Form_Principale_Courante(); }
 
-QString Get_Date_Heure_Ms(const QDateTime &Moment)
+namespace {
+// A field written with its digits and the sign after it (none: 0).
+struct Champ_Date {
+    int Valeur, Chiffres;
+    char16_t Apres;
+};
+
+// The fields' digits placed directly, neither a parsed format nor printf's: every logged
+// line and every operation queued write some.
+template <std::size_t N>
+QString Ecrire_Champs(const Champ_Date (&Champs)[N])
 {
-    if (!Moment.isValid())
-        return QStringLiteral(":");
-    // Every logged line carries one: its digits are placed directly, neither a parsed
-    // format nor printf's.
-    const QDate D = Moment.date();
-    const QTime T = Moment.time();
-    if (D.year() < 0 || D.year() > 9999)
-        return QString::asprintf("%02d/%02d/%04d %02d:%02d:%02d:%03d", D.day(), D.month(), D.year(), T.hour(), T.minute(),
-                                 T.second(), T.msec());
-    // Each field with its digits and the sign after it.
-    struct Champ {
-        int Valeur, Chiffres;
-        char16_t Apres;
-    };
-    const Champ Champs[] = {{D.day(), 2, u'/'},   {D.month(), 2, u'/'},  {D.year(), 4, u' '}, {T.hour(), 2, u':'},
-                            {T.minute(), 2, u':'}, {T.second(), 2, u':'}, {T.msec(), 3, 0}};
-    QString R(23, Qt::Uninitialized);
+    qsizetype Taille = 0;
+    for (const Champ_Date &C : Champs)
+        Taille += C.Chiffres + (C.Apres ? 1 : 0);
+    QString R(Taille, Qt::Uninitialized);
     QChar *P = R.data();
-    for (const Champ &C : Champs) {
+    for (const Champ_Date &C : Champs) {
         int V = C.Valeur;
         for (int I = C.Chiffres - 1; I >= 0; --I, V /= 10)
             P[I] = QChar(u'0' + V % 10);
@@ -219,6 +216,34 @@ QString Get_Date_Heure_Ms(const QDateTime &Moment)
             *P++ = QChar(C.Apres);
     }
     return R;
+}
+} // namespace
+
+QString Get_Date_Heure_Ms(const QDateTime &Moment)
+{
+    if (!Moment.isValid())
+        return QStringLiteral(":");
+    const QDate D = Moment.date();
+    const QTime T = Moment.time();
+    if (D.year() < 0 || D.year() > 9999)
+        return QString::asprintf("%02d/%02d/%04d %02d:%02d:%02d:%03d", D.day(), D.month(), D.year(), T.hour(), T.minute(),
+                                 T.second(), T.msec());
+    return Ecrire_Champs({Champ_Date{D.day(), 2, u'/'}, {D.month(), 2, u'/'}, {D.year(), 4, u' '}, {T.hour(), 2, u':'},
+                          {T.minute(), 2, u':'}, {T.second(), 2, u':'}, {T.msec(), 3, 0}});
+}
+
+QString Texte_Date(const QDate &Jour)
+{
+    if (!Jour.isValid() || Jour.year() < 0 || Jour.year() > 9999)
+        return Jour.toString(QStringLiteral("dd/MM/yyyy"));
+    return Ecrire_Champs({Champ_Date{Jour.day(), 2, u'/'}, {Jour.month(), 2, u'/'}, {Jour.year(), 4, 0}});
+}
+
+QString Texte_Heure(const QTime &Heure)
+{
+    if (!Heure.isValid())
+        return QString();
+    return Ecrire_Champs({Champ_Date{Heure.hour(), 2, u':'}, {Heure.minute(), 2, u':'}, {Heure.second(), 2, 0}});
 }
 
 QString Get_Date_Heure_Ms() { return Get_Date_Heure_Ms(QDateTime::currentDateTime()); }

@@ -5,6 +5,8 @@
 #include "common/Texte_Ascii.h"
 #include "common/Unicode_Unit.h"
 
+#include <algorithm>
+
 QString Derniere_Commande_Console;
 
 namespace {
@@ -208,50 +210,100 @@ QString Extraire_Code_USSD(const QString &Commande)
 QString Normaliser_Retours_Ligne(const QString &Texte)
 {
     // One pass: every line end written as CR LF, and a CR LF never follows another
-    // (the same as collapsing CR LF CR LF until none is left).
-    QString R;
-    R.reserve(Texte.size() + 2);
-    bool Apres_CRLF = false;
+    // (the same as collapsing CR LF CR LF until none is left). Written in place: every
+    // reply and exchange text goes through here.
     const qsizetype N = Texte.size();
+    const QChar *Source = Texte.constData();
+    // A text without any line end is given back as it is.
+    const auto Fin_Ligne = [](char16_t U) { return U == '\r' || U == '\n' || Est_Fin_Ligne_Seule(U); };
+    if (std::none_of(Source, Source + N, [&](QChar C) { return Fin_Ligne(C.unicode()); }))
+        return Texte;
+    QString R(N * 2, Qt::Uninitialized);
+    QChar *Cible = R.data();
+    QChar *Debut = Cible;
+    bool Apres_CRLF = false;
     for (qsizetype I = 0; I < N; ++I) {
-        const char16_t U = Texte[I].unicode();
-        bool Fin_Ligne = false;
-        if (U == '\r') {
-            Fin_Ligne = true;
-            if (I + 1 < N && Texte[I + 1] == QLatin1Char('\n'))
-                ++I;
-        } else if (U == '\n' || Est_Fin_Ligne_Seule(U)) {
-            Fin_Ligne = true;
-        }
-        if (!Fin_Ligne) {
-            R += QChar(U);
+        const char16_t U = Source[I].unicode();
+        if (!Fin_Ligne(U)) {
+            *Cible++ = QChar(U);
             Apres_CRLF = false;
-        } else if (!Apres_CRLF) {
-            R += CRLF;
+            continue;
+        }
+        if (U == '\r' && I + 1 < N && Source[I + 1] == QLatin1Char('\n'))
+            ++I;
+        if (!Apres_CRLF) {
+            *Cible++ = QLatin1Char('\r');
+            *Cible++ = QLatin1Char('\n');
             Apres_CRLF = true;
         }
     }
+    R.truncate(Cible - Debut);
     return R;
 }
 
 QString Normaliser_Texte_Reponse(const QString &Texte)
 {
-    QString R = Texte + QLatin1Char(':');
-    R.replace(CRLF, QStringLiteral(":\r\n"));
-    R.replace(QStringLiteral("  "), QStringLiteral(":"));
-    for (const char16_t Separateur : {u' ', u'-', u'_', u'.', u','})
-        R.replace(QChar(Separateur), QLatin1Char(':'));
-    for (int Longueur = 8; Longueur >= 2; --Longueur)
-        R.replace(QString(Longueur, QLatin1Char(':')), QStringLiteral(":"));
+    // The text with a colon after it; every CR LF gets a colon before it; two blanks make
+    // one colon, and a blank, '-', '_', '.' or ',' another; then each run of colons is
+    // cut down by runs of 8, 7, ... 2 in turn, each made one colon. Done in two passes
+    // over the text rather than one per replacement.
+    QString R(Texte.size() * 2 + 1, Qt::Uninitialized);
+    QChar *Cible = R.data();
+    QChar *Debut = Cible;
+    const qsizetype N = Texte.size();
+    const QChar *Source = Texte.constData();
+    for (qsizetype I = 0; I < N; ++I) {
+        const char16_t U = Source[I].unicode();
+        if (U == '\r' && I + 1 < N && Source[I + 1] == QLatin1Char('\n')) {
+            *Cible++ = QLatin1Char(':');
+            *Cible++ = QLatin1Char('\r');
+            *Cible++ = QLatin1Char('\n');
+            ++I;
+        } else if (U == ' ') {
+            qsizetype Blancs = 1;
+            while (I + 1 < N && Source[I + 1] == QLatin1Char(' ')) {
+                ++Blancs;
+                ++I;
+            }
+            for (qsizetype K = Blancs / 2 + Blancs % 2; K > 0; --K)
+                *Cible++ = QLatin1Char(':');
+        } else if (U == '-' || U == '_' || U == '.' || U == ',') {
+            *Cible++ = QLatin1Char(':');
+        } else {
+            *Cible++ = QChar(U);
+        }
+    }
+    *Cible++ = QLatin1Char(':');
+    // Runs of colons, each cut down as the replacements in turn would.
+    QChar *Fin = Cible;
+    Cible = Debut;
+    for (QChar *P = Debut; P < Fin;) {
+        if (*P != QLatin1Char(':')) {
+            *Cible++ = *P++;
+            continue;
+        }
+        qsizetype Longueur = 0;
+        while (P < Fin && *P == QLatin1Char(':')) {
+            ++Longueur;
+            ++P;
+        }
+        for (qsizetype Motif = 8; Motif >= 2; --Motif)
+            Longueur = Longueur / Motif + Longueur % Motif;
+        for (; Longueur > 0; --Longueur)
+            *Cible++ = QLatin1Char(':');
+    }
+    R.truncate(Cible - Debut);
     return R;
 }
 
 QString Normaliser_Sans_E(const QString &Texte)
 {
-    QString R;
-    R.reserve(Texte.size());
+    QString R(Texte.size(), Qt::Uninitialized);
+    QChar *Cible = R.data();
+    QChar *Debut = Cible;
     for (const QChar C : Texte)
         if ((Est_Lettre_Ascii(C) || Est_Chiffre_Ascii(C)) && C != QLatin1Char('E') && C != QLatin1Char('e'))
-            R += C;
+            *Cible++ = C;
+    R.truncate(Cible - Debut);
     return R;
 }

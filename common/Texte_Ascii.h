@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <climits>
 
 inline bool Est_Chiffre_Ascii(QChar C) { return C.unicode() >= '0' && C.unicode() <= '9'; }
@@ -50,26 +51,41 @@ inline bool Contient_Motif(const QString &Texte, const QString &Motif)
     return Position_Texte(Motif, Texte) > 0;
 }
 
+// Place of Motif in Texte from Depuis on, ASCII letters compared without regard to case;
+// -1 when absent. Neither text is copied.
+inline qsizetype Chercher_Sans_Casse_Ascii(QStringView Texte, QStringView Motif, qsizetype Depuis = 0)
+{
+    if (Motif.isEmpty() || Texte.size() < Motif.size())
+        return -1;
+    const QChar Premier = Majuscule_Ascii(Motif[0]);
+    const qsizetype Dernier = Texte.size() - Motif.size();
+    for (qsizetype P = std::max<qsizetype>(Depuis, 0); P <= Dernier; ++P) {
+        if (Majuscule_Ascii(Texte[P]) != Premier)
+            continue;
+        qsizetype K = 1;
+        while (K < Motif.size() && Majuscule_Ascii(Texte[P + K]) == Majuscule_Ascii(Motif[K]))
+            ++K;
+        if (K == Motif.size())
+            return P;
+    }
+    return -1;
+}
+
 // Every occurrence of Motif (ASCII letters compared without regard to case, left to
 // right, without overlap) replaced by Par; an empty Motif changes nothing.
 inline QString Remplacer_Sans_Casse_Ascii(const QString &Texte, const QString &Motif, const QString &Par)
 {
-    if (Motif.isEmpty() || Texte.size() < Motif.size())
+    qsizetype P = Chercher_Sans_Casse_Ascii(Texte, Motif);
+    // Most texts hold no occurrence: given back as they are.
+    if (P < 0)
         return Texte;
-    const QString Texte_Maj = Majuscules_Ascii(Texte);
-    const QString Motif_Maj = Majuscules_Ascii(Motif);
     QString R;
     qsizetype Debut = 0;
-    for (;;) {
-        const qsizetype P = Texte_Maj.indexOf(Motif_Maj, Debut, Qt::CaseSensitive);
-        if (P < 0)
-            break;
+    for (; P >= 0; P = Chercher_Sans_Casse_Ascii(Texte, Motif, Debut)) {
         R += QStringView(Texte).mid(Debut, P - Debut);
         R += Par;
         Debut = P + Motif.size();
     }
-    if (Debut == 0)
-        return Texte;
     R += QStringView(Texte).mid(Debut);
     return R;
 }

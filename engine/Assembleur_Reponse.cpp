@@ -72,11 +72,14 @@ qsizetype Passer_Fins_Ligne(const QString &Texte, qsizetype Depuis)
 
 QString Sans_Blancs(QStringView Ligne)
 {
-    QString R;
-    R.reserve(Ligne.size());
+    // Written in place: every line read goes through here.
+    QString R(Ligne.size(), Qt::Uninitialized);
+    QChar *Cible = R.data();
+    QChar *Debut = Cible;
     for (const QChar C : Ligne)
         if (C != QLatin1Char(' '))
-            R += C;
+            *Cible++ = C;
+    R.truncate(Cible - Debut);
     return R;
 }
 
@@ -141,10 +144,9 @@ qsizetype Assembleur_Reponse::Retirer_Echo(const QString &Derniere_Commande)
     const qsizetype Longueur = std::max(Derniere_Commande.size(), Longueur_Aide_CUSD);
     const qsizetype Debut = std::clamp(FEcho_Verifie - (Longueur - 1), qsizetype(0), FLigne.size());
     const QStringView Fenetre = QStringView(FLigne).mid(Debut);
-    // Quick look first: most reads hold neither the command nor the help text.
-    // (Qt's case folding finds at least every ASCII-case match.)
-    const bool Echo_Possible = (!Derniere_Commande.isEmpty() && Fenetre.contains(Derniere_Commande, Qt::CaseInsensitive))
-                               || Fenetre.contains(QLatin1Char('<'));
+    // Quick look first: most reads hold neither the command nor the help text. The echo
+    // is found as it is removed, ASCII letters without regard to case.
+    const bool Echo_Possible = Chercher_Sans_Casse_Ascii(Fenetre, Derniere_Commande) >= 0 || Fenetre.contains(QLatin1Char('<'));
     if (Echo_Possible) {
         const QString Queue = Fenetre.toString();
         const QString Nette = Supprimer_Echo_Texte(Queue, Derniere_Commande);

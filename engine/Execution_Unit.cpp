@@ -23,8 +23,6 @@ TExecution_Form *Moteur_Lecteur = nullptr;
 // software reads the SMS.
 constexpr int Attente_Apres_Operation_Mobilis = 10000;
 
-const QString Format_Date = QStringLiteral("dd/MM/yyyy");
-const QString Format_Heure = QStringLiteral("hh:mm:ss");
 } // namespace
 
 // ----- Waiting lists -------------------------------------------------------------------------
@@ -132,7 +130,7 @@ void TExecution_Form::FormCreate()
                                      {QStringLiteral("Montant"), QMetaType::Int},
                                      {QStringLiteral("DateTime"), QMetaType::QDateTime}});
 
-    Date_Journal = Convertir_Date_SQL(Horloge_Moteur::Aujourd_Hui().toString(Format_Date));
+    Date_Journal = Convertir_Date_SQL(Texte_Date(Horloge_Moteur::Aujourd_Hui()));
     for (int Op : Operateurs_Lignes) {
         Liste_Attente(Op).Clear();
         Ligne(Op).Journal_Trafic.Charger(Repertoire_Programme() + QStringLiteral("Log/") + Nom_Ligne(Op) + u'_'
@@ -236,7 +234,9 @@ void TExecution_Form::Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int Us
     };
 
     const QDateTime Moment = Horloge_Moteur::Maintenant();
-    const QString Heure = Moment.toString(Format_Heure);
+    // The time as the row holds it: to the second.
+    const QTime Seconde(Moment.time().hour(), Moment.time().minute(), Moment.time().second());
+    const QString Heure = Texte_Heure(Seconde);
     const int Status_Stocke = Mode_ID == Mode_Reception_Credit ? Status_Reception
                               : Mode_ID == Mode_Manque_Credit  ? Status_Manque
                                                                : Status_Echec;
@@ -255,7 +255,7 @@ void TExecution_Form::Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int Us
 
     try {
         Ajouter_Ligne_Liste(Operateur_ID, Mode_ID, User_ID, Transfert_ID, Nom, Numero, Montant, Supplement, Reponse, Choix,
-                            Moment, Heure, Status_Affiche);
+                            Moment, Seconde, Status_Affiche);
     } catch (const Erreur_Telvane &E) {
         // The stored row keeps its final status; its message says why it went no further.
         const QString Message = QStringLiteral("Opération non ajoutée à la liste : ") + E.Message();
@@ -273,7 +273,7 @@ void TExecution_Form::Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int Us
 void TExecution_Form::Ajouter_Ligne_Liste(int Operateur_ID, int Mode_ID, int User_ID, int Transfert_ID,
                                           const QString &Nom, const QString &Numero, int Montant, int Supplement,
                                           int Reponse, const QString &Choix, const QDateTime &Moment,
-                                          const QString &Heure, int Status_Affiche)
+                                          const QTime &Heure, int Status_Affiche)
 {
     if (!Transfert || !Transfert->Actif())
         return;
@@ -281,7 +281,7 @@ void TExecution_Form::Ajouter_Ligne_Liste(int Operateur_ID, int Mode_ID, int Use
                         {QStringLiteral("Montant_Transfert"), Montant},
                         {QStringLiteral("Supplement"), Supplement},
                         {QStringLiteral("Date"), Moment.date()},
-                        {QStringLiteral("Heure"), QTime::fromString(Heure, Format_Heure)},
+                        {QStringLiteral("Heure"), Heure},
                         {QStringLiteral("Status"), Status_Affiche},
                         {QStringLiteral("User_ID"), User_ID},
                         {QStringLiteral("Operateur_ID"), Operateur_ID},
@@ -478,7 +478,7 @@ bool TExecution_Form::Charger_Donnees_De_Liste_Attente(int Operateur_ID)
     TOperation_Courante &O = Ligne(Operateur_ID).Operation_Courante;
     O.Transfert_ID = E.Transfert_ID != 0 ? QString::number(E.Transfert_ID) : QString();
     O.Mode_ID = E.Mode_ID;
-    O.Date = E.Date.isValid() ? E.Date.toString(Format_Date) : QString();
+    O.Date = E.Date.isValid() ? Texte_Date(E.Date.date()) : QString();
     O.Numero_Stocke = E.Numero;
     O.Numero = E.Mode_ID == Mode_Recharge_Sellekni ? E.Numero : Decoder_Numero(E.Numero);
     O.N_Serie = E.N_Serie;

@@ -688,6 +688,8 @@ private:
     // The entry the line took waits at the head of its list until the database answers.
     void Remettre_En_Tete(int Operateur_ID);
     void Modifier_Ligne_Liste(int Transfert_ID, const QVariantMap &Valeurs);
+    // The same for the list's row found already (its index among all loaded rows).
+    void Modifier_Rang_Liste(int Rang, const QVariantMap &Valeurs);
     // Logs the error on the line and shows it to the clerk after the current event.
     void Signaler_Erreur(int Operateur_ID, const QString &Message);
     // Runs Corps for an event of the line (port, timer); an error does not leave it.
@@ -709,7 +711,7 @@ private:
     void Valider_Operation(int Operateur_ID, int Mode_ID, const QString &Numero) const;
     void Ajouter_Ligne_Liste(int Operateur_ID, int Mode_ID, int User_ID, int Transfert_ID, const QString &Nom,
                              const QString &Numero, int Montant, int Supplement, int Reponse, const QString &Choix,
-                             const QDateTime &Moment, const QString &Heure, int Status_Affiche);
+                             const QDateTime &Moment, const QTime &Heure, int Status_Affiche);
     void Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, TTable_Transferts::Soldes Cote, int Credit, int Bonus);
 
     TJeu_Donnees *Transfert = nullptr;

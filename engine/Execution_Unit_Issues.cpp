@@ -13,17 +13,13 @@
 
 #include <QTimer>
 
-namespace {
-const QString Format_Date = QStringLiteral("dd/MM/yyyy");
-} // namespace
-
 // ----- The list of the day --------------------------------------------------------------------
 
 void TExecution_Form::Refiltrer_Sur_Le_Jour(int Op)
 {
     QString Jour = Ligne(Op).Operation_Courante.Date;
     if (Jour.isEmpty())
-        Jour = Horloge_Moteur::Aujourd_Hui().toString(Format_Date);
+        Jour = Texte_Date(Horloge_Moteur::Aujourd_Hui());
     Affichage().Afficher_Jour(Transfert, QStringLiteral("Date='") + Jour + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Jour));
 }
 
@@ -63,14 +59,18 @@ void TExecution_Form::Afficher_Attente_Ligne(int Operateur_ID, const QString &Te
 
 void TExecution_Form::Modifier_Ligne_Liste(int Transfert_ID, const QVariantMap &Valeurs)
 {
-    const int Ligne = Chercher_Ligne_Transfert(Transfert_ID);
-    if (Ligne < 0)
+    Modifier_Rang_Liste(Chercher_Ligne_Transfert(Transfert_ID), Valeurs);
+}
+
+void TExecution_Form::Modifier_Rang_Liste(int Rang, const QVariantMap &Valeurs)
+{
+    if (Rang < 0 || !Transfert)
         return;
     for (auto It = Valeurs.cbegin(); It != Valeurs.cend(); ++It) {
         if (Transfert->Index_Champ(It.key()) < 0)
             continue;
         try {
-            Transfert->Modifier_Valeur(Ligne, It.key(), It.value());
+            Transfert->Modifier_Valeur(Rang, It.key(), It.value());
         } catch (const Erreur_Telvane &) {
             // The table holds the outcome; the list shows it after its next reload.
         }

@@ -46,10 +46,22 @@ const QStringList &Pins_Lignes()
 bool Ouvre_Champ(QChar C) { return C == u'*' || C == u'"'; }
 bool Ferme_Champ(QChar C) { return C == u'#' || C == u'"'; }
 
+// Whether some field opens in T on the character C: a PIN starting with another character
+// has nothing to mask there.
+bool Champ_Ouvert_Sur(const QString &T, QChar C)
+{
+    for (qsizetype I = 1; I < T.size(); ++I)
+        if (T.at(I) == C && Ouvre_Champ(T.at(I - 1)))
+            return true;
+    return false;
+}
+
 QString Masquer_Champs(const QString &Texte, const QStringList &Pins)
 {
     QString T = Texte;
     for (const QString &Pin : Pins) {
+        if (!Champ_Ouvert_Sur(T, Pin.at(0)))
+            continue;
         int De = 0;
         while ((De = T.indexOf(Pin, De)) >= 0) {
             const int Fin = De + int(Pin.size());
@@ -105,6 +117,12 @@ QString Masquer_Bords(const QString &Texte, const QStringList &Pins)
             T.chop(M.size());
             break;
         }
+    // A PIN cut at an edge lies within the longest PIN's length of it, next to a field's
+    // edge: a text without such an edge near either end is left as it is.
+    const qsizetype Portee = Pins.isEmpty() ? 0 : std::min<qsizetype>(Pins.first().size() + 1, T.size());
+    const QStringView Vue(T);
+    if (!std::any_of(Vue.cend() - Portee, Vue.cend(), Ouvre_Champ) && !std::any_of(Vue.cbegin(), Vue.cbegin() + Portee, Ferme_Champ))
+        return Texte;
     bool Fait = false;
     for (const QString &Pin : Pins) {
         for (int N = int(Pin.size()); N >= 1 && !Fait; --N) {
@@ -180,8 +198,10 @@ bool TJournal_Trafic::Enregistrer()
         }
     }
     QByteArray Octets;
-    for (const QString &L : std::as_const(FEn_Attente))
-        Octets += L.toUtf8() + '\n';
+    for (const QString &L : std::as_const(FEn_Attente)) {
+        Octets += L.toUtf8();
+        Octets += '\n';
+    }
     // Flushed at once: a crash of the program loses nothing already logged.
     if (FFichier->write(Octets) != Octets.size() || !FFichier->flush()) {
         FFichier.reset(); // opened again at the next line

@@ -380,7 +380,7 @@ void TExecution_Form::Ajouter_Ligne_Credit_Recu_Mobilis(const QString &Texte, co
     Dernier_Transfert_ID = Id;
     TTable_Transferts::Ecrire_Nom_Message(Id, Nom, Texte);
     Ajouter_Ligne_Liste(Op, Mode_Reception_Credit, Utilisateur, Id, Nom, Envoyeur, Montant, 0, 0, Choix_Reception_SMS_Mobilis,
-                        Date_SMS, Heure, Status_Reception);
+                        Date_SMS, QTime::fromString(Heure, Format_Heure_SMS), Status_Reception);
     Modifier_Ligne_Liste(Id, {{QStringLiteral("Message_Transfert"), Texte}});
     const QString Jour = Date_SMS.date().toString(QStringLiteral("dd/MM/yyyy"));
     Affichage().Afficher_Jour(Transfert, QStringLiteral("Date='") + Jour + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Jour));

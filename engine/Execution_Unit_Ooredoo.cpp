@@ -221,7 +221,7 @@ void TExecution_Form::Poser_Question_Sabbaqli(int Id)
     // The loan question, paid or not, goes before the operation's choice.
     const QString Prefixe = QString::number(Montant) + QStringLiteral(" DA SABBAQLI ");
     if (const int L = Chercher_Ligne_Transfert(Id); L >= 0 && Transfert->Index_Champ(QStringLiteral("Choix")) >= 0)
-        Modifier_Ligne_Liste(Id, {{QStringLiteral("Choix"), Prefixe + Transfert->Texte(L, QStringLiteral("Choix"))}});
+        Modifier_Rang_Liste(L, {{QStringLiteral("Choix"), Prefixe + Transfert->Texte(L, QStringLiteral("Choix"))}});
     Ecrire_En_Base(Op, Id, QStringLiteral("Transaction %1 : Choix préfixé de \"%2\"").arg(Id).arg(Prefixe),
                    [Id, Prefixe] { TTable_Transferts::Prefixer_Choix(Id, Prefixe); });
 }

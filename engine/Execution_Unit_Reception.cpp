@@ -229,8 +229,8 @@ void TExecution_Form::Ajouter_ValeurChamp(int Operateur_ID, const QString &Texte
         const int Ligne = Chercher_Ligne_Transfert(Id);
         if (Ligne >= 0 && Transfert->Index_Champ(QStringLiteral("EchangeOp")) >= 0) {
             const QString Ancien = Transfert->Texte(Ligne, QStringLiteral("EchangeOp"));
-            Modifier_Ligne_Liste(Id, {{QStringLiteral("EchangeOp"),
-                                       Ancien.isEmpty() ? Entree : Ancien + QStringLiteral("\r\n") + Entree}});
+            Modifier_Rang_Liste(Ligne, {{QStringLiteral("EchangeOp"),
+                                         Ancien.isEmpty() ? Entree : Ancien + QStringLiteral("\r\n") + Entree}});
         }
         // Appended by the server, by number whatever the main window shows: a write kept while
         // the database is away adds to what the table holds when it is written.

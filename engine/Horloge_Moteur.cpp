@@ -30,13 +30,31 @@ QString Horodatage_Ms()
     static int Decalage_Secondes = 0;
     const qint64 Ms = QDateTime::currentMSecsSinceEpoch();
     const qint64 Cette_Minute = Ms >= 0 ? Ms / 60000 : (Ms - 59999) / 60000;
+    // Lines come many to a second: the date and time up to the second are kept for the
+    // second's other lines, only the milliseconds written anew.
+    static qint64 Seconde = std::numeric_limits<qint64>::min();
+    static QString Stampe;
     if (Cette_Minute != Minute) {
         const QDateTime Locale = QDateTime::fromMSecsSinceEpoch(Ms, Qt::LocalTime);
         Decalage_Secondes = Locale.offsetFromUtc();
         Minute = Cette_Minute;
+        Seconde = std::numeric_limits<qint64>::min();
         return Get_Date_Heure_Ms(Locale);
     }
-    return Get_Date_Heure_Ms(QDateTime::fromMSecsSinceEpoch(Ms + qint64(Decalage_Secondes) * 1000, Qt::UTC));
+    const qint64 Cette_Seconde = Cette_Minute * 60 + (Ms - Cette_Minute * 60000) / 1000;
+    if (Cette_Seconde != Seconde || Stampe.size() < 4) {
+        Stampe = Get_Date_Heure_Ms(QDateTime::fromMSecsSinceEpoch(Ms + qint64(Decalage_Secondes) * 1000, Qt::UTC));
+        Seconde = Cette_Seconde;
+        return Stampe;
+    }
+    // "dd/MM/yyyy HH:mm:ss:zzz": the last three digits are the milliseconds.
+    const int Milli = int(Ms - Cette_Seconde * 1000);
+    QString R = Stampe;
+    QChar *P = R.data() + R.size() - 3;
+    P[0] = QChar(u'0' + Milli / 100);
+    P[1] = QChar(u'0' + Milli / 10 % 10);
+    P[2] = QChar(u'0' + Milli % 10);
+    return R;
 }
 
 void Remplacer(Source_Temps Source_Nouvelle) { Source() = std::move(Source_Nouvelle); }

@@ -127,15 +127,18 @@ Reponse_Modem Typer_Reponse_Modem(const QString &Texte_Recu, int Codage_Ligne)
         while (Fin < T.size() && !Est_Fin_Ligne(T[Fin]))
             ++Fin;
         // The line without blanks, as the framing classes it.
-        S.clear();
-        Places.clear();
-        S.reserve(Fin - I);
-        Places.reserve(Fin - I);
+        S.resize(Fin - I);
+        Places.resize(Fin - I);
+        qsizetype Pris = 0;
+        QChar *Cible = S.data();
+        qsizetype *Place = Places.data();
         for (qsizetype K = I; K < Fin; ++K)
             if (T[K] != u' ') {
-                S += T[K];
-                Places << K;
+                Cible[Pris] = T[K];
+                Place[Pris++] = K;
             }
+        S.truncate(Pris);
+        Places.resize(Pris);
         if (S.isEmpty()) {
             I = Fin;
             continue;

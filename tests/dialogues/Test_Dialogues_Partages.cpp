@@ -293,6 +293,24 @@ TEST(Dialogues_Partages, Date_Heure_Avec_Millisecondes)
     EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{3}$").match(Get_Date_Heure_Ms()).hasMatch());
 }
 
+// The day and the time as the rows and the lists hold them: what Qt writes with the same
+// formats, leading zeros, midnight, the last second of a year and a year of fewer digits.
+TEST(Dialogues_Partages, Date_Et_Heure_Au_Format_Des_Lignes)
+{
+    const QDateTime Moments[] = {
+        QDateTime(QDate(2025, 4, 5), QTime(9, 3, 7)), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(2026, 1, 1), QTime(0, 0)),    QDateTime(QDate(999, 10, 30), QTime(12, 0, 1)),
+        QDateTime(QDate(12345, 6, 7), QTime(8, 9, 10)),
+    };
+    for (const QDateTime &M : Moments) {
+        SCOPED_TRACE(M.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(Texte_Date(M.date()), M.date().toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(Texte_Heure(M.time()), M.time().toString(QStringLiteral("hh:mm:ss")));
+    }
+    EXPECT_EQ(Texte_Date(QDate()), QString());
+    EXPECT_EQ(Texte_Heure(QTime()), QString());
+}
+
 TEST(Dialogues_Partages, Curseur_Apres_Les_Chiffres)
 {
     const struct {

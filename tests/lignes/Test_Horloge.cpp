@@ -3,6 +3,8 @@
 #include "Banc_Lignes.h"
 
 #include <QDir>
+#include <QSet>
+#include <QThread>
 
 class Horloge : public Banc_Lignes {};
 
@@ -54,11 +56,15 @@ TEST_F(Horloge, Heure_Du_Systeme_Sans_Horloge_De_Test)
 }
 
 // The logs' time stamps read from the system: the local time of the moment, the first of a
-// minute and those after it (whose offset from UTC is the one read at the first).
+// minute and those after it (whose offset from UTC is the one read at the first), several in
+// one second and the first of the next.
 TEST(Horodatage, Heure_Locale_Du_Systeme)
 {
-    for (int Fois = 0; Fois < 3; ++Fois) {
+    QSet<QString> Secondes;
+    for (int Fois = 0; Fois < 3 || (Secondes.size() < 2 && Fois < 100000); ++Fois) {
         SCOPED_TRACE(Fois);
+        if (Fois >= 3)
+            QThread::usleep(200);
         const QDateTime Avant = QDateTime::currentDateTime();
         const QString Texte = Horloge_Moteur::Horodatage_Ms();
         const QDateTime Apres = QDateTime::currentDateTime();
@@ -66,5 +72,7 @@ TEST(Horodatage, Heure_Locale_Du_Systeme)
         ASSERT_TRUE(Lu.isValid()) << Texte.toStdString();
         EXPECT_GE(Lu, Avant) << Texte.toStdString();
         EXPECT_LE(Lu, Apres) << Texte.toStdString();
+        Secondes.insert(Texte.left(19));
     }
+    EXPECT_GE(Secondes.size(), 2);
 }
