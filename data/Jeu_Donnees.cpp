@@ -30,6 +30,17 @@ void TJeu_Donnees::Indexer_Noms()
     for (int I = 0; I < FChamps.size(); ++I)
         if (!FNoms.contains(FChamps[I].Nom.toLower()))
             FNoms.insert(FChamps[I].Nom.toLower(), I);
+    Indexer_Formats();
+}
+
+void TJeu_Donnees::Indexer_Formats()
+{
+    FFormats_Champs.clear();
+    if (FFormats.isEmpty())
+        return;
+    FFormats_Champs.resize(FChamps.size());
+    for (int I = 0; I < FChamps.size(); ++I)
+        FFormats_Champs[I] = FFormats.value(FChamps[I].Nom.toLower());
 }
 
 QStringList TJeu_Donnees::Noms_Champs() const
@@ -81,6 +92,10 @@ void TJeu_Donnees::Remplacer(QList<Definition_Champ> Champs, QList<QVariantList>
         for (QVariantList &L : Lignes)
             L.resize(Champs.size());
 
+    // The same fields again (a list read again) keep their indexes and what was found by them.
+    const bool Memes_Noms = std::equal(Champs.cbegin(), Champs.cend(), FChamps.cbegin(), FChamps.cend(),
+                                       [](const Definition_Champ &A, const Definition_Champ &B) { return A.Nom == B.Nom; });
+
     Garde_Vue Garde(this);
     FEtat = Etat_Jeu::Consultation;
     FTampon.clear();
@@ -89,7 +104,8 @@ void TJeu_Donnees::Remplacer(QList<Definition_Champ> Champs, QList<QVariantList>
     FLignes = std::move(Lignes);
     FCalculees.assign(FLignes.size(), !FCalcul);
     Lignes_Modifiees();
-    Indexer_Noms();
+    if (!Memes_Noms)
+        Indexer_Noms();
     if (FFiltre)
         Resoudre_Noeud(*FFiltre, [this](const QString &N) { return Index_Champ(N); });
     Noter_Champs_Du_Filtre();
@@ -136,7 +152,8 @@ QList<QVariantList> TJeu_Donnees::Lire_Requete(const QSqlDatabase &Db, const QSt
     return Lire_Lignes(Q, Db, Champs);
 }
 
-QList<QVariantList> TJeu_Donnees::Lire_Lignes(QSqlQuery &Q, const QSqlDatabase &Db, QList<Definition_Champ> &Champs) const
+QList<QVariantList> TJeu_Donnees::Lire_Lignes(QSqlQuery &Q, const QSqlDatabase &Db, QList<Definition_Champ> &Champs,
+                                              QList<QVariantList> Anciennes) const
 {
     const QSqlRecord R = Q.record();
     Champs.clear();
@@ -157,24 +174,28 @@ QList<QVariantList> TJeu_Donnees::Lire_Lignes(QSqlQuery &Q, const QSqlDatabase &
                                        : std::count_if(FChamps.cbegin(), FChamps.cend(), [](const Definition_Champ &C) {
                                              return C.Genre == Genre_Champ::Calcule;
                                          }));
-    QList<QVariantList> Lignes;
+    QList<QVariantList> Lignes = std::move(Anciennes);
     if (const int Taille = Q.size(); Taille > 0)
         Lignes.reserve(Taille);
+    qsizetype Lues = 0;
     while (Q.next()) {
-        QVariantList L;
+        if (Lues == Lignes.size())
+            Lignes.emplace_back();
+        QVariantList &L = Lignes[Lues++];
+        L.clear();
         L.reserve(Place);
         for (int I = 0; I < Champs.size(); ++I) {
             QVariant V = Q.value(I);
             // Most values come in the field's type already; a NULL is kept as no value.
             if (V.isNull())
-                L << QVariant();
+                L.emplace_back();
             else if (V.metaType().id() == Champs[I].Type)
-                L << std::move(V);
+                L.emplace_back(std::move(V));
             else
-                L << Convertir_Valeur_Champ(V, Champs[I].Type);
+                L.emplace_back(Convertir_Valeur_Champ(V, Champs[I].Type));
         }
-        Lignes << std::move(L);
     }
+    Lignes.resize(Lues);
     return Lignes;
 }
 
@@ -182,11 +203,14 @@ void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, c
 {
     QSqlQuery Q = Executer_Requete_SQL(Db, Sql, Valeurs);
     // The rows held go once the server took the query (a refused one leaves them), before
-    // the new ones are read: the list is never held twice.
-    if (!FLignes.isEmpty())
+    // the new ones are read into their places: the list is never held twice.
+    QList<QVariantList> Anciennes;
+    if (!FLignes.isEmpty()) {
+        Anciennes = std::move(FLignes);
         Lacher_Lignes(Etat_Jeu::Consultation);
+    }
     QList<Definition_Champ> Champs;
-    QList<QVariantList> Lignes = Lire_Lignes(Q, Db, Champs);
+    QList<QVariantList> Lignes = Lire_Lignes(Q, Db, Champs, std::move(Anciennes));
     FNom_Connexion = Db.connectionName();
     FSql = Sql;
     FValeurs_Sql = Valeurs;
@@ -349,13 +373,16 @@ QVariant TJeu_Donnees::Valeur(int Ligne, int Index_Champ) const
 
 QString TJeu_Donnees::Texte_Affiche(int Ligne, const QString &Champ) const
 {
-    const int I = Index_Champ(Champ);
-    if (I < 0 || Ligne < 0 || Ligne >= FLignes.size())
+    return Texte_Affiche(Ligne, Index_Champ(Champ));
+}
+
+QString TJeu_Donnees::Texte_Affiche(int Ligne, int I) const
+{
+    if (I < 0 || I >= FChamps.size() || Ligne < 0 || Ligne >= FLignes.size())
         return QString();
     Assurer_Calcul_Champ(Ligne, I);
     const QVariant &V = Valeur_Tenue(Ligne, I);
-    const auto Format = FFormats.constFind(FChamps[I].Nom.toLower());
-    return Format != FFormats.constEnd() && *Format ? (*Format)(V) : Valeur_Vers_Texte(V);
+    return I < FFormats_Champs.size() && FFormats_Champs[I] ? FFormats_Champs[I](V) : Valeur_Vers_Texte(V);
 }
 
 void TJeu_Donnees::Modifier_Valeur(int Ligne, const QString &Champ, const QVariant &Valeur)
@@ -440,6 +467,7 @@ void TJeu_Donnees::Definir_Calcul(Calcul C) { FCalcul = std::move(C); }
 void TJeu_Donnees::Definir_Format_Affichage(const QString &Champ, Format_Affichage Format)
 {
     FFormats.insert(Champ.toLower(), std::move(Format));
+    Indexer_Formats();
 }
 
 // ===== Statements ===========================================================================

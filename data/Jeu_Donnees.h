@@ -174,6 +174,8 @@ public:
     QVariant Valeur(int Ligne, int Index_Champ) const;
     QString Texte(int Ligne, const QString &Champ) const { return Valeur_Vers_Texte(Valeur(Ligne, Champ)); }
     QString Texte_Affiche(int Ligne, const QString &Champ) const;
+    // The same by the field's index (Index_Champ), for a caller that shows many cells.
+    QString Texte_Affiche(int Ligne, int Index_Champ) const;
     // Direct edit of one value (converted to the field's type), then calculation, filter
     // and order are brought up to date. Raises Erreur_Telvane for an unknown field or a
     // value that does not fit the field.
@@ -247,13 +249,17 @@ private:
     };
 
     void Indexer_Noms();
+    void Indexer_Formats();
     // Drops every row; the data set is left in Etat_Apres (closed or open and empty).
     void Retirer_Lignes(Etat_Jeu Etat_Apres);
     // The same without moving the cursor's listeners (a load follows at once).
     void Lacher_Lignes(Etat_Jeu Etat_Apres);
     void Remplacer(QList<Definition_Champ> Champs, QList<QVariantList> Lignes);
-    // The rows of a query run already, as Lire_Requete reads them.
-    QList<QVariantList> Lire_Lignes(QSqlQuery &Q, const QSqlDatabase &Db, QList<Definition_Champ> &Champs) const;
+    // The rows of a query run already, as Lire_Requete reads them. Rows given in Anciennes
+    // (dropped by the data set) are filled again in place, so that a list read again takes
+    // the memory of the one it replaces rather than freeing it and asking for it anew.
+    QList<QVariantList> Lire_Lignes(QSqlQuery &Q, const QSqlDatabase &Db, QList<Definition_Champ> &Champs,
+                                    QList<QVariantList> Anciennes = {}) const;
     void Calculer_Ligne(int Ligne);
     // The row's calculated fields, filled when they have not been yet.
     void Assurer_Calcul(int Ligne) const;
@@ -328,6 +334,7 @@ private:
     Calcul FCalcul;
     bool FEn_Calcul = false;
     QHash<QString, Format_Affichage> FFormats; // lower-case name
+    QList<Format_Affichage> FFormats_Champs;   // by field index, from FFormats
 
     QString FNom_Connexion;
     QString FSql;
@@ -408,12 +415,16 @@ public:
 
 private:
     const Colonne_Grille &Colonne(int Index) const;
+    // The data set's index of a column's field (-1: none), found by name once per set of fields.
+    int Champ_Colonne(int Colonne) const;
     void Suivre_Curseur(int Position);
 
     TJeu_Donnees *FJeu;
     QList<Colonne_Grille> FColonnes;
     bool FColonnes_Definies = false;
     mutable QList<Colonne_Grille> FColonnes_Defaut;
+    mutable QList<int> FChamps_Colonnes;
+    mutable int FGeneration_Champs = -1;
     Coloriage FColoriage;
     std::function<bool()> FReste;
     std::function<void()> FLire_Suite;

@@ -308,11 +308,27 @@ namespace {
 // Three-valued truth: a NULL QVariant is "unknown".
 QVariant Vrai_Faux(bool B) { return QVariant(B); }
 
-// Brings a text compared with a date or a number to that type; false when it can't.
-bool Aligner_Types(QVariant &A, QVariant &B, const Noeud_Filtre &NA, const Noeud_Filtre &NB)
+// A node's value for a row: the row's own value or the constant, read in place (the filter
+// tests every row a list loads); any other node's value is worked out into Tampon.
+const QVariant &Operande(const Noeud_Filtre &N, const QVariantList &Ligne, QVariant &Tampon)
 {
-    const int TA = A.metaType().id(), TB = B.metaType().id();
-    auto Vers = [](QVariant &Texte, const Noeud_Filtre &N, QMetaType::Type Type) {
+    static const QVariant Nulle;
+    if (N.G == Noeud_Filtre::Champ)
+        return N.Index >= 0 && N.Index < Ligne.size() ? Ligne.at(N.Index) : Nulle;
+    if (N.G == Noeud_Filtre::Constante)
+        return N.Valeur;
+    Tampon = Evaluer_Filtre(N, Ligne);
+    return Tampon;
+}
+
+// Brings a text compared with a date or a number to that type; false when it can't. A and B
+// point at the values compared, then at what they compare as: a constant's converted value
+// kept in its node, another value's in its Tampon.
+bool Aligner_Types(const QVariant *&A, const QVariant *&B, QVariant &Tampon_A, QVariant &Tampon_B,
+                   const Noeud_Filtre &NA, const Noeud_Filtre &NB)
+{
+    const int TA = A->metaType().id(), TB = B->metaType().id();
+    auto Vers = [](const QVariant *&Texte, QVariant &Tampon, const Noeud_Filtre &N, QMetaType::Type Type) {
         // A constant's text is the same for every row: read once per type.
         if (N.G == Noeud_Filtre::Constante) {
             if (N.Type_Converti != Type) {
@@ -321,26 +337,30 @@ bool Aligner_Types(QVariant &A, QVariant &B, const Noeud_Filtre &NA, const Noeud
                 N.Converti_Ok = Ok && !Est_Nul(N.Valeur_Convertie);
                 N.Type_Converti = Type;
             }
-            Texte = N.Valeur_Convertie;
+            Texte = &N.Valeur_Convertie;
             return N.Converti_Ok;
         }
         bool Ok = false;
-        Texte = Convertir_Valeur_Champ(Texte, Type, &Ok);
-        return Ok && !Est_Nul(Texte);
+        Tampon = Convertir_Valeur_Champ(*Texte, Type, &Ok);
+        Texte = &Tampon;
+        return Ok && !Est_Nul(Tampon);
     };
     auto Temporel = [](int T) { return T == QMetaType::QDate || T == QMetaType::QTime || T == QMetaType::QDateTime; };
     if (Temporel(TA) && TB == QMetaType::QString)
-        return Vers(B, NB, QMetaType::Type(TA));
+        return Vers(B, Tampon_B, NB, QMetaType::Type(TA));
     if (Temporel(TB) && TA == QMetaType::QString)
-        return Vers(A, NA, QMetaType::Type(TB));
+        return Vers(A, Tampon_A, NA, QMetaType::Type(TB));
     if (Est_Numerique(TA) && TB == QMetaType::QString)
-        return Vers(B, NB, QMetaType::Double);
+        return Vers(B, Tampon_B, NB, QMetaType::Double);
     if (Est_Numerique(TB) && TA == QMetaType::QString)
-        return Vers(A, NA, QMetaType::Double);
-    if (TA == QMetaType::QDate && TB == QMetaType::QDateTime)
-        A = A.toDate().startOfDay();
-    else if (TB == QMetaType::QDate && TA == QMetaType::QDateTime)
-        B = B.toDate().startOfDay();
+        return Vers(A, Tampon_A, NA, QMetaType::Double);
+    if (TA == QMetaType::QDate && TB == QMetaType::QDateTime) {
+        Tampon_A = A->toDate().startOfDay();
+        A = &Tampon_A;
+    } else if (TB == QMetaType::QDate && TA == QMetaType::QDateTime) {
+        Tampon_B = B->toDate().startOfDay();
+        B = &Tampon_B;
+    }
     return true;
 }
 
@@ -365,10 +385,11 @@ QVariant Evaluer_Filtre(const Noeud_Filtre &N, const QVariantList &Ligne)
         return T.trimmed();
     }
     case Noeud_Filtre::Comparaison: {
-        QVariant A = Evaluer_Filtre(*N.Enfants[0], Ligne), B = Evaluer_Filtre(*N.Enfants[1], Ligne);
-        if (Est_Nul(A) || Est_Nul(B) || !Aligner_Types(A, B, *N.Enfants[0], *N.Enfants[1]))
+        QVariant Tampon_A, Tampon_B;
+        const QVariant *A = &Operande(*N.Enfants[0], Ligne, Tampon_A), *B = &Operande(*N.Enfants[1], Ligne, Tampon_B);
+        if (Est_Nul(*A) || Est_Nul(*B) || !Aligner_Types(A, B, Tampon_A, Tampon_B, *N.Enfants[0], *N.Enfants[1]))
             return QVariant();
-        const int C = Comparer_Valeurs(A, B);
+        const int C = Comparer_Valeurs(*A, *B);
         if (N.Nom == QLatin1String("="))
             return Vrai_Faux(C == 0);
         if (N.Nom == QLatin1String("<>"))
@@ -382,13 +403,16 @@ QVariant Evaluer_Filtre(const Noeud_Filtre &N, const QVariantList &Ligne)
         return Vrai_Faux(C >= 0);
     }
     case Noeud_Filtre::Like: {
-        const QVariant A = Evaluer_Filtre(*N.Enfants[0], Ligne), B = Evaluer_Filtre(*N.Enfants[1], Ligne);
+        QVariant Tampon_A, Tampon_B;
+        const QVariant &A = Operande(*N.Enfants[0], Ligne, Tampon_A), &B = Operande(*N.Enfants[1], Ligne, Tampon_B);
         if (Est_Nul(A) || Est_Nul(B))
             return QVariant();
         return Vrai_Faux(Correspond_Like(Valeur_Vers_Texte(A), Valeur_Vers_Texte(B)) != N.Negation);
     }
-    case Noeud_Filtre::Est_Null:
-        return Vrai_Faux(Est_Nul(Evaluer_Filtre(*N.Enfants[0], Ligne)) != N.Negation);
+    case Noeud_Filtre::Est_Null: {
+        QVariant Tampon;
+        return Vrai_Faux(Est_Nul(Operande(*N.Enfants[0], Ligne, Tampon)) != N.Negation);
+    }
     case Noeud_Filtre::Non: {
         const QVariant V = Evaluer_Filtre(*N.Enfants[0], Ligne);
         return Est_Nul(V) ? QVariant() : Vrai_Faux(!V.toBool());

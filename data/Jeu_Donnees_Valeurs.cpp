@@ -132,9 +132,14 @@ QMetaType::Type Valeurs_Jeu::Type_Normalise(int Type)
 // time order, texts by their characters.
 int Valeurs_Jeu::Comparer_Valeurs(const QVariant &A, const QVariant &B)
 {
-    // Two whole numbers, as the list's order by number compares them, read in place.
+    // Two whole numbers, as the list's order by number compares them, and two dates, as the
+    // day's filter does, read in place.
     if (A.metaType().id() == QMetaType::Int && B.metaType().id() == QMetaType::Int && !A.isNull() && !B.isNull()) {
         const int X = *static_cast<const int *>(A.constData()), Y = *static_cast<const int *>(B.constData());
+        return X < Y ? -1 : (X > Y ? 1 : 0);
+    }
+    if (A.metaType().id() == QMetaType::QDate && B.metaType().id() == QMetaType::QDate && !A.isNull() && !B.isNull()) {
+        const QDate &X = *static_cast<const QDate *>(A.constData()), &Y = *static_cast<const QDate *>(B.constData());
         return X < Y ? -1 : (X > Y ? 1 : 0);
     }
     const bool NA = Est_Nul(A), NB = Est_Nul(B);
@@ -370,8 +375,8 @@ QDateTime TChamp::AsDateTime() const { return Convertir_Valeur_Champ(Value(), QM
 
 QString TChamp::DisplayText() const
 {
-    const auto Format = FJeu->FFormats.constFind(FieldName().toLower());
-    return Format != FJeu->FFormats.constEnd() && *Format ? (*Format)(Value()) : AsString();
+    const auto &Formats = FJeu->FFormats_Champs;
+    return FIndex < Formats.size() && Formats[FIndex] ? Formats[FIndex](Value()) : AsString();
 }
 
 void TChamp::Definir(const QVariant &Valeur) { FJeu->Ecrire_Tampon(FIndex, Valeur); }

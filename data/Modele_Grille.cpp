@@ -70,6 +70,7 @@ void TModele_Grille::Definir_Colonnes(const QList<Colonne_Grille> &Colonnes)
     beginResetModel();
     FColonnes = Colonnes;
     FColonnes_Definies = true;
+    FGeneration_Champs = -1;
     endResetModel();
     if (FVue)
         for (int I = 0; I < FColonnes.size(); ++I)
@@ -103,6 +104,17 @@ const Colonne_Grille &TModele_Grille::Colonne(int Index) const
     return FColonnes_Defaut.at(Index);
 }
 
+int TModele_Grille::Champ_Colonne(int Index) const
+{
+    if (FGeneration_Champs != FJeu->Generation_Champs() || FChamps_Colonnes.size() != columnCount()) {
+        FChamps_Colonnes.clear();
+        for (int C = 0; C < columnCount(); ++C)
+            FChamps_Colonnes << FJeu->Index_Champ(Colonne(C).FieldName);
+        FGeneration_Champs = FJeu->Generation_Champs();
+    }
+    return FChamps_Colonnes.value(Index, -1);
+}
+
 int TModele_Grille::rowCount(const QModelIndex &Parent) const { return Parent.isValid() ? 0 : FJeu->RecordCount(); }
 
 int TModele_Grille::columnCount(const QModelIndex &Parent) const
@@ -124,12 +136,14 @@ QVariant TModele_Grille::data(const QModelIndex &Index, int Role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole: // the whole text of a cell too narrow for it
         try {
-            return FJeu->Texte_Affiche(Ligne, C.FieldName);
+            return FJeu->Texte_Affiche(Ligne, Champ_Colonne(Index.column()));
         } catch (...) {
             return QString();
         }
     case Qt::EditRole:
-        return FJeu->Index_Champ(C.FieldName) < 0 ? QVariant() : FJeu->Valeur(Ligne, C.FieldName);
+        if (const int Champ = Champ_Colonne(Index.column()); Champ >= 0)
+            return FJeu->Valeur(Ligne, Champ);
+        return QVariant();
     case Qt::TextAlignmentRole:
         return int(C.Alignement | Qt::AlignVCenter);
     case Qt::FontRole:

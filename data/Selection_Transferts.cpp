@@ -58,6 +58,22 @@ bool TSelection_Transferts::Stocke_A_Verifier(const QSqlDatabase &Db, int Transf
     return Stocke_Avec_Status(Db, Transfert_ID, 23);
 }
 
+QVariantMap TSelection_Transferts::Lire_Colonnes(const QSqlDatabase &Db, int Transfert_ID, const QStringList &Colonnes)
+{
+    const QString Liste = Colonnes.join(QStringLiteral(", "));
+    QSqlQuery Q = Executer_Requete_SQL(
+        Db,
+        QStringLiteral("SELECT %1, 0 AS Rang FROM transfert_table WHERE Transfert_ID=? "
+                       "UNION ALL SELECT %1, 1 FROM transfert_archive_table WHERE Transfert_ID=? ORDER BY Rang LIMIT 1")
+            .arg(Liste),
+        {Transfert_ID, Transfert_ID});
+    QVariantMap Valeurs;
+    if (Q.next())
+        for (int I = 0; I < Colonnes.size(); ++I)
+            Valeurs.insert(Colonnes[I], Q.value(I));
+    return Valeurs;
+}
+
 void TSelection_Transferts::Supprimer(const QSqlDatabase &Db, int Transfert_ID)
 {
     TUnite_Travail Unite(Db);

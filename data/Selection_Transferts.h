@@ -7,7 +7,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <optional>
 
 // A selection's SQL condition over the transaction columns, with the values bound in order
@@ -43,6 +45,10 @@ public:
     static bool Stocke_En_Echec(const QSqlDatabase &Db, int Transfert_ID);
     // The row is stored "À vérifier" (Status 23) in the table or its archive.
     static bool Stocke_A_Verifier(const QSqlDatabase &Db, int Transfert_ID);
+    // Columns of one row, from the table or else its archive (an empty map when neither
+    // holds it), for a window that needs what the list does not keep. Colonnes are the
+    // program's own column names.
+    static QVariantMap Lire_Colonnes(const QSqlDatabase &Db, int Transfert_ID, const QStringList &Colonnes);
     // Deletes the row from the table and its archive in one unit.
     static void Supprimer(const QSqlDatabase &Db, int Transfert_ID);
     // The rows of the table and its archive that pass a condition.

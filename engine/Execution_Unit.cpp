@@ -339,23 +339,26 @@ int TExecution_Form::Chercher_Ligne_Transfert(int Transfert_ID) const
 }
 
 
-bool TExecution_Form::Transfert_Tenu(int Transfert_ID)
+bool TExecution_Form::Transfert_Tenu(int Transfert_ID) { return Transfert_ID != 0 && Transferts_Tenus().contains(Transfert_ID); }
+
+QSet<int> TExecution_Form::Transferts_Tenus()
 {
-    if (Transfert_ID == 0)
-        return false;
+    QSet<int> Tenus;
     for (int Op : Operateurs_Lignes) {
         const TOperation_Courante &O = Ligne(Op).Operation_Courante;
-        if (Ligne(Op).Ligne_Occupee && Est_Mode_Operation(O.Mode_ID) && O.Transfert_ID == QString::number(Transfert_ID))
-            return true;
-        if (Liste_Attente(Op).Chercher([Transfert_ID](const Requette_Liste_Attente &E) {
-                return E.Transfert_ID == Transfert_ID && Est_Mode_Operation(E.Mode_ID);
-            }) >= 0)
-            return true;
+        bool Ok = false;
+        if (const int Id = O.Transfert_ID.toInt(&Ok); Ok && Id != 0 && Ligne(Op).Ligne_Occupee && Est_Mode_Operation(O.Mode_ID))
+            Tenus.insert(Id);
+        for (const Requette_Liste_Attente &E : Liste_Attente(Op))
+            if (E.Transfert_ID != 0 && Est_Mode_Operation(E.Mode_ID))
+                Tenus.insert(E.Transfert_ID);
         // Its outcome is not stored yet: the list shows it, the table doesn't.
-        if (Ligne(Op).Ecritures_En_Attente.Concerne(Transfert_ID))
-            return true;
+        const TEcritures_En_Attente &Ecritures = Ligne(Op).Ecritures_En_Attente;
+        for (int I = 0; I < Ecritures.Count(); ++I)
+            if (Ecritures[I].Transfert_ID != 0)
+                Tenus.insert(Ecritures[I].Transfert_ID);
     }
-    return false;
+    return Tenus;
 }
 
 // ----- Queueing and linking ---------------------------------------------------------------

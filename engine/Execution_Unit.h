@@ -167,6 +167,8 @@ public:
     // The operation waits in a list or runs on a busy line (its outcome is not written
     // yet): a reload of the list keeps the status it shows.
     bool Transfert_Tenu(int Transfert_ID);
+    // Every Transfert_ID held so, for a reload that looks them up in its rows.
+    QSet<int> Transferts_Tenus();
 
     // ----- Ports ---------------------------------------------------------------------------
     // The port of a line: Ooredoo_Envoi, Mobilis_Envoi, Djezzy_Envoi or Sellekni_Envoi.

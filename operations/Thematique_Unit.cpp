@@ -480,7 +480,9 @@ bool TThematique_Form::Faire_Choix()
         const int R = FMoteur->Chercher_Ligne_Transfert(Transfert_ID);
         if (R >= 0) {
             T->Modifier_Valeur(R, QStringLiteral("Choix"), Choix);
-            T->Modifier_Valeur(R, QStringLiteral("Supplement"), Frais);
+            // The main window's list keeps no fee (its row menu reads it from the table).
+            if (T->Index_Champ(QStringLiteral("Supplement")) >= 0)
+                T->Modifier_Valeur(R, QStringLiteral("Supplement"), Frais);
             if (Montant_Ecrit)
                 T->Modifier_Valeur(R, QStringLiteral("Montant_Transfert"), *Montant_Ecrit);
         }

@@ -17,11 +17,20 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-const QString TMain_Form::TransfertSQL = QStringLiteral(
-    "select transfert_table.*, (select Client_Table.Nom from Client_Table where "
+namespace {
+// The list reads the columns its grid, its calculation, the exchange viewer and the engine
+// use; the others stay on the server (the row's date-time would cost a local-time conversion
+// per row), the row menu reading its own for its row.
+const QString Colonnes_Liste = QStringLiteral(
+    "Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert, Message_Transfert, User_ID, Status, Date, Heure, "
+    "Ancien_Credit, Nouveau_Credit, Choix, EchangeOp, Ancien_Bonus, Nouveau_Bonus, Operateur_ID, ");
+} // namespace
+
+const QString TMain_Form::TransfertSQL = QStringLiteral("select ") + Colonnes_Liste + QStringLiteral(
+    "(select Client_Table.Nom from Client_Table where "
     "Client_Table.Numero_Tel=Transfert_Table.Correspondant_Num) as client from transfert_table where Transfert_ID<>0");
-const QString TMain_Form::Transfert_ArchiveSQL = QStringLiteral(
-    "select Transfert_Archive_Table.*, (select Client_Table.Nom from Client_Table where "
+const QString TMain_Form::Transfert_ArchiveSQL = QStringLiteral("select ") + Colonnes_Liste + QStringLiteral(
+    "(select Client_Table.Nom from Client_Table where "
     "Client_Table.Numero_Tel=Transfert_Archive_Table.Correspondant_Num) as client from Transfert_Archive_Table "
     "where Transfert_ID<>0");
 const QString TMain_Form::Transfert_ToutSQL = TMain_Form::TransfertSQL + QStringLiteral("\nunion\n") + TMain_Form::Transfert_ArchiveSQL;

@@ -11,6 +11,9 @@ class TFiltre_Form;
 #include <functional>
 #include <optional>
 #include <QAction>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -270,19 +273,25 @@ private:
     // was read with it.
     Condition_Transferts FCondition_Chargee;
     bool FArchive_Chargee = false;
+    // The rows on top of the list whose texts the columns fit.
+    static constexpr int Lignes_Ajustees = 50;
     // Width each shown row's texts need per column, by row of the list; dropped when the
     // row changes, so that fitting the columns measures only new texts.
     QHash<int, QList<int>> FLargeurs_Lignes;
+    // The set of fields the list's indexes were added for.
+    int FIndexs_Generation = -1;
     // Indexes of the fields the calculation reads and writes, for one set of fields.
     const TJeu_Donnees *FCalcul_Jeu = nullptr;
     int FCalcul_Generation = -1;
     QList<int> FCalcul_Index;
-    // Per column: the width of each text measured in it, for the font it was measured in.
+    // Per font: the width of each text measured in it, so that each is measured once.
     struct Largeurs_Texte {
-        QString Police;
+        QFont Police;
+        QFontMetrics Mesure;
         QHash<QString, int> Largeurs;
     };
     QList<Largeurs_Texte> FLargeurs_Textes;
+    int Largeur_Mesuree(const QFont &Police, const QString &Texte);
     // The list read again from the table for the rows meeting Condition_SQL.
     void Ouvrir_Transfert_Condition(const Condition_Transferts &Condition);
     // The list loaded by Charger (run again once after the table's repair).

@@ -134,6 +134,10 @@ void TMain_Form::TransfertCalcFields(TJeu_Donnees &Jeu, int Ligne)
 
 void TMain_Form::Ajouter_Les_Indexs()
 {
+    // A list read again with the same fields has its indexes already.
+    if (FIndexs_Generation == Transfert->Generation_Champs())
+        return;
+    FIndexs_Generation = Transfert->Generation_Champs();
     for (const QString &Champ : Transfert->Noms_Champs()) {
         try {
             Transfert->Ajouter_Index(Champ.toUpper() + QStringLiteral("_DESC"), Champ, true);
@@ -165,16 +169,10 @@ void TMain_Form::Ouvrir_Transfert_Par(const std::function<void(const QSqlDatabas
     // Rows the engine still holds keep the status they show (waiting, in progress):
     // the stored row says failed until the outcome is written.
     QHash<int, QVariant> Tenus;
-    if (Execution_Form && Transfert->Nombre_Lignes() > 0) {
-        // Fields found by name once; a missing one is asked by name, which says so.
-        const QString Id_Champ = QStringLiteral("Transfert_ID"), Status_Champ = QStringLiteral("Status");
-        const int Index_Id = Transfert->Index_Champ(Id_Champ), Index_Status = Transfert->Index_Champ(Status_Champ);
-        for (int L = 0; L < Transfert->Nombre_Lignes(); ++L) {
-            const int Id = (Index_Id >= 0 ? Transfert->Valeur(L, Index_Id) : Transfert->Valeur(L, Id_Champ)).toInt();
-            if (Execution_Form->Transfert_Tenu(Id))
-                Tenus.insert(Id, Index_Status >= 0 ? Transfert->Valeur(L, Index_Status) : Transfert->Valeur(L, Status_Champ));
-        }
-    }
+    if (Execution_Form && Transfert->Nombre_Lignes() > 0)
+        for (const int Id : Execution_Form->Transferts_Tenus())
+            if (const int Ligne = Transfert->Chercher_Ligne(QStringLiteral("Transfert_ID"), Id); Ligne >= 0)
+                Tenus.insert(Id, Transfert->Valeur(Ligne, QStringLiteral("Status")));
     try {
         Charger(Db);
     } catch (const Erreur_Telvane &) {
@@ -196,15 +194,17 @@ void TMain_Form::Ouvrir_Transfert_Par(const std::function<void(const QSqlDatabas
 
 void TMain_Form::Ajuster_Colonnes()
 {
-    // Every title and every text of the rows shown is whole: each column takes the width
-    // its texts need, the operator's message what is left before the last column, which
-    // takes up the slack (a longer message goes on to a second line; its tip shows it whole).
+    // Every title and every text of the rows on top of the list is whole: each column takes
+    // the width its texts need, the operator's message what is left before the last column,
+    // which takes up the slack (a longer message goes on to a second line; its tip shows it
+    // whole). The rows measured are a few screenfuls, so that the fitting costs the same
+    // whatever the rows held; a wider text further down shows whole in its tip.
     const QAbstractItemModel *Modele = Transf_DBGrid->model();
     QHeaderView *Entete = Transf_DBGrid->horizontalHeader();
     const int Colonnes = Modele ? Modele->columnCount() : 0;
     if (Colonnes == 0)
         return;
-    const int Lignes = std::min(Modele->rowCount(), 500);
+    const int Lignes = std::min(Modele->rowCount(), Lignes_Ajustees);
     const int Derniere = Entete->logicalIndex(Colonnes - 1);
     int Message = -1;
     QList<int> Besoin(Colonnes, 0);
@@ -216,29 +216,19 @@ void TMain_Form::Ajuster_Colonnes()
         if (const QVariant F = Modele->headerData(C, Qt::Horizontal, Qt::FontRole); F.isValid())
             Police_Titre = F.value<QFont>();
         // Room for the sort arrow beside the title.
-        Besoin[C] = QFontMetrics(Police_Titre).horizontalAdvance(Modele->headerData(C, Qt::Horizontal).toString()) + 24;
+        Besoin[C] = Largeur_Mesuree(Police_Titre, Modele->headerData(C, Qt::Horizontal).toString()) + 24;
     }
     const bool Grille_Liste = Modele == Modele_Transfert;
-    // Each column's font, taken from its first row (the grid's columns have one font each),
-    // and the widths of the texts already measured in it.
-    QList<std::optional<QFontMetrics>> Mesures(Colonnes);
-    if (FLargeurs_Textes.size() != Colonnes)
-        FLargeurs_Textes = QList<Largeurs_Texte>(Colonnes);
+    // Each column's font, taken from its first row (the grid's columns have one font each).
+    QList<std::optional<QFont>> Polices(Colonnes);
     const auto Largeur_Texte = [&](int L, int C) {
         const QModelIndex I = Modele->index(L, C);
-        if (!Mesures[C]) {
-            QFont Police = Transf_DBGrid->font();
+        if (!Polices[C]) {
+            Polices[C].emplace(Transf_DBGrid->font());
             if (const QVariant F = Modele->data(I, Qt::FontRole); F.isValid())
-                Police = F.value<QFont>();
-            Mesures[C].emplace(Police);
-            if (FLargeurs_Textes[C].Police != Police.key() || FLargeurs_Textes[C].Largeurs.size() > 20000)
-                FLargeurs_Textes[C] = {Police.key(), {}};
+                Polices[C] = F.value<QFont>();
         }
-        const QString Texte = Modele->data(I).toString();
-        auto Connue = FLargeurs_Textes[C].Largeurs.constFind(Texte);
-        if (Connue == FLargeurs_Textes[C].Largeurs.constEnd())
-            Connue = FLargeurs_Textes[C].Largeurs.insert(Texte, Mesures[C]->horizontalAdvance(Texte) + 12);
-        return *Connue;
+        return Largeur_Mesuree(*Polices[C], Modele->data(I).toString()) + 12;
     };
     for (int L = 0; L < Lignes; ++L) {
         const int Ligne = Grille_Liste ? Transfert->Ligne_A_La_Position(L) : -1;
@@ -268,10 +258,27 @@ void TMain_Form::Ajuster_Colonnes()
         }
     if (Message >= 0 && Message != Derniere) {
         const int Reste = Transf_DBGrid->viewport()->width() - Occupe - Besoin[Derniere];
-        const int Titre = QFontMetrics(Entete->font()).horizontalAdvance(Modele->headerData(Message, Qt::Horizontal).toString()) + 24;
+        const int Titre = Largeur_Mesuree(Entete->font(), Modele->headerData(Message, Qt::Horizontal).toString()) + 24;
         Entete->resizeSection(Message, std::max(Titre, std::min(Besoin[Message], Reste)));
     }
     FAjustement_Colonnes = false;
+}
+
+int TMain_Form::Largeur_Mesuree(const QFont &Police, const QString &Texte)
+{
+    auto Mesures = std::find_if(FLargeurs_Textes.begin(), FLargeurs_Textes.end(),
+                                [&](const Largeurs_Texte &M) { return M.Police == Police; });
+    if (Mesures == FLargeurs_Textes.end()) {
+        FLargeurs_Textes.append({Police, QFontMetrics(Police), {}});
+        Mesures = std::prev(FLargeurs_Textes.end());
+    }
+    // Bounded: a long day brings ever new texts (times, numbers).
+    if (Mesures->Largeurs.size() > 20000)
+        Mesures->Largeurs.clear();
+    auto Connue = Mesures->Largeurs.constFind(Texte);
+    if (Connue == Mesures->Largeurs.constEnd())
+        Connue = Mesures->Largeurs.insert(Texte, Mesures->Mesure.horizontalAdvance(Texte));
+    return *Connue;
 }
 
 void TMain_Form::Ouvrir_Transfert_Condition(const Condition_Transferts &Condition)

@@ -205,17 +205,29 @@ void TMain_Form::Charger_Donnees_PoPup()
     if (L >= 0) {
         const auto V = [&](const char *Champ) { return Transfert->Valeur(L, QLatin1String(Champ)); };
         G.Transfert_ID = Transfert->Texte(L, QStringLiteral("Transfert_ID"));
+        // The menu's columns that the list does not keep are read for this row alone.
+        QVariantMap Stockees;
+        const QStringList Detail{QStringLiteral("Supplement"), QStringLiteral("Reponse"), QStringLiteral("Offre_Changed")};
+        if (std::any_of(Detail.cbegin(), Detail.cend(), [this](const QString &C) { return Transfert->Index_Champ(C) < 0; })) {
+            try {
+                Stockees = TSelection_Transferts::Lire_Colonnes(Connection(), G.Transfert_ID.toInt(), Detail);
+            } catch (const std::exception &) {
+                // The server is away: the menu goes on with what the list holds.
+            }
+        }
+        const auto D = [&](const char *Champ) {
+            return Transfert->Index_Champ(QLatin1String(Champ)) >= 0 ? V(Champ) : Stockees.value(QLatin1String(Champ));
+        };
         G.Correspondant_Num = Transfert->Texte(L, QStringLiteral("Correspondant_Num"));
         G.Operateur_ID = V("Operateur_ID").toInt();
         G.Mode_ID = V("Mode_ID").toInt();
         G.Nom_Calcule = Transfert->Texte(L, QStringLiteral("Nom_Calcule"));
         G.Montant_Transfert = Entier(V("Montant_Transfert"));
-        G.Supplement = Entier(V("Supplement"));
-        G.Reponse = V("Reponse").toInt();
+        G.Supplement = Entier(D("Supplement"));
+        G.Reponse = D("Reponse").toInt();
         G.Choix = Transfert->Texte(L, QStringLiteral("Choix"));
         G.Status = V("Status").toInt();
-        if (Transfert->Index_Champ(QStringLiteral("Offre_Changed")) >= 0)
-            G.Offre_Changed = V("Offre_Changed").toInt();
+        G.Offre_Changed = D("Offre_Changed").toInt();
     }
     Ligne_Selectionnee = G;
     try {

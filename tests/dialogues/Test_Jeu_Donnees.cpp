@@ -159,6 +159,45 @@ TEST_F(Jeu_Donnees_BDD, Erreur_Du_Serveur_Levee_Lignes_Gardees)
     EXPECT_THROW(Executer_Instruction(Base(), "insert into essai_table (Essai_ID) values (?)", {1}), Erreur_Telvane);
 }
 
+// A list read again takes the places of the rows it replaces: the values are the new
+// query's, in its fields' order, whatever the rows held before (calculated, fewer or more,
+// or shared with a copy), and the grid shows each column from its own field.
+TEST_F(Jeu_Donnees_BDD, Relecture_Dans_Les_Places_Des_Anciennes_Lignes)
+{
+    TJeu_Donnees J;
+    J.Ajouter_Champ_Calcule("Double", QMetaType::Int);
+    J.Definir_Calcul([](TJeu_Donnees &Jeu, int L) { Jeu.Modifier_Valeur(L, "Double", 2 * Jeu.Valeur(L, "Essai_ID").toInt()); });
+    J.Definir_Format_Affichage("Montant", [](const QVariant &V) { return V.isNull() ? QString() : V.toString() + " DA"; });
+    TModele_Grille Modele(&J);
+    Modele.Definir_Colonnes({{"Nom", "Nom"}, {"Montant", "Montant"}, {"Double", "Double"}});
+    const auto Textes = [&](int Ligne) {
+        return QStringList{Modele.data(Modele.index(Ligne, 0)).toString(), Modele.data(Modele.index(Ligne, 1)).toString(),
+                           Modele.data(Modele.index(Ligne, 2)).toString()};
+    };
+    J.Charger_Requete(Base(), "select Essai_ID, Nom, Montant from essai_table order by Essai_ID");
+    ASSERT_EQ(J.RecordCount(), 3);
+    EXPECT_EQ(Textes(0), (QStringList{"L'AMI", "150.5 DA", "2"}));
+    TJeu_Donnees Copie;
+    Copie.Charger_Depuis(J);
+
+    // The same fields in another order, fewer rows.
+    J.Charger_Requete(Base(), "select Montant, Essai_ID, Nom from essai_table where Essai_ID<>2 order by Essai_ID desc");
+    ASSERT_EQ(J.RecordCount(), 2);
+    EXPECT_EQ(J.Noms_Champs(), (QStringList{"Montant", "Essai_ID", "Nom", "Double"}));
+    EXPECT_EQ(Textes(0), (QStringList{QString::fromUtf8("أحمد"), "0 DA", "6"}));
+    EXPECT_EQ(Textes(1), (QStringList{"L'AMI", "150.5 DA", "2"}));
+
+    // More rows than before; the copy kept its own.
+    J.Charger_Requete(Base(), "select Montant, Essai_ID, Nom from essai_table order by Essai_ID");
+    ASSERT_EQ(J.RecordCount(), 3);
+    EXPECT_EQ(Textes(1), (QStringList{"", "", "4"}));
+    EXPECT_TRUE(J.Valeur(J.Ligne_A_La_Position(1), "Nom").isNull());
+    ASSERT_EQ(Copie.Nombre_Lignes(), 3);
+    EXPECT_EQ(Copie.Texte(0, "Nom"), "L'AMI");
+    EXPECT_EQ(Copie.Texte(2, "Nom"), QString::fromUtf8("أحمد"));
+    EXPECT_EQ(Copie.Valeur(2, "Double").toInt(), 6);
+}
+
 // ----- Filter --------------------------------------------------------------------------------
 
 struct Cas_Filtre {

@@ -353,6 +353,27 @@ TEST_F(Menus, Relance)
     }
 }
 
+// The row menu has the fee, answer and offer mark of its row as stored, in the table or in
+// its archive: the list does not keep them.
+TEST_F(Menus, Menu_De_Ligne_Lit_Les_Colonnes_De_Sa_Ligne)
+{
+    Ligne(4380, 7, 1, "0770000080", 3);
+    Ligne(4381, 7, 1, "0770000081", 3, 1000, true);
+    Executer_SQL("UPDATE transfert_table SET Supplement=35, Reponse=2, Offre_Changed=1 WHERE Transfert_ID=4380");
+    Ouvrir();
+    Selectionner(4380);
+    EXPECT_EQ(F->Ligne_Selectionnee.Supplement, 35);
+    EXPECT_EQ(F->Ligne_Selectionnee.Reponse, 2);
+    EXPECT_EQ(F->Ligne_Selectionnee.Offre_Changed, 1);
+    F->Changer_La_Table_Transfert();
+    F->Filtrer_Transfert("Correspondant_Num='0770000081'", Condition_Transferts{"Correspondant_Num=?", {"0770000081"}});
+    Selectionner(4381);
+    EXPECT_EQ(F->Ligne_Selectionnee.Transfert_ID, "4381");
+    EXPECT_EQ(F->Ligne_Selectionnee.Supplement, 20);
+    EXPECT_EQ(F->Ligne_Selectionnee.Reponse, 1);
+    EXPECT_EQ(F->Ligne_Selectionnee.Offre_Changed, 0);
+}
+
 TEST_F(Menus, Relance_Retire_L_Entree_En_Attente_Et_Ses_Soldes)
 {
     Ligne(4340, 6, 9, "0661000040", 3);
