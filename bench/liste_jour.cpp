@@ -36,6 +36,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTime>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -230,8 +231,8 @@ struct Mesure_Archive {
 };
 
 // Rows older than three days moved into an archive of Taille rows, by the main window's
-// move and by the bare copy and delete, the rows put back in between.
-Mesure_Archive Mesurer_Archive(QSqlDatabase Db, TMain_Form &Fenetre, qlonglong Taille, int A_Deplacer)
+// move and by the bare copy and delete, Tours times each, the rows put back in between.
+Mesure_Archive Mesurer_Archive(QSqlDatabase Db, TMain_Form &Fenetre, qlonglong Taille, int A_Deplacer, int Tours)
 {
     Mesure_Archive R;
     R.Deplacees = A_Deplacer;
@@ -254,20 +255,35 @@ Mesure_Archive Mesurer_Archive(QSqlDatabase Db, TMain_Form &Fenetre, qlonglong T
     R.Construction_S = Construction.nsecsElapsed() / 1e9;
     Fenetre.Commencer();
 
+    QList<double> Moteur, Nu;
     const auto Remettre = [&] {
         Executer(Db, QStringLiteral("DELETE a FROM transfert_archive_table a JOIN banc_anciennes b ON a.Transfert_ID = b.Transfert_ID"));
         Executer(Db, QStringLiteral("INSERT INTO transfert_table SELECT * FROM banc_anciennes"));
+        // Moves come a day apart: the server has long cleared the rows the last one deleted.
+        // Here those are the copies just taken out of the archive and the rows just moved,
+        // of the very numbers the next move reads: left there, they would slow its reads.
+        // The server clears them in about a second.
+        QElapsedTimer Attente;
+        Attente.start();
+        while (Attente.elapsed() < 3000) {
+            QSqlQuery Q(Db);
+            if (!Q.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_history_list_length'")) || !Q.next()
+                || Q.value(1).toLongLong() == 0)
+                break;
+            QThread::msleep(10);
+        }
     };
     const auto Verifier = [&] {
         if (Nombre(Db, QStringLiteral("SELECT COUNT(*) FROM transfert_table WHERE Date < '%1'").arg(Limite)) != 0
             || Nombre(Db, QStringLiteral("SELECT COUNT(*) FROM transfert_archive_table")) != R.Archive + A_Deplacer)
             Arreter(QStringLiteral("Archivage : les lignes anciennes n'ont pas toutes été déplacées"));
     };
-    QList<double> Moteur, Nu;
-    for (int T = 0; T < 3; ++T) {
+    const auto Par_Le_Moteur = [&] {
         Moteur << Chrono_Ms([&] { Fenetre.Archiver_Operations_Anciennes(); });
         Verifier();
         Remettre();
+    };
+    const auto A_Nu = [&] {
         Nu << Chrono_Ms([&] {
             Executer(Db, QStringLiteral("START TRANSACTION"));
             Executer(Db, QStringLiteral("INSERT INTO transfert_archive_table SELECT * FROM transfert_table WHERE Date < '%1'").arg(Limite));
@@ -276,6 +292,16 @@ Mesure_Archive Mesurer_Archive(QSqlDatabase Db, TMain_Form &Fenetre, qlonglong T
         });
         Verifier();
         Remettre();
+    };
+    // Each goes first in turn: what one leaves the server weighs on both alike.
+    for (int T = 0; T < Tours; ++T) {
+        if (T % 2 == 0) {
+            Par_Le_Moteur();
+            A_Nu();
+        } else {
+            A_Nu();
+            Par_Le_Moteur();
+        }
     }
     R.Moteur = Mediane(Moteur);
     R.Nu = Mediane(Nu);
@@ -342,7 +368,7 @@ int main(int argc, char **argv)
                         M.Jour_Liste / M.Jour_SQL, M.Jour / M.Jour_SQL, M.Memoire_Ko / 1024.0);
             std::fflush(stdout);
         }
-        const Mesure_Archive A = Mesurer_Archive(Db, Fenetre, Taille_Archive, 1000);
+        const Mesure_Archive A = Mesurer_Archive(Db, Fenetre, Taille_Archive, 1000, Court ? 3 : 15);
         std::printf("Archivage de %d lignes dans une archive de %lld lignes (construite en %.1f s) : moteur %.2f ms, "
                     "copie et suppression seules %.2f ms, rapport %.2f | mémoire de pointe %.1f Mo\n",
                     A.Deplacees, A.Archive, A.Construction_S, A.Moteur, A.Nu, A.Moteur / A.Nu, Memoire_Pointe_Ko() / 1024.0);

@@ -72,6 +72,51 @@ TEST_F(Archive, Numero_Deja_Pris_Dans_L_Archive_Rien_Perdu_Rien_En_Double)
     EXPECT_EQ(Texte("SELECT Montant_Transfert FROM transfert_archive_table WHERE Correspondant_Num='0770000010'"), "100");
 }
 
+TEST_F(Archive, Numeros_De_L_Archive_Autour_Des_Lignes_Anciennes)
+{
+    // Where the archive's numbers stand beside the table's: below them (the usual case),
+    // above them (an archive of an older installation), between the old rows and the day's,
+    // or on an old row that an earlier run copied, at either end of the table's numbers.
+    // Each old row ends once in the archive, the day's rows stay.
+    struct Cas {
+        const char *Nom;
+        QList<std::pair<int, int>> Table; // number, days ago
+        int Archive;                      // a row of its own, or the copy of the table's row
+        bool Copie;
+        const char *Reste;
+        const char *Archivees;
+    };
+    const Cas Table[] = {
+        {"en dessous", {{4050, 5}, {4051, 0}}, 100, false, "4051:0770004051", "100:0550000100,4050:0770004050"},
+        {"au-dessus", {{4050, 5}, {4051, 0}}, 9000, false, "4051:0770004051", "4050:0770004050,9000:0550009000"},
+        {"entre les anciennes et celles du jour", {{4050, 5}, {4060, 0}}, 4055, false, "4060:0770004060",
+         "4050:0770004050,4055:0550004055"},
+        {"copie de la plus petite", {{4050, 5}, {4052, 4}, {4070, 0}}, 4050, true, "4070:0770004070",
+         "4050:0770004050,4052:0770004052"},
+        {"copie de la plus grande, au-dessus de celles du jour", {{4049, 0}, {4052, 6}}, 4052, true, "4049:0770004049",
+         "4052:0770004052"},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        Executer("DELETE FROM transfert_table");
+        Executer("DELETE FROM transfert_archive_table");
+        for (const auto &[Numero, Jours] : C.Table)
+            Executer("INSERT INTO transfert_table (Transfert_ID, Correspondant_Num, Date, Status) "
+                     "VALUES (?, ?, CURDATE() - INTERVAL ? DAY, 2)",
+                     {Numero, QStringLiteral("077000%1").arg(Numero), Jours});
+        if (C.Copie)
+            Executer("INSERT INTO transfert_archive_table SELECT * FROM transfert_table WHERE Transfert_ID=?", {C.Archive});
+        else
+            Executer("INSERT INTO transfert_archive_table (Transfert_ID, Correspondant_Num, Date, Status) "
+                     "VALUES (?, ?, CURDATE() - INTERVAL 400 DAY, 2)",
+                     {C.Archive, QStringLiteral("0550%1").arg(C.Archive, 6, 10, QLatin1Char('0'))});
+        TMain_Form Principale;
+        Principale.Archiver_Operations_Anciennes();
+        EXPECT_EQ(Contenu("transfert_table").toStdString(), C.Reste);
+        EXPECT_EQ(Contenu("transfert_archive_table").toStdString(), C.Archivees);
+    }
+}
+
 TEST_F(Archive, Deplacement_Refuse_Note_Puis_Repris_Et_Liste_Rechargee)
 {
     Executer("INSERT INTO transfert_table (Transfert_ID, Correspondant_Num, Date, Status) VALUES "
