@@ -78,6 +78,15 @@ double Temps_Processeur_Fil()
     return double(T.tv_sec) + T.tv_nsec / 1e9;
 }
 
+// How many times the calling thread went to sleep waiting (for the server, the phone or its
+// event loop): each costs a wake-up, which a loaded or virtual machine makes dear.
+long Attentes_Fil()
+{
+    rusage U{};
+    ::getrusage(RUSAGE_THREAD, &U);
+    return U.ru_nvcsw;
+}
+
 // The phone in a thread of its own, so that its work is not counted as the engine's.
 class Telephone {
 public:
@@ -135,6 +144,7 @@ void Attendre(const std::function<bool()> &Condition, qint64 Limite_Ms)
 struct Tour_Moteur {
     double Secondes = 0;
     double Processeur = 0; // of the engine's thread
+    long Attentes = 0;
     bool Termine = false;
     int Reussies = 0;
     QList<Requete_Executee> Instructions; // as the engine ran them, in order
@@ -156,6 +166,7 @@ Q_NEVER_INLINE Tour_Moteur Faire_Tourner_Moteur(int Nombre)
     // The statements of the timed part only, each with its values and the way it was run.
     Definir_Temoin_Requetes([&T](const Requete_Executee &R) { T.Instructions << R; });
     const double Processeur = Temps_Processeur_Fil();
+    const long Attentes = Attentes_Fil();
     QElapsedTimer Chrono;
     Chrono.start();
     for (int N = 0; N < Nombre; ++N)
@@ -166,6 +177,7 @@ Q_NEVER_INLINE Tour_Moteur Faire_Tourner_Moteur(int Nombre)
     Attendre(Fini, 20000 + qint64(Nombre) * 200);
     T.Secondes = Chrono.nsecsElapsed() / 1e9;
     T.Processeur = Temps_Processeur_Fil() - Processeur;
+    T.Attentes = Attentes_Fil() - Attentes;
     Definir_Temoin_Requetes({});
     T.Termine = Fini();
 
@@ -188,6 +200,7 @@ QString Charge_Machine()
 struct Mesure {
     double Secondes = 0;
     double Processeur = 0;
+    long Attentes = 0;
 };
 
 // The engine's statements again, alone, on a fresh database: each on its connection,
@@ -198,6 +211,7 @@ Q_NEVER_INLINE Mesure Rejouer_Instructions(const QList<Requete_Executee> &Instru
     Erreurs = 0;
     Mesure M;
     const double Processeur = Temps_Processeur_Fil();
+    const long Attentes = Attentes_Fil();
     QElapsedTimer Chrono;
     Chrono.start();
     for (const Requete_Executee &R : Instructions) {
@@ -213,6 +227,7 @@ Q_NEVER_INLINE Mesure Rejouer_Instructions(const QList<Requete_Executee> &Instru
     }
     M.Secondes = Chrono.nsecsElapsed() / 1e9;
     M.Processeur = Temps_Processeur_Fil() - Processeur;
+    M.Attentes = Attentes_Fil() - Attentes;
     return M;
 }
 
@@ -228,6 +243,7 @@ Q_NEVER_INLINE Mesure Rejouer_Ligne_Serie(const QStringList &Commandes)
         Arreter(QStringLiteral("Port : ") + Port.Message_Erreur());
     Mesure M;
     const double Processeur = Temps_Processeur_Fil();
+    const long Attentes = Attentes_Fil();
     QElapsedTimer Chrono;
     Chrono.start();
     for (const QString &C : Commandes) {
@@ -243,6 +259,7 @@ Q_NEVER_INLINE Mesure Rejouer_Ligne_Serie(const QStringList &Commandes)
     }
     M.Secondes = Chrono.nsecsElapsed() / 1e9;
     M.Processeur = Temps_Processeur_Fil() - Processeur;
+    M.Attentes = Attentes_Fil() - Attentes;
     return M;
 }
 
@@ -330,6 +347,8 @@ int main(int argc, char **argv)
                 "travail propre du moteur %.3f ms\n",
                 Moteur_Processeur_Ms, SQL_Processeur_Ms, Serie_Processeur_Ms,
                 Moteur_Processeur_Ms - SQL_Processeur_Ms - Serie_Processeur_Ms);
+    std::printf("Attentes du fil par recharge : moteur %.1f ; SQL seul %.1f ; ligne série seule %.1f\n",
+                double(Tour.Attentes) / Nombre, double(SQL.Attentes) / Nombre, double(Serie.Attentes) / Nombre);
     std::printf("Rapport moteur / SQL seul : %.2f\n", SQL_Ms > 0 ? Moteur_Ms / SQL_Ms : 0.0);
     std::printf("Rapport moteur / (SQL seul + ligne série seule) : %.2f\n",
                 SQL_Ms + Serie_Ms > 0 ? Moteur_Ms / (SQL_Ms + Serie_Ms) : 0.0);
