@@ -91,7 +91,7 @@ TEST_F(Mobilis_Redemarrage, Confirmation_Apres_Redemarrage_Regle_Le_Transfert)
     // The request went out on a row already "À vérifier": the operator may have done it.
     const int Id = Seul_Transfert();
     ASSERT_NE(Id, 0);
-    EXPECT_EQ(Ligne(Id), std::pair(int(Status_A_Verifier), Message_Requete_Mobilis_Envoyee));
+    EXPECT_EQ(Ligne(Id), std::pair(int(Status_A_Verifier), Message_Requete_Envoyee));
 
     // The confirmation SMS is in the export when the second engine starts reading it.
     const QString Confirmation =
