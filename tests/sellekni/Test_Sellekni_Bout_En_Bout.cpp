@@ -4,7 +4,6 @@
 // window, and received credit.
 #include "moteur/Banc_Ligne.h"
 
-#include "Serveur_Prive.h"
 #include "data/Procedures_SQL.h"
 #include "engine/Fenetre_Offres.h"
 #include "operations/Thematique_Sellekni_Unit.h"
@@ -409,13 +408,7 @@ protected:
     void SetUp() override
     {
         Sellekni::SetUp();
-        QString Erreur;
-        ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
-        ASSERT_TRUE(Serveur.Installer_Base(QStringLiteral("telvane"), &Erreur)) << Erreur.toStdString();
-        // The engine's rows go to that server from now on.
-        Charger_Liste();
-        M->Definir_Liste_Transferts(&Liste);
-        M->Reprise_Base_Timer->setInterval(50);
+        Passer_Au_Serveur_Prive(Serveur, *M);
     }
 
     void TearDown() override

@@ -2,6 +2,7 @@
 // started again on the same phone and database: the card may have been loaded, so its row
 // is left to check, never failed, and the new engine's first balance settles it.
 #include "Environnement_Test.h"
+#include "Poste_Moteur_Processus.h"
 
 #include "data/Procedures_SQL.h"
 #include "engine/Constantes_Lignes.h"
@@ -56,15 +57,14 @@ protected:
 
     void Lancer_Poste(QProcess &P, int Nombre)
     {
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-        Env.insert(QStringLiteral("TELVANE_PORTS_DIR"), Dossier->Chemin() + QStringLiteral("ports"));
-        P.setProcessEnvironment(Env);
-        P.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        P.start(QStringLiteral(TELVANE_POSTE_MOTEUR),
-                {QStringLiteral("--operateur"), QStringLiteral("sellekni"), QStringLiteral("--dossier"), Dossier->Chemin(),
-                 QStringLiteral("--base"), Nom_Base(), QStringLiteral("--socket"), Serveur_De_Test().Socket,
-                 QStringLiteral("--premier"), QStringLiteral("234567"), QStringLiteral("--nombre"), QString::number(Nombre)});
-        ASSERT_TRUE(P.waitForStarted(10000)) << P.errorString().toStdString();
+        QString Erreur;
+        ASSERT_TRUE(Lancer_Poste_Moteur(P, *Dossier,
+                                        {QStringLiteral("--operateur"), QStringLiteral("sellekni"), QStringLiteral("--dossier"),
+                                         Dossier->Chemin(), QStringLiteral("--base"), Nom_Base(), QStringLiteral("--socket"),
+                                         Serveur_De_Test().Socket, QStringLiteral("--premier"), QStringLiteral("234567"),
+                                         QStringLiteral("--nombre"), QString::number(Nombre)},
+                                        Erreur))
+            << Erreur.toStdString();
     }
 
     static Etat_Stocke Ligne(int Id)
