@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 const QString Choix_Reception_SMS_Mobilis = QStringLiteral("RECEPTION DE CRÉDIT");
-const QString Message_Requete_Mobilis_Envoyee = QStringLiteral("REQUÊTE ENVOYÉE");
 
 namespace {
 bool Contient(const QString &Texte, const char *Mot) { return Texte.contains(QLatin1String(Mot)); }

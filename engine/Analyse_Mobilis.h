@@ -122,5 +122,3 @@ inline constexpr int Latence_Max_Mobilis = 24 * 3600;
 
 // The received-credit row of an SMS.
 extern const QString Choix_Reception_SMS_Mobilis; // "RECEPTION DE CRÉDIT"
-// The doubt a transfer's row holds from the moment its request goes out.
-extern const QString Message_Requete_Mobilis_Envoyee; // "REQUÊTE ENVOYÉE"

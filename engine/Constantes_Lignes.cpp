@@ -38,6 +38,15 @@ bool Mode_Accepte(int Operateur, int Mode_ID)
     return false;
 }
 
+const QString Message_Requete_Envoyee = QStringLiteral("REQUÊTE ENVOYÉE");
+
+bool Requete_Decisive(int Operateur, int Mode_ID)
+{
+    if (!Est_Mode_Operation(Mode_ID))
+        return false;
+    return Operateur == Operateur_Mobilis || (Operateur == Operateur_Sellekni && Mode_ID == Mode_Recharge_Sellekni);
+}
+
 bool Est_Mode_Operation(int Mode_ID)
 {
     return Mode_ID != Mode_Neutre && Mode_ID != Mode_Attente && Mode_ID != Mode_PING && Mode_ID != Mode_Credit

@@ -42,6 +42,12 @@ enum : int {
 bool Mode_Accepte(int Operateur, int Mode_ID);
 // Entries that serve a transaction of their own, not the engine's requests around it.
 bool Est_Mode_Operation(int Mode_ID);
+// Requests that make the operator act by themselves, no menu answered first (a Mobilis
+// request, a Sellekni card): once written they may have been done, so their row is stored
+// doubtful before they go.
+bool Requete_Decisive(int Operateur, int Mode_ID);
+// The doubt such a row holds from the moment its request goes out.
+extern const QString Message_Requete_Envoyee; // "REQUÊTE ENVOYÉE"
 
 // Line states (Etat_Ligne): what the line waits for, which chooses the reply parser.
 enum : int {

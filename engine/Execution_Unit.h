@@ -425,10 +425,6 @@ public:
     // The transfers of the last day stored at "Attente SMS" or "À vérifier" wait again for
     // their SMS (a program started anew). Raises on a database error.
     void Recharger_Attentes_SMS_Mobilis();
-    // A Mobilis request performs the transfer by itself: its row is stored "À vérifier" before
-    // it goes. False when it could not be: nothing is sent, the entry waits for the database
-    // (or, refused, the row fails) and the line has moved on.
-    bool Stocker_Doute_Requete_Mobilis();
     // Mobilis line: the phone's IMEI; its SMS export file; when the balance request's SMS was
     // announced (and that its balance SMS has not come yet, which alone measures the latency).
     QString IMEI_Mobilis;
@@ -644,6 +640,10 @@ private:
     void Envoyer_Requette_Operation(int Operateur_ID);
     QString Texte_Requette_Operation(int Operateur_ID);
     bool Requette_Autorisee(int Operateur_ID);
+    // A decisive request (Requete_Decisive) has its row stored "À vérifier" before it goes.
+    // False when it could not be: nothing is sent, the entry waits for the database at the
+    // head of its list (or, refused, the row fails) and the line has moved on.
+    bool Stocker_Doute_Requete(int Operateur_ID);
     void Echec_Ecriture(int Operateur_ID);
     void Remettre_Compteur_Erreurs(int Operateur_ID);
     // The entry the line runs serves an operation with a row (its number, else 0).

@@ -277,18 +277,19 @@ void TExecution_Form::Clore_Operation_Sans_Reponse(int Op)
     }
     const bool En_Cours =
         E.Dans_Liste ? E.Status == Status_En_Cours : E.Trouve && E.Status == Status_Echec && E.Message.isEmpty();
-    // A card sent for recharge, or a Sellekni offer chosen, may have gone through though its
-    // reply was lost: the balance that follows says whether it did.
     const TOperation_Courante &O = Ligne(Op).Operation_Courante;
-    // A Mobilis request performs the transfer by itself: gone out, it may have been done,
-    // and the SMS that says so may still come.
-    const bool Requete_Mobilis_Partie =
-        Op == Operateur_Mobilis && O.Reponse_Decisive_Envoyee
-        && (En_Cours || (E.Status == Status_A_Verifier && E.Message == Message_Requete_Mobilis_Envoyee));
-    if (Requete_Mobilis_Partie) {
-        Attendre_SMS_Transfert_Mobilis();
+    // A Mobilis request or a Sellekni card acts by itself: gone out, it may have been done
+    // though its reply was lost, and its row holds that doubt already. The balance that
+    // follows says whether it was done (or a Mobilis SMS, which may still come).
+    const bool Requete_Decisive_Partie =
+        Requete_Decisive(Op, O.Mode_ID) && O.Reponse_Decisive_Envoyee
+        && (En_Cours || (E.Status == Status_A_Verifier && E.Message == Message_Requete_Envoyee));
+    if (Requete_Decisive_Partie) {
+        if (Op == Operateur_Mobilis)
+            Attendre_SMS_Transfert_Mobilis();
         procedure_Doute(Op, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
     } else if (En_Cours && Op == Operateur_Sellekni && (O.Mode_ID == Mode_Recharge_Sellekni || O.Reponse_Decisive_Envoyee))
+        // So too a Sellekni offer chosen.
         procedure_Doute(Op, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
     else if (En_Cours)
         procedure_Echec(Op, QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));

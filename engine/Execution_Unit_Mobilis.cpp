@@ -137,34 +137,6 @@ void TExecution_Form::Attendre_SMS_Transfert_Mobilis()
     }
 }
 
-bool TExecution_Form::Stocker_Doute_Requete_Mobilis()
-{
-    const int Id = Transfert_Courant(Op);
-    if (Id == 0)
-        return true;
-    TEcritures_En_Attente &Gardees = Ligne(Op).Ecritures_En_Attente;
-    const int Avant = Gardees.Count();
-    try {
-        Ecrire_En_Base(Op, Id, QStringLiteral("Transaction %1 : Status=%2 avant la requête").arg(Id).arg(Status_A_Verifier),
-                       [Id] { TTable_Transferts::Ecrire_Issue(Id, Status_A_Verifier, Message_Requete_Mobilis_Envoyee); });
-    } catch (const Erreur_Telvane &E) {
-        // Refused: a request the row could not account for is not sent.
-        Signaler_Erreur(Op, QStringLiteral("Transaction %1 : %2").arg(Id).arg(E.Message()));
-        procedure_Echec(Op, QStringLiteral("REQUÊTE NON ENVOYÉE"));
-        Lancer_Operation_Suivante(Op);
-        return false;
-    }
-    if (Gardees.Count() > Avant) {
-        // Kept for later is not stored: the request waits for the database.
-        Gardees.Retirer_Depuis(Avant);
-        Enregistrer_Trafic(QStringLiteral("Transaction %1 : requête non envoyée").arg(Id), Op);
-        Remettre_En_Tete(Op);
-        return false;
-    }
-    Ligne(Op).Operation_Courante.Reponse_Decisive_Envoyee = true;
-    return true;
-}
-
 // ----- Balance, signal and battery ------------------------------------------------------------------
 
 void TExecution_Form::Consultation_Traitement_Mobilis(const Reponse_Modem &R) { Traiter_Consultation_Mobilis(R); }

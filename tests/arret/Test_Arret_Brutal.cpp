@@ -4,6 +4,7 @@
 // its database server stopped, it has confirmed nothing it could not record first.
 #include "Environnement_Test.h"
 #include "Operateur_Djezzy_Simule.h"
+#include "Poste_Moteur_Processus.h"
 #include "Serveur_Prive.h"
 
 #include "data/Connexions_Unit.h"
@@ -52,14 +53,13 @@ protected:
     void Lancer_Poste(QProcess &P, int Premier, int Nombre, const QString &Base = Nom_Base(),
                       const QString &Socket = Serveur_De_Test().Socket)
     {
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-        Env.insert(QStringLiteral("TELVANE_PORTS_DIR"), Dossier->Chemin() + QStringLiteral("ports"));
-        P.setProcessEnvironment(Env);
-        P.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        P.start(QStringLiteral(TELVANE_POSTE_MOTEUR),
-                {QStringLiteral("--base"), Base, QStringLiteral("--socket"), Socket, QStringLiteral("--premier"),
-                 QString::number(Premier), QStringLiteral("--nombre"), QString::number(Nombre)});
-        ASSERT_TRUE(P.waitForStarted(10000)) << P.errorString().toStdString();
+        QString Erreur;
+        ASSERT_TRUE(Lancer_Poste_Moteur(P, *Dossier,
+                                        {QStringLiteral("--base"), Base, QStringLiteral("--socket"), Socket,
+                                         QStringLiteral("--premier"), QString::number(Premier), QStringLiteral("--nombre"),
+                                         QString::number(Nombre)},
+                                        Erreur))
+            << Erreur.toStdString();
     }
 
     static QList<Ligne_Transfert> Lignes(const QSqlDatabase &Db = Base())

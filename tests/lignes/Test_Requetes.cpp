@@ -74,10 +74,12 @@ TEST_F(Requetes, Texte_Ecrit_Par_Ligne_Mode_Et_Codage)
         EXPECT_TRUE(M->Ligne(C.Operateur).Ligne_Occupee);
         EXPECT_TRUE(M->Timer_Attente(C.Operateur)->isActive());
         // Shown in progress; stored failed until an outcome is written, but for a Mobilis
-        // request, which performs the transfer by itself: "À vérifier" before it goes.
+        // request or a Sellekni card, which act by themselves: "À vérifier" before they go.
         EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
-        EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(),
-                  C.Operateur == Operateur_Mobilis ? Status_A_Verifier : Status_Echec);
+        const bool Decisive = C.Operateur == Operateur_Mobilis || C.Mode == Mode_Recharge_Sellekni;
+        EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Decisive ? Status_A_Verifier : Status_Echec);
+        EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(),
+                  Decisive ? QStringLiteral("REQUÊTE ENVOYÉE") : QString());
 
         // The exchange text: Djezzy and Ooredoo in clear, Mobilis and Sellekni as coded;
         // never the PIN.
@@ -165,6 +167,35 @@ TEST_F(Requetes, Ligne_Hors_Liste_Trouvee_Dans_La_Table)
     ASSERT_TRUE(Attendre_Commandes(Operateur_Ooredoo, 1));
     EXPECT_EQ(Derniere_Commande_Recue(Operateur_Ooredoo), QStringLiteral("AT+CUSD=1,\"*580*0550123456*300*9157#\",15"));
     EXPECT_EQ(Echange(Id), Entree_Echange(QStringLiteral("*580*0550123456*300*****#")));
+}
+
+// A request that acts by itself, its doubt stored, meets a port that takes nothing: the
+// operator got nothing, so the row is failed, not left to check, and no balance settles it.
+TEST_F(Requetes, Requete_Decisive_Non_Ecrite_Echoue)
+{
+    struct Cas {
+        const char *Nom;
+        int Operateur, Mode;
+        QString Numero;
+        int Montant;
+    };
+    const Cas Table[] = {
+        {"carte Sellekni", Operateur_Sellekni, Mode_Recharge_Sellekni, QStringLiteral("123456789012345"), 0},
+        {"transfert Mobilis", Operateur_Mobilis, Mode_Transfert, QStringLiteral("0660123456"), 1000},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        Creer_Moteur();
+        const int Id = Mettre_En_File(C.Operateur, C.Mode, C.Numero, C.Montant);
+        Modems[C.Operateur]->Debrancher();
+        M->Executer_Expediteur(C.Operateur);
+        EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Echec);
+        EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(),
+                  QStringLiteral("APPAREIL DÉBRANCHÉ, REQUÊTE NON ENVOYÉE"));
+        EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Echec);
+        EXPECT_FALSE(M->Ligne(C.Operateur).Operation_Douteuse);
+        ASSERT_TRUE(Modems[C.Operateur]->Rebrancher());
+    }
 }
 
 // The device is gone: nothing left, the row fails at once and the line goes on.

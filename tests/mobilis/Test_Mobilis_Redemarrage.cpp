@@ -3,6 +3,7 @@
 // the phone software's export, settles the transfer that the first engine sent.
 #include "../common/Affichage_Texte.h"
 #include "Environnement_Test.h"
+#include "Poste_Moteur_Processus.h"
 
 #include "data/Procedures_SQL.h"
 #include "engine/Analyse_Mobilis.h"
@@ -48,16 +49,15 @@ protected:
 
     void Lancer_Poste(QProcess &P, int Nombre)
     {
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-        Env.insert(QStringLiteral("TELVANE_PORTS_DIR"), Dossier->Chemin() + QStringLiteral("ports"));
-        P.setProcessEnvironment(Env);
-        P.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        P.start(QStringLiteral(TELVANE_POSTE_MOTEUR),
-                {QStringLiteral("--operateur"), QStringLiteral("mobilis"), QStringLiteral("--dossier"), Dossier->Chemin(),
-                 QStringLiteral("--base"), Nom_Base(), QStringLiteral("--socket"), Serveur_De_Test().Socket,
-                 QStringLiteral("--premier"), QStringLiteral("234567"), QStringLiteral("--nombre"), QString::number(Nombre),
-                 QStringLiteral("--montant"), QStringLiteral("1000")});
-        ASSERT_TRUE(P.waitForStarted(10000)) << P.errorString().toStdString();
+        QString Erreur;
+        ASSERT_TRUE(Lancer_Poste_Moteur(P, *Dossier,
+                                        {QStringLiteral("--operateur"), QStringLiteral("mobilis"), QStringLiteral("--dossier"),
+                                         Dossier->Chemin(), QStringLiteral("--base"), Nom_Base(), QStringLiteral("--socket"),
+                                         Serveur_De_Test().Socket, QStringLiteral("--premier"), QStringLiteral("234567"),
+                                         QStringLiteral("--nombre"), QString::number(Nombre), QStringLiteral("--montant"),
+                                         QStringLiteral("1000")},
+                                        Erreur))
+            << Erreur.toStdString();
     }
 
     static std::pair<int, QString> Ligne(int Id)
@@ -91,7 +91,7 @@ TEST_F(Mobilis_Redemarrage, Confirmation_Apres_Redemarrage_Regle_Le_Transfert)
     // The request went out on a row already "À vérifier": the operator may have done it.
     const int Id = Seul_Transfert();
     ASSERT_NE(Id, 0);
-    EXPECT_EQ(Ligne(Id), std::pair(int(Status_A_Verifier), Message_Requete_Mobilis_Envoyee));
+    EXPECT_EQ(Ligne(Id), std::pair(int(Status_A_Verifier), Message_Requete_Envoyee));
 
     // The confirmation SMS is in the export when the second engine starts reading it.
     const QString Confirmation =

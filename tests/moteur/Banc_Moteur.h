@@ -5,6 +5,7 @@
 
 #include "Affichage_Enregistre.h"
 #include "Environnement_Test.h"
+#include "Serveur_Prive.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
@@ -73,6 +74,18 @@ protected:
         Charger_Liste();
         M->Definir_Liste_Transferts(&Liste);
         return M;
+    }
+
+    // The engine's rows go to a server of the test's own from now on (started, its
+    // database made, the list read there); the engine looks for it every 50 ms while away.
+    void Passer_Au_Serveur_Prive(Serveur_Prive &Serveur, TExecution_Form &Moteur)
+    {
+        QString Erreur;
+        ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
+        ASSERT_TRUE(Serveur.Installer_Base(QStringLiteral("telvane"), &Erreur)) << Erreur.toStdString();
+        Charger_Liste();
+        Moteur.Definir_Liste_Transferts(&Liste);
+        Moteur.Reprise_Base_Timer->setInterval(50);
     }
 
     // The main window's list: every row of the table, today's shown.

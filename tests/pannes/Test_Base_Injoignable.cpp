@@ -29,13 +29,7 @@ protected:
     void SetUp() override
     {
         Banc_Djezzy::SetUp();
-        QString Erreur;
-        ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
-        ASSERT_TRUE(Serveur.Installer_Base(QStringLiteral("telvane"), &Erreur)) << Erreur.toStdString();
-        // The engine's rows go to the test's own server from now on.
-        Charger_Liste();
-        M->Definir_Liste_Transferts(&Liste);
-        M->Reprise_Base_Timer->setInterval(50);
+        Passer_Au_Serveur_Prive(Serveur, *M);
     }
 
     // The operator completes every top-up it is asked for, once; its balance drops by each.

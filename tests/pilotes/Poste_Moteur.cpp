@@ -3,13 +3,16 @@
 // the given database, runs them, and exits 0 once the line rests with nothing queued.
 //
 // Usage: poste_moteur --base <database> --socket <server socket> --premier <n> --nombre <k>
-//        [--montant <DA>] [--operateur mobilis --dossier <program folder>]
+//        [--montant <DA>] [--operateur mobilis --dossier <program folder>] [--operateur sellekni]
 // The numbers are 0770000000 + premier ... + premier + k - 1, one top-up each.
 //
 // With --operateur mobilis the line is the Mobilis one (COM 6), started as at sign-in: the
 // phone is asked its maker and IMEI and, the phone software being in the program folder,
 // the SMS reader watches its export there. The numbers are then 0661000000 + premier...;
 // it exits 0 once the line rests with nothing queued and no transfer waits for its SMS.
+//
+// With --operateur sellekni the line is the Sellekni one (COM 9): it recharges the cards
+// 123450000000000 + premier...; with none to recharge it asks the line's balance.
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
@@ -92,8 +95,10 @@ int main(int argc, char **argv)
     if (Base.isEmpty() || Socket.isEmpty())
         Arreter(QStringLiteral("--base et --socket sont nécessaires"));
 
-    const bool Mobilis = Argument(A, QStringLiteral("--operateur")) == QLatin1String("mobilis");
-    const int Op = Mobilis ? Operateur_Mobilis : Operateur_Djezzy;
+    const QString Operateur = Argument(A, QStringLiteral("--operateur"));
+    const bool Mobilis = Operateur == QLatin1String("mobilis");
+    const bool Sellekni = Operateur == QLatin1String("sellekni");
+    const int Op = Mobilis ? Operateur_Mobilis : Sellekni ? Operateur_Sellekni : Operateur_Djezzy;
     QTemporaryDir Dossier;
     Definir_Repertoire_Programme(Argument(A, QStringLiteral("--dossier"), Dossier.path()));
     Jouer_Sons = false;
@@ -105,6 +110,7 @@ int main(int argc, char **argv)
     Prefixe_Flexy_Mobilis = QStringLiteral("*610*");
     Pin_Mobilis = QStringLiteral("38162");
     Code_Credit_Mobilis = QStringLiteral("*632#");
+    Code_Credit_Sellekni = QStringLiteral("*222#");
     for (const QString &C : {Nom_Connection, Nom_ZConnection})
         Connecter(C, Socket, Base);
 
@@ -121,7 +127,14 @@ int main(int argc, char **argv)
         Moteur.Com_Mobilis = Op;
         Moteur.Envoyer_Requette_CONSTRUCTEUR(Op);
     }
+    if (Sellekni && Nombre == 0)
+        Moteur.Lancer_Consultation_Credit(Op);
     for (int N = 0; N < Nombre; ++N) {
+        if (Sellekni) {
+            const QString Carte = QStringLiteral("12345%1").arg(Premier + N, 10, 10, QLatin1Char('0'));
+            Moteur.Ajouter_Operation(Op, Mode_Recharge_Sellekni, 1, QString(), Carte, 0, 0, 0, QStringLiteral("Recharge SELLEKNI"));
+            continue;
+        }
         const QString Numero = QStringLiteral("%1%2").arg(Mobilis ? "0661" : "0770").arg(Premier + N, 6, 10, QLatin1Char('0'));
         Moteur.Ajouter_Operation(Op, Mode_Transfert, 1, QString(), Numero, Montant, 0, 0, QString());
     }

@@ -1,8 +1,10 @@
 // Sellekni operations from Ajouter_Operation to the stored row, on a simulated Sellekni
-// phone: card recharges (done, the code quoted first, unknown card, lost reply), an offer
-// chosen on the second page through an offer window, and received credit.
+// phone: card recharges (done, the code quoted first, unknown card, lost reply, the
+// database away when the card is due), an offer chosen on the second page through an offer
+// window, and received credit.
 #include "moteur/Banc_Ligne.h"
 
+#include "data/Procedures_SQL.h"
 #include "engine/Fenetre_Offres.h"
 #include "operations/Thematique_Sellekni_Unit.h"
 
@@ -25,6 +27,7 @@ QString Recharge(const QString &Reponse)
            + (Reponse.isEmpty() ? QString() : QStringLiteral("cusd 0 15 ") + Reponse + u'\n');
 }
 const QStringList Chaine_Solde{"AT+CUSD=1,\"*222#\",15", "AT+CSQ", "AT+CBC"};
+const QString Requete_Carte = QStringLiteral("AT+CUSD=1,\"*111*%1#\",15").arg(Code);
 
 // An offer window of the tests': it records what the engine asks of it and browses the
 // pages as the clerk would: each page's pick, in turn, is sent as the window sends it.
@@ -93,6 +96,7 @@ protected:
         Pin_Sellekni = QStringLiteral("9157");
         Code_Credit_Sellekni = QStringLiteral("*222#");
         Demarrer_Moteur();
+        Surveiller_Cartes();
     }
 
     void TearDown() override
@@ -103,9 +107,10 @@ protected:
 
     void Scenario(const QString &Texte) { Banc_Moteur::Scenario(Op, Texte); }
     bool Attendre(const std::function<bool()> &Condition, int Ms = 6000) { return QTest::qWaitFor(Condition, Ms); }
-    bool Attendre_Ligne_Au_Repos()
+    bool Attendre_Ligne_Au_Repos(int Ms = 6000)
     {
-        return Attendre([&] { return M->Sellekni_List.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; });
+        return Attendre([&] { return M->Sellekni_List.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; },
+                        Ms);
     }
     int Carte()
     {
@@ -113,6 +118,19 @@ protected:
         return M->Dernier_Transfert_ID;
     }
     static QVariant Colonne(int Id, const char *Champ) { return Ligne_Stockee(Id).value(QLatin1String(Champ)); }
+    // Each card request as it reaches the phone, with the card's row as stored then.
+    QList<std::pair<int, QString>> Cartes_A_L_Arrivee;
+    void Surveiller_Cartes()
+    {
+        QObject::connect(Modems[Op].get(), &Simulateur_Modem::Commande_Recue, Modems[Op].get(), [this](const QString &Commande) {
+            if (Commande != Requete_Carte)
+                return;
+            QSqlQuery Q(Base());
+            Q.exec(QStringLiteral("SELECT Status, Message_Transfert FROM transfert_table WHERE Mode_ID=111 "
+                                  "ORDER BY Transfert_ID DESC LIMIT 1"));
+            Cartes_A_L_Arrivee << (Q.next() ? std::pair(Q.value(0).toInt(), Q.value(1).toString()) : std::pair(-1, QString()));
+        });
+    }
     QVariant Valeur_Liste(int Id, const char *Champ) const
     {
         const int L = Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id);
@@ -121,7 +139,8 @@ protected:
 };
 
 // Each case: the operator's reply to the card, then the row as stored and listed, with
-// the balances before and after.
+// the balances before and after. Whatever the reply, the card reached the phone on a row
+// stored to check: a program stopped then leaves no failure where a card may be loaded.
 TEST_F(Sellekni, Recharge_De_Carte)
 {
     struct Cas {
@@ -151,10 +170,11 @@ TEST_F(Sellekni, Recharge_De_Carte)
         Charger_Liste();
         Scenario(Solde(3000) + Recharge(C.Reponse) + Solde(C.Solde_Apres));
         const qsizetype Avant = Modems[Op]->Commandes_Recues().size();
+        Cartes_A_L_Arrivee.clear();
         const int Id = Carte();
         ASSERT_TRUE(Attendre_Ligne_Au_Repos());
-        EXPECT_EQ(Modems[Op]->Commandes_Recues().mid(Avant),
-                  Chaine_Solde + QStringList{QStringLiteral("AT+CUSD=1,\"*111*%1#\",15").arg(Code)} + Chaine_Solde);
+        EXPECT_EQ(Modems[Op]->Commandes_Recues().mid(Avant), Chaine_Solde + QStringList{Requete_Carte} + Chaine_Solde);
+        EXPECT_EQ(Cartes_A_L_Arrivee, (QList<std::pair<int, QString>>{{Status_A_Verifier, Message_Requete_Envoyee}}));
         const QString Lu = C.Reponse.toUpper();
         EXPECT_EQ(Colonne(Id, "Status").toInt(), C.Status);
         EXPECT_EQ(Colonne(Id, "Montant_Transfert").toInt(), C.Montant);
@@ -169,24 +189,37 @@ TEST_F(Sellekni, Recharge_De_Carte)
 
 // The operator never answers the card: once the reply wait is over the row is doubtful,
 // not failed (the card may be used up), and the line goes on; the balance after it says
-// the card went through.
+// the card went through. So too when the list shows another day, where the engine finds
+// the card's row only in the table.
 TEST_F(Sellekni, Reponse_De_Recharge_Perdue)
 {
-    Scenario(Solde(3000) + Recharge(QString()) + Solde(4000));
-    const int Id = Carte();
-    const QString Requete = QStringLiteral("AT+CUSD=1,\"*111*%1#\",15").arg(Code);
-    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete); }));
-    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
-    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Recharge_Sellekni);
-    ASSERT_TRUE(M->Attente_Sellekni_Timer->isActive());
+    for (const bool Dans_La_Liste : {true, false}) {
+        SCOPED_TRACE(Dans_La_Liste ? "ligne dans la liste" : "ligne hors de la liste");
+        Vider_Tables();
+        Charger_Liste();
+        Cartes_A_L_Arrivee.clear();
+        Scenario(Solde(3000) + Recharge(QString()) + Solde(4000));
+        const qsizetype Avant = Modems[Op]->Commandes_Recues().size();
+        const int Id = Carte();
+        ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().mid(Avant).contains(Requete_Carte); }));
+        ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
+        EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Recharge_Sellekni);
+        ASSERT_TRUE(M->Attente_Sellekni_Timer->isActive());
+        EXPECT_EQ(Cartes_A_L_Arrivee, (QList<std::pair<int, QString>>{{Status_A_Verifier, Message_Requete_Envoyee}}));
+        // In flight, the list shows it as such.
+        EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
+        if (!Dans_La_Liste)
+            Liste.Supprimer_Ligne(Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id));
 
-    M->Attente_Sellekni_TimerTimer(); // the 65 s are over
-    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Douteux);
-    EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
-    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Consultation); // freed, and on to the balance after it
-    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
-    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
-    EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 4000);
+        M->Attente_Sellekni_TimerTimer(); // the 65 s are over
+        EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Douteux);
+        EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+        EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Consultation); // freed, and on to the balance after it
+        ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+        EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
+        EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 4000);
+        EXPECT_EQ(Modems[Op]->Commandes_Recues().mid(Avant).count(Requete_Carte), 1);
+    }
 }
 
 // A Sellekni offer is bought by its choice: no confirmation page follows, so the row is
@@ -365,4 +398,60 @@ TEST_F(Sellekni, Offre_Choisie_Dans_La_Fenetre)
     EXPECT_EQ(Colonne(Id, "Choix").toString(), QStringLiteral("MIX 2000"));
     EXPECT_EQ(Colonne(Id, "Montant_Transfert").toInt(), 2000);
     EXPECT_TRUE(M->Fenetre_Offres_Ouverte.isEmpty());
+}
+
+// The database server of the tests' own, that a test stops and starts again.
+class Sellekni_Base_Injoignable : public Sellekni {
+protected:
+    Serveur_Prive Serveur;
+
+    void SetUp() override
+    {
+        Sellekni::SetUp();
+        Passer_Au_Serveur_Prive(Serveur, *M);
+    }
+
+    void TearDown() override
+    {
+        Definir_Temoin_Requetes({});
+        Sellekni::TearDown();
+    }
+};
+
+// The server goes away just as the card's row is to be stored "À vérifier": the card does
+// not reach the phone, it waits at the head of the line's list and the line says why; once
+// the server is back the card goes, once, on a row stored to check, and its reply is recorded.
+TEST_F(Sellekni_Base_Injoignable, Doute_Non_Enregistre_La_Carte_Attend_La_Base)
+{
+    Scenario(Solde(3000) + Recharge(QStringLiteral("Rechargement effectue. Le montant de 1000 DA est credite")) + Solde(4000));
+    bool Arrete = false;
+    Definir_Temoin_Requetes([&](const Requete_Executee &R) {
+        if (!Arrete && R.SQL.startsWith(QLatin1String("UpDate"), Qt::CaseInsensitive) && !R.Valeurs.isEmpty()
+            && R.Valeurs.first() == QVariant(int(Status_A_Verifier))) {
+            Arrete = true;
+            EXPECT_TRUE(Serveur.Arreter());
+        }
+    });
+    const int Id = Carte();
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, 15000));
+    QTest::qWait(300);
+
+    ASSERT_FALSE(Serveur.En_Marche());
+    EXPECT_FALSE(Modems[Op]->Commandes_Recues().contains(Requete_Carte));
+    EXPECT_FALSE(M->Ligne(Op).Ligne_Occupee);
+    ASSERT_FALSE(M->Sellekni_List.IsEmpty());
+    EXPECT_EQ(M->Sellekni_List[0].Transfert_ID, Id);
+    EXPECT_EQ(Fenetre->Label_Sellekni_Attente->text(), QStringLiteral("Base de données injoignable"));
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Attente);
+
+    QString Erreur;
+    ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos(40000));
+    EXPECT_EQ(Modems[Op]->Commandes_Recues().count(Requete_Carte), 1);
+    EXPECT_EQ(Cartes_A_L_Arrivee, (QList<std::pair<int, QString>>{{Status_A_Verifier, Message_Requete_Envoyee}}));
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Recharge);
+    EXPECT_EQ(Colonne(Id, "Montant_Transfert").toInt(), 1000);
+    EXPECT_EQ(Colonne(Id, "Ancien_Credit").toInt(), 3000);
+    EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 4000);
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Recharge);
 }
