@@ -107,7 +107,8 @@ TEST_F(Mobilis_Redemarrage, Confirmation_Apres_Redemarrage_Regle_Le_Transfert)
 
     QProcess Second;
     Lancer_Poste(Second, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Second.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Second.state() == QProcess::NotRunning; }, 60000))
+        << Fin_Journaux_Poste(*Dossier);
     EXPECT_EQ(Second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Second.exitCode(), 0);
     EXPECT_EQ(Ligne(Id), std::pair(int(Status_Succes), Confirmation.toUpper()));

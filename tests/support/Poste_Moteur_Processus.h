@@ -4,6 +4,8 @@
 
 #include "Environnement_Test.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -21,4 +23,17 @@ inline bool Lancer_Poste_Moteur(QProcess &P, const Dossier_Programme_Temporaire 
         return true;
     Erreur = P.errorString();
     return false;
+}
+
+// The end of what the pilot's lines logged, to say where a pilot that never ended stood.
+inline std::string Fin_Journaux_Poste(const Dossier_Programme_Temporaire &Dossier, qsizetype Taille = 4000)
+{
+    QString Texte;
+    const QDir Log(Dossier.Chemin() + QStringLiteral("Log"));
+    for (const QString &Nom : Log.entryList(QDir::Files, QDir::Name)) {
+        QFile F(Log.filePath(Nom));
+        if (F.open(QIODevice::ReadOnly))
+            Texte += QStringLiteral("--- ") + Nom + u'\n' + QString::fromUtf8(F.readAll().right(Taille)) + u'\n';
+    }
+    return Texte.toStdString();
 }
