@@ -4,12 +4,16 @@
 #include "data/Jeu_Donnees.h"
 
 #include <QMetaType>
+#include <QTime>
 #include <limits>
 
 namespace Valeurs_Jeu {
 bool Est_Entier(int Type);
 // The type a loaded column keeps in memory.
 QMetaType::Type Type_Normalise(int Type);
+// A time of day written hh:mm:ss (as the server sends a TIME), h:mm:ss, hh:mm or h:mm;
+// invalid otherwise.
+QTime Lire_Heure(const QString &Texte);
 } // namespace Valeurs_Jeu
 
 namespace Jeu_Donnees_Interne {

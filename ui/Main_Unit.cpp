@@ -327,9 +327,10 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
 void TMain_Form::Commencer()
 {
     const QString Aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    Ouvrir_Transfert_Condition({QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui), {}});
+    // The day's rows read again, even when the list holds the day already.
+    FCondition_Chargee = {};
     Filtrer_Transfert(QStringLiteral("Date='") + Aujourdhui + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
-    if (const QScreen *Ecran = screen())
+    if (const QScreen *Ecran = screen(); Ecran && geometry() != QRect(QPoint(0, 0), Ecran->size()))
         setGeometry(QRect(QPoint(0, 0), Ecran->size()));
 }
 

@@ -7,11 +7,26 @@
 #include "ui/Main_Unit_Interne.h"
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <optional>
 
 using namespace Main_Interne;
+
+namespace {
+// The day a condition picks by itself ("Date='yyyy-mm-dd'" or "Date=?" with a date); invalid
+// for any other condition.
+QDate Jour_De_La_Condition(const Condition_Transferts &Condition)
+{
+    const QString &Sql = Condition.Sql;
+    if (Condition.Valeurs.isEmpty() && Sql.size() == 17 && Sql.startsWith(QLatin1String("Date='")) && Sql.endsWith(u'\''))
+        return QDate::fromString(Sql.mid(6, 10), Qt::ISODate);
+    if (Sql == QLatin1String("Date=?") && Condition.Valeurs.size() == 1
+        && Condition.Valeurs[0].metaType().id() == QMetaType::QDate)
+        return Condition.Valeurs[0].toDate();
+    return {};
+}
+} // namespace
 
 void TMain_Form::Preparer_Liste_Transferts(TJeu_Donnees &Jeu)
 {
@@ -189,7 +204,8 @@ void TMain_Form::Ouvrir_Transfert_Par(const std::function<void(const QSqlDatabas
             Transfert->Modifier_Valeur(Ligne, QStringLiteral("Status"), It.value());
     }
     Ajouter_Les_Indexs();
-    Ajuster_Colonnes();
+    if (!FAjustement_A_Suivre)
+        Ajuster_Colonnes();
 }
 
 void TMain_Form::Ajuster_Colonnes()
@@ -219,14 +235,14 @@ void TMain_Form::Ajuster_Colonnes()
         Besoin[C] = Largeur_Mesuree(Police_Titre, Modele->headerData(C, Qt::Horizontal).toString()) + 24;
     }
     const bool Grille_Liste = Modele == Modele_Transfert;
-    // Each column's font, taken from its first row (the grid's columns have one font each).
-    QList<std::optional<QFont>> Polices(Colonnes);
+    // Each column's font, taken from its first row (the grid's columns have one font each),
+    // and the widths measured in it: found once per column, not once per text.
+    QList<Largeurs_Texte *> Polices(Colonnes, nullptr);
     const auto Largeur_Texte = [&](int L, int C) {
         const QModelIndex I = Modele->index(L, C);
         if (!Polices[C]) {
-            Polices[C].emplace(Transf_DBGrid->font());
-            if (const QVariant F = Modele->data(I, Qt::FontRole); F.isValid())
-                Polices[C] = F.value<QFont>();
+            const QVariant F = Modele->data(I, Qt::FontRole);
+            Polices[C] = &Mesures_Police(F.isValid() ? F.value<QFont>() : Transf_DBGrid->font());
         }
         return Largeur_Mesuree(*Polices[C], Modele->data(I).toString()) + 12;
     };
@@ -264,36 +280,42 @@ void TMain_Form::Ajuster_Colonnes()
     FAjustement_Colonnes = false;
 }
 
-int TMain_Form::Largeur_Mesuree(const QFont &Police, const QString &Texte)
+TMain_Form::Largeurs_Texte &TMain_Form::Mesures_Police(const QFont &Police)
 {
     auto Mesures = std::find_if(FLargeurs_Textes.begin(), FLargeurs_Textes.end(),
                                 [&](const Largeurs_Texte &M) { return M.Police == Police; });
-    if (Mesures == FLargeurs_Textes.end()) {
-        FLargeurs_Textes.append({Police, QFontMetrics(Police), {}});
-        Mesures = std::prev(FLargeurs_Textes.end());
-    }
+    if (Mesures == FLargeurs_Textes.end())
+        Mesures = FLargeurs_Textes.insert(FLargeurs_Textes.end(), {Police, QFontMetrics(Police), {}});
+    return *Mesures;
+}
+
+int TMain_Form::Largeur_Mesuree(Largeurs_Texte &Mesures, const QString &Texte)
+{
     // Bounded: a long day brings ever new texts (times, numbers).
-    if (Mesures->Largeurs.size() > 20000)
-        Mesures->Largeurs.clear();
-    auto Connue = Mesures->Largeurs.constFind(Texte);
-    if (Connue == Mesures->Largeurs.constEnd())
-        Connue = Mesures->Largeurs.insert(Texte, Mesures->Mesure.horizontalAdvance(Texte));
+    if (Mesures.Largeurs.size() > 20000)
+        Mesures.Largeurs.clear();
+    auto Connue = Mesures.Largeurs.constFind(Texte);
+    if (Connue == Mesures.Largeurs.constEnd())
+        Connue = Mesures.Largeurs.insert(Texte, Mesures.Mesure.horizontalAdvance(Texte));
     return *Connue;
 }
 
-void TMain_Form::Ouvrir_Transfert_Condition(const Condition_Transferts &Condition)
+void TMain_Form::Ouvrir_Transfert_Condition(const Condition_Transferts &Condition, const QString &Filtre_Du_Serveur)
 {
     // A day's condition goes to the server as a bound date: a prepared query, whose
     // rows come typed.
     Condition_Transferts Lue = Condition;
-    const QString &Sql = Condition.Sql;
-    const QDate Jour = QDate::fromString(Sql.mid(6, 10), Qt::ISODate);
-    if (Condition.Valeurs.isEmpty() && Sql.size() == 17 && Sql.startsWith(QLatin1String("Date='")) && Jour.isValid())
+    if (const QDate Jour = Jour_De_La_Condition(Condition); Jour.isValid() && Condition.Valeurs.isEmpty())
         Lue = {QStringLiteral("Date=?"), {Jour}};
     if (!FSql_Courant_Tout || Lignes_Archive_Max <= 0) {
         const Condition_Transferts Requete =
             TSelection_Transferts::Requete_Liste(TransfertSQL, Transfert_ArchiveSQL, Lue, FSql_Courant_Tout);
-        Ouvrir_Transfert(Requete.Sql, Requete.Valeurs);
+        Ouvrir_Transfert_Par([&](const QSqlDatabase &Db) {
+            if (Filtre_Du_Serveur.isNull())
+                Transfert->Charger_Requete(Db, Requete.Sql, Requete.Valeurs);
+            else
+                Transfert->Charger_Requete_Filtree(Db, Requete.Sql, Requete.Valeurs, Filtre_Du_Serveur);
+        });
         FCondition_Chargee = Condition;
         FArchive_Chargee = FSql_Courant_Tout;
         return;
@@ -373,8 +395,14 @@ void TMain_Form::Appliquer_Selection(const QString &Filtre, const Condition_Tran
     // The list holds only the rows the server picks by the condition (a day's, through
     // the index on Date); another condition reads the table (and the archive) again.
     if (!Condition.Sql.isEmpty()
-        && (Condition != FCondition_Chargee || FArchive_Chargee != FSql_Courant_Tout || !Transfert->Actif()))
-        Ouvrir_Transfert_Condition(Condition);
+        && (Condition != FCondition_Chargee || FArchive_Chargee != FSql_Courant_Tout || !Transfert->Actif())) {
+        // The caller fits the columns once the filter is set. The day's filter goes with the
+        // day's rows: the server picked the very rows it passes.
+        QScopedValueRollback Ajustement(FAjustement_A_Suivre, true);
+        const QDate Jour = Jour_De_La_Condition(Condition);
+        const bool Du_Jour = Jour.isValid() && Filtre == QStringLiteral("Date='%1'").arg(Jour.toString(QStringLiteral("dd/MM/yyyy")));
+        Ouvrir_Transfert_Condition(Condition, Du_Jour ? Filtre : QString());
+    }
     FCondition_SQL = Condition;
     const QString Ordre = QStringLiteral("TRANSFERT_ID_DESC");
     try {
