@@ -233,22 +233,26 @@ void TJeu_Donnees::Charger_Requete_Par(const QSqlDatabase &Db, const QString &Sq
                                        const QString *Filtre_Passe)
 {
     QSqlQuery Q = Executer_Requete_SQL(Db, Sql, Valeurs);
-    // The rows held go once the server took the query (a refused one leaves them), before
-    // the new ones are read into their places: the list is never held twice.
-    QList<QVariantList> Anciennes;
-    if (!FLignes.isEmpty()) {
-        Anciennes = std::move(FLignes);
-        Lacher_Lignes(Etat_Jeu::Consultation);
+    {
+        // The rows held go once the server took the query (a refused one leaves them), before
+        // the new ones are read into their places: the list is never held twice. The views
+        // see one change.
+        Garde_Vue Garde(this);
+        QList<QVariantList> Anciennes;
+        if (!FLignes.isEmpty()) {
+            Anciennes = std::move(FLignes);
+            Lacher_Lignes(Etat_Jeu::Consultation);
+        }
+        QList<Definition_Champ> Champs;
+        QList<QVariantList> Lignes = Lire_Lignes(Q, Db, Champs, std::move(Anciennes));
+        FNom_Connexion = Db.connectionName();
+        FSql = Sql;
+        FValeurs_Sql = Valeurs;
+        FFiltre_Sql.reset();
+        if (Filtre_Passe)
+            FFiltre_Sql = *Filtre_Passe;
+        Remplacer(std::move(Champs), std::move(Lignes), Filtre_Passe);
     }
-    QList<Definition_Champ> Champs;
-    QList<QVariantList> Lignes = Lire_Lignes(Q, Db, Champs, std::move(Anciennes));
-    FNom_Connexion = Db.connectionName();
-    FSql = Sql;
-    FValeurs_Sql = Valeurs;
-    FFiltre_Sql.reset();
-    if (Filtre_Passe)
-        FFiltre_Sql = *Filtre_Passe;
-    Remplacer(std::move(Champs), std::move(Lignes), Filtre_Passe);
     emit Curseur_Deplace(FPosition);
 }
 

@@ -24,6 +24,9 @@ class QSqlQuery;
 class QTableView;
 class TJeu_Donnees;
 struct Noeud_Filtre;
+namespace Jeu_Donnees_Interne {
+struct Garde_Vue;
+}
 
 enum class Etat_Jeu { Inactif, Consultation, Edition, Insertion };
 
@@ -250,6 +253,7 @@ signals:
 
 private:
     friend class TChamp;
+    friend struct Jeu_Donnees_Interne::Garde_Vue;
     struct Index_Nomme {
         QString Nom;
         QList<Cle_Tri> Cles;
@@ -348,6 +352,7 @@ private:
     QList<Format_Affichage> FFormats_Champs;   // by field index, from FFormats
 
     QString FNom_Connexion;
+    int FChangements_Vue = 0; // Garde_Vue nested
     QString FSql;
     QVariantList FValeurs_Sql;
     // The filter whose rows the query picks (Charger_Requete_Filtree), for a reload.

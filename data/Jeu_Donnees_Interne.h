@@ -19,9 +19,19 @@ QTime Lire_Heure(const QString &Texte);
 namespace Jeu_Donnees_Interne {
 
 // Emits the end of a change of the rows shown whatever happens in between.
+// Nested, they make one change: a list read again drops its rows and takes the new ones
+// in a single change of the rows shown.
 struct Garde_Vue {
-    explicit Garde_Vue(TJeu_Donnees *J) : FJeu(J) { emit FJeu->Vue_Va_Changer(); }
-    ~Garde_Vue() { emit FJeu->Vue_Changee(); }
+    explicit Garde_Vue(TJeu_Donnees *J) : FJeu(J)
+    {
+        if (FJeu->FChangements_Vue++ == 0)
+            emit FJeu->Vue_Va_Changer();
+    }
+    ~Garde_Vue()
+    {
+        if (--FJeu->FChangements_Vue == 0)
+            emit FJeu->Vue_Changee();
+    }
     TJeu_Donnees *FJeu;
 };
 

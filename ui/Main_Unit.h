@@ -279,6 +279,17 @@ private:
     // Width each shown row's texts need per column, by row of the list; dropped when the
     // row changes, so that fitting the columns measures only new texts.
     QHash<int, QList<int>> FLargeurs_Lignes;
+    // The same by operation number, with the values read for it: a row read again with the
+    // same values shows the same texts, which need not be made again to be measured. Kept
+    // for the columns, fonts and users' names they were measured with.
+    struct Largeurs_Lue {
+        QVariantList Valeurs;
+        QList<int> Largeurs;
+    };
+    QHash<qlonglong, Largeurs_Lue> FLargeurs_Lues;
+    QString FLargeurs_Lues_Cadre;
+    // The query's values of a row of the list (its calculated fields left out).
+    QVariantList Valeurs_Lues(int Ligne) const;
     // The set of fields the list's indexes were added for.
     int FIndexs_Generation = -1;
     // Indexes of the fields the calculation reads and writes, for one set of fields.

@@ -176,11 +176,14 @@ void TMain_Form::Ouvrir_Transfert_Par(const std::function<void(const QSqlDatabas
     if (!Db.isOpen())
         Db.open();
     // The users' names, for the grid's user column.
-    FNoms_Utilisateurs.clear();
+    const QHash<int, QString> Noms_Avant = std::exchange(FNoms_Utilisateurs, {});
     QSqlQuery Q(Db);
     if (Q.exec(QStringLiteral("SELECT User_Id, Nom FROM user_table")))
         while (Q.next())
             FNoms_Utilisateurs.insert(Q.value(0).toInt(), Q.value(1).toString());
+    // A user renamed: the rows' texts are not those measured.
+    if (FNoms_Utilisateurs != Noms_Avant)
+        FLargeurs_Lues.clear();
     // Rows the engine still holds keep the status they show (waiting, in progress):
     // the stored row says failed until the outcome is written.
     QHash<int, QVariant> Tenus;
@@ -246,9 +249,32 @@ void TMain_Form::Ajuster_Colonnes()
         }
         return Largeur_Mesuree(*Polices[C], Modele->data(I).toString()) + 12;
     };
+    // What the widths of the rows read before were measured with: their columns, the
+    // columns' fonts and the grid's.
+    const int Numero = Grille_Liste ? Transfert->Index_Champ(QStringLiteral("Transfert_ID")) : -1;
+    if (Numero >= 0) {
+        QString Cadre = Transf_DBGrid->font().key();
+        for (const Colonne_Grille &C : Definies)
+            Cadre += u'|' + C.FieldName + u'|' + QString::number(C.Style.Gras) + QString::number(C.Style.Italique)
+                     + QString::number(C.Style.Souligne) + QString::number(C.Style.Barre);
+        if (Cadre != FLargeurs_Lues_Cadre || FLargeurs_Lues.size() > 8 * Lignes_Ajustees) {
+            FLargeurs_Lues.clear();
+            FLargeurs_Lues_Cadre = Cadre;
+        }
+    }
     for (int L = 0; L < Lignes; ++L) {
         const int Ligne = Grille_Liste ? Transfert->Ligne_A_La_Position(L) : -1;
         auto Connue = Grille_Liste ? FLargeurs_Lignes.constFind(Ligne) : FLargeurs_Lignes.constEnd();
+        // The row as it was read before, with the same values: the same texts.
+        QVariantList Valeurs;
+        qlonglong Id = 0;
+        if (Numero >= 0 && (Connue == FLargeurs_Lignes.constEnd() || Connue->size() != Colonnes)) {
+            Valeurs = Valeurs_Lues(Ligne);
+            Id = Transfert->Valeur(Ligne, Numero).toLongLong();
+            if (const auto Lue = FLargeurs_Lues.constFind(Id);
+                Lue != FLargeurs_Lues.constEnd() && Lue->Largeurs.size() == Colonnes && Lue->Valeurs == Valeurs)
+                Connue = FLargeurs_Lignes.insert(Ligne, Lue->Largeurs);
+        }
         if (Connue == FLargeurs_Lignes.constEnd() || Connue->size() != Colonnes) {
             QList<int> Largeurs(Colonnes, 0);
             for (int C = 0; C < Colonnes; ++C)
@@ -258,6 +284,8 @@ void TMain_Form::Ajuster_Colonnes()
                     Besoin[C] = std::max(Besoin[C], Largeurs[C]);
                 continue;
             }
+            if (Numero >= 0)
+                FLargeurs_Lues.insert(Id, {std::move(Valeurs), Largeurs});
             Connue = FLargeurs_Lignes.insert(Ligne, Largeurs);
         }
         for (int C = 0; C < Colonnes; ++C)
@@ -278,6 +306,16 @@ void TMain_Form::Ajuster_Colonnes()
         Entete->resizeSection(Message, std::max(Titre, std::min(Besoin[Message], Reste)));
     }
     FAjustement_Colonnes = false;
+}
+
+QVariantList TMain_Form::Valeurs_Lues(int Ligne) const
+{
+    QVariantList Valeurs;
+    Valeurs.reserve(Transfert->Nombre_Champs());
+    for (int I = 0; I < Transfert->Nombre_Champs(); ++I)
+        if (Transfert->Champ(I).Genre == Genre_Champ::Donnee)
+            Valeurs << Transfert->Valeur(Ligne, I);
+    return Valeurs;
 }
 
 TMain_Form::Largeurs_Texte &TMain_Form::Mesures_Police(const QFont &Police)
