@@ -110,6 +110,21 @@ void Remplir_Jour(QSqlDatabase Db, const QString &Table, const QDate &Jour, qlon
              {Date, Date});
 }
 
+// The bare query of the day's rows, every value read; a function of its own, so that a
+// profiler can tell it apart.
+[[gnu::noinline]] void Lire_Jour_Nu(const QDate &Jour)
+{
+    QSqlQuery Q(Connection());
+    Q.prepare(TMain_Form::TransfertSQL + QStringLiteral(" and Date=?"));
+    Q.addBindValue(Jour);
+    if (!Q.exec())
+        Arreter(Q.lastError().text());
+    const int Champs = Q.record().count();
+    while (Q.next())
+        for (int I = 0; I < Champs; ++I)
+            Q.value(I);
+}
+
 struct Mesure_Taille {
     int Lignes = 0;
     double Ecriture = 0, Ecriture_SQL = 0;
@@ -139,17 +154,7 @@ Mesure_Taille Mesurer_Taille(QSqlDatabase Db, TMain_Form &Fenetre, TExecution_Fo
         // The list alone: the day's query read again with its calculated fields, filter and
         // order, without fitting the grid's columns.
         Jour_Liste << Chrono_Ms([&] { Fenetre.Transfert->Recharger(); });
-        Jour_SQL << Chrono_Ms([&] {
-            QSqlQuery Q(Connection());
-            Q.prepare(TMain_Form::TransfertSQL + QStringLiteral(" and Date=?"));
-            Q.addBindValue(Aujourdhui);
-            if (!Q.exec())
-                Arreter(Q.lastError().text());
-            const int Champs = Q.record().count();
-            while (Q.next())
-                for (int I = 0; I < Champs; ++I)
-                    Q.value(I);
-        });
+        Jour_SQL << Chrono_Ms([&] { Lire_Jour_Nu(Aujourdhui); });
     }
     if (Fenetre.Transfert->RecordCount() != Lignes)
         Arreter(QStringLiteral("Vue du jour : %1 lignes au lieu de %2").arg(Fenetre.Transfert->RecordCount()).arg(Lignes));

@@ -77,7 +77,7 @@ int TJeu_Donnees::Verifier_Ligne(int Ligne) const
 
 TChamp TJeu_Donnees::FieldByName(const QString &Nom) { return TChamp(this, Verifier_Champ(Nom)); }
 
-void TJeu_Donnees::Remplacer(QList<Definition_Champ> Champs, QList<QVariantList> Lignes)
+void TJeu_Donnees::Remplacer(QList<Definition_Champ> Champs, QList<QVariantList> Lignes, const QString *Filtre_Passe)
 {
     // Calculated fields declared by the window stay after the query's fields.
     QSet<QString> Presents;
@@ -106,12 +106,26 @@ void TJeu_Donnees::Remplacer(QList<Definition_Champ> Champs, QList<QVariantList>
     Lignes_Modifiees();
     if (!Memes_Noms)
         Indexer_Noms();
+    bool Passe = false;
+    if (Filtre_Passe && *Filtre_Passe == FTexte_Filtre && FFiltre) {
+        Passe = true;
+    } else if (Filtre_Passe) {
+        try {
+            std::shared_ptr<Noeud_Filtre> Arbre;
+            if (!Filtre_Passe->trimmed().isEmpty())
+                Arbre = Analyser_Filtre(*Filtre_Passe, [this](const QString &N) { return Index_Champ(N); });
+            FTexte_Filtre = *Filtre_Passe;
+            FFiltre = std::move(Arbre);
+            Passe = true;
+        } catch (const Erreur_Telvane &) {
+        }
+    }
     if (FFiltre)
         Resoudre_Noeud(*FFiltre, [this](const QString &N) { return Index_Champ(N); });
     Noter_Champs_Du_Filtre();
     FVue.clear();
     FPosition = -1;
-    FVue = Construire_Vue();
+    FVue = Construire_Vue(Passe);
     Vue_Modifiee();
     FPosition = FVue.isEmpty() ? -1 : 0;
     FBof = true;
@@ -191,6 +205,11 @@ QList<QVariantList> TJeu_Donnees::Lire_Lignes(QSqlQuery &Q, const QSqlDatabase &
                 L.emplace_back();
             else if (V.metaType().id() == Champs[I].Type)
                 L.emplace_back(std::move(V));
+            else if (const QTime H = Champs[I].Type == QMetaType::QTime && V.metaType().id() == QMetaType::QString
+                                         ? Lire_Heure(V.toString())
+                                         : QTime();
+                     H.isValid())
+                L.emplace_back(H); // the server's TIME text, the general conversion left for any other
             else
                 L.emplace_back(Convertir_Valeur_Champ(V, Champs[I].Type));
         }
@@ -201,20 +220,39 @@ QList<QVariantList> TJeu_Donnees::Lire_Lignes(QSqlQuery &Q, const QSqlDatabase &
 
 void TJeu_Donnees::Charger_Requete(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs)
 {
+    Charger_Requete_Par(Db, Sql, Valeurs, nullptr);
+}
+
+void TJeu_Donnees::Charger_Requete_Filtree(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs,
+                                           const QString &Filtre)
+{
+    Charger_Requete_Par(Db, Sql, Valeurs, &Filtre);
+}
+
+void TJeu_Donnees::Charger_Requete_Par(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs,
+                                       const QString *Filtre_Passe)
+{
     QSqlQuery Q = Executer_Requete_SQL(Db, Sql, Valeurs);
-    // The rows held go once the server took the query (a refused one leaves them), before
-    // the new ones are read into their places: the list is never held twice.
-    QList<QVariantList> Anciennes;
-    if (!FLignes.isEmpty()) {
-        Anciennes = std::move(FLignes);
-        Lacher_Lignes(Etat_Jeu::Consultation);
+    {
+        // The rows held go once the server took the query (a refused one leaves them), before
+        // the new ones are read into their places: the list is never held twice. The views
+        // see one change.
+        Garde_Vue Garde(this);
+        QList<QVariantList> Anciennes;
+        if (!FLignes.isEmpty()) {
+            Anciennes = std::move(FLignes);
+            Lacher_Lignes(Etat_Jeu::Consultation);
+        }
+        QList<Definition_Champ> Champs;
+        QList<QVariantList> Lignes = Lire_Lignes(Q, Db, Champs, std::move(Anciennes));
+        FNom_Connexion = Db.connectionName();
+        FSql = Sql;
+        FValeurs_Sql = Valeurs;
+        FFiltre_Sql.reset();
+        if (Filtre_Passe)
+            FFiltre_Sql = *Filtre_Passe;
+        Remplacer(std::move(Champs), std::move(Lignes), Filtre_Passe);
     }
-    QList<Definition_Champ> Champs;
-    QList<QVariantList> Lignes = Lire_Lignes(Q, Db, Champs, std::move(Anciennes));
-    FNom_Connexion = Db.connectionName();
-    FSql = Sql;
-    FValeurs_Sql = Valeurs;
-    Remplacer(std::move(Champs), std::move(Lignes));
     emit Curseur_Deplace(FPosition);
 }
 
@@ -222,6 +260,7 @@ void TJeu_Donnees::Charger_Lignes(QList<Definition_Champ> Champs, QList<QVariant
 {
     FSql.clear();
     FValeurs_Sql.clear();
+    FFiltre_Sql.reset();
     Remplacer(std::move(Champs), std::move(Lignes));
     emit Curseur_Deplace(FPosition);
 }
@@ -294,7 +333,11 @@ void TJeu_Donnees::Recharger()
 {
     if (FSql.isEmpty())
         throw Erreur_Telvane(QStringLiteral("Aucune requête à recharger"));
-    Charger_Requete(QSqlDatabase::database(FNom_Connexion, false), FSql, FValeurs_Sql);
+    // The same rows again pass the filter they passed, while it is the one in force.
+    // (A copy: the load sets what it was given.)
+    const std::optional<QString> Filtre = FFiltre_Sql && *FFiltre_Sql == FTexte_Filtre ? FFiltre_Sql : std::nullopt;
+    Charger_Requete_Par(QSqlDatabase::database(FNom_Connexion, false), QString(FSql), QVariantList(FValeurs_Sql),
+                        Filtre ? &*Filtre : nullptr);
 }
 
 void TJeu_Donnees::Charger_Depuis(const TJeu_Donnees &Source)

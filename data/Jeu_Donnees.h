@@ -17,12 +17,16 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
 class QTableView;
 class TJeu_Donnees;
 struct Noeud_Filtre;
+namespace Jeu_Donnees_Interne {
+struct Garde_Vue;
+}
 
 enum class Etat_Jeu { Inactif, Consultation, Edition, Insertion };
 
@@ -105,6 +109,12 @@ public:
     // result's field names and types. Raises Erreur_Telvane with the server's message;
     // the rows held before stay when the query fails.
     void Charger_Requete(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs = {});
+    // The same, with Filtre put in force together: the query's own condition picks the very
+    // rows Filtre passes (the server chose them), so the rows read are not tested against it
+    // again. A filter that can't be read over the fields read is not taken: the filter in
+    // force stays and tests the rows, as Charger_Requete does.
+    void Charger_Requete_Filtree(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs,
+                                 const QString &Filtre);
     // The rows of a query as Charger_Requete reads them, without keeping them: the query's
     // fields in Champs, each value in its field's type. Raises as Charger_Requete.
     QList<QVariantList> Lire_Requete(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs,
@@ -243,6 +253,7 @@ signals:
 
 private:
     friend class TChamp;
+    friend struct Jeu_Donnees_Interne::Garde_Vue;
     struct Index_Nomme {
         QString Nom;
         QList<Cle_Tri> Cles;
@@ -254,7 +265,10 @@ private:
     void Retirer_Lignes(Etat_Jeu Etat_Apres);
     // The same without moving the cursor's listeners (a load follows at once).
     void Lacher_Lignes(Etat_Jeu Etat_Apres);
-    void Remplacer(QList<Definition_Champ> Champs, QList<QVariantList> Lignes);
+    void Charger_Requete_Par(const QSqlDatabase &Db, const QString &Sql, const QVariantList &Valeurs,
+                             const QString *Filtre_Passe);
+    // Filtre_Passe: a filter the rows are known to pass, put in force without testing them.
+    void Remplacer(QList<Definition_Champ> Champs, QList<QVariantList> Lignes, const QString *Filtre_Passe = nullptr);
     // The rows of a query run already, as Lire_Requete reads them. Rows given in Anciennes
     // (dropped by the data set) are filled again in place, so that a list read again takes
     // the memory of the one it replaces rather than freeing it and asking for it anew.
@@ -274,7 +288,8 @@ private:
     bool Passe_Le_Filtre(int Ligne) const;
     QList<std::pair<int, bool>> Cles_Tri() const;
     bool Avant(int A, int B, const QList<std::pair<int, bool>> &Cles) const;
-    QList<int> Construire_Vue() const;
+    // Filtre_Passe: every row passes the filter expression already (the predicate still tests).
+    QList<int> Construire_Vue(bool Filtre_Passe = false) const;
     // Rebuilds the rows shown; keeps the cursor on Ligne_A_Garder when it stays shown.
     void Rafraichir_Vue(int Ligne_A_Garder, bool Aller_Au_Debut = false);
     // After one row changed: only that row is filtered and placed again.
@@ -337,8 +352,11 @@ private:
     QList<Format_Affichage> FFormats_Champs;   // by field index, from FFormats
 
     QString FNom_Connexion;
+    int FChangements_Vue = 0; // Garde_Vue nested
     QString FSql;
     QVariantList FValeurs_Sql;
+    // The filter whose rows the query picks (Charger_Requete_Filtree), for a reload.
+    std::optional<QString> FFiltre_Sql;
 };
 
 // Runs one statement with its values bound in order to its "?" and returns the number

@@ -56,7 +56,9 @@ QDate Lire_Date(const QString &Texte)
     return QDate();
 }
 
-QTime Lire_Heure(const QString &Texte)
+} // namespace
+
+QTime Valeurs_Jeu::Lire_Heure(const QString &Texte)
 {
     // hh:mm:ss, as the server sends a TIME, read without a format: the list reads one per row.
     if (Texte.size() == 8 && Texte.at(2) == u':' && Texte.at(5) == u':') {
@@ -78,6 +80,8 @@ QTime Lire_Heure(const QString &Texte)
     }
     return QTime();
 }
+
+namespace {
 
 QDateTime Lire_Date_Heure(const QString &Texte)
 {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 using namespace Valeurs_Jeu;
 using namespace Jeu_Donnees_Interne;
@@ -64,13 +65,18 @@ bool TJeu_Donnees::Avant(int A, int B, const QList<std::pair<int, bool>> &Cles) 
     return A < B;
 }
 
-QList<int> TJeu_Donnees::Construire_Vue() const
+QList<int> TJeu_Donnees::Construire_Vue(bool Filtre_Passe) const
 {
     QList<int> Vue;
     Vue.reserve(FLignes.size());
-    for (int L = 0; L < FLignes.size(); ++L)
-        if (Passe_Le_Filtre(L))
-            Vue << L;
+    if (Filtre_Passe && !FPredicat) {
+        Vue.resize(FLignes.size());
+        std::iota(Vue.begin(), Vue.end(), 0);
+    } else {
+        for (int L = 0; L < FLignes.size(); ++L)
+            if (Filtre_Passe ? FPredicat(*this, L) : Passe_Le_Filtre(L))
+                Vue << L;
+    }
     const auto Cles = Cles_Tri();
     if (Cles.isEmpty())
         return Vue;

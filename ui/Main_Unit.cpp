@@ -327,10 +327,18 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
 void TMain_Form::Commencer()
 {
     const QString Aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    Ouvrir_Transfert_Condition({QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui), {}});
+    // The day's rows read again, even when the list holds the day already.
+    FCondition_Chargee = {};
     Filtrer_Transfert(QStringLiteral("Date='") + Aujourdhui + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
-    if (const QScreen *Ecran = screen())
-        setGeometry(QRect(QPoint(0, 0), Ecran->size()));
+    if (const QScreen *Ecran = screen()) {
+        // Asked again of a window still where the last asking left it, nothing would move.
+        const QRect Voulue(QPoint(0, 0), Ecran->size());
+        if (Voulue != FGeometrie_Demandee || geometry() != FGeometrie_Obtenue) {
+            setGeometry(Voulue);
+            FGeometrie_Demandee = Voulue;
+            FGeometrie_Obtenue = geometry();
+        }
+    }
 }
 
 void TMain_Form::Regler_Paneau_Publicitaire()

@@ -9,6 +9,7 @@ class TListe_Attente;
 class TFiltre_Form;
 
 #include <functional>
+#include <list>
 #include <optional>
 #include <QAction>
 #include <QFont>
@@ -278,6 +279,17 @@ private:
     // Width each shown row's texts need per column, by row of the list; dropped when the
     // row changes, so that fitting the columns measures only new texts.
     QHash<int, QList<int>> FLargeurs_Lignes;
+    // The same by operation number, with the values read for it: a row read again with the
+    // same values shows the same texts, which need not be made again to be measured. Kept
+    // for the columns, fonts and users' names they were measured with.
+    struct Largeurs_Lue {
+        QVariantList Valeurs;
+        QList<int> Largeurs;
+    };
+    QHash<qlonglong, Largeurs_Lue> FLargeurs_Lues;
+    QString FLargeurs_Lues_Cadre;
+    // The query's values of a row of the list (its calculated fields left out).
+    QVariantList Valeurs_Lues(int Ligne) const;
     // The set of fields the list's indexes were added for.
     int FIndexs_Generation = -1;
     // Indexes of the fields the calculation reads and writes, for one set of fields.
@@ -290,10 +302,14 @@ private:
         QFontMetrics Mesure;
         QHash<QString, int> Largeurs;
     };
-    QList<Largeurs_Texte> FLargeurs_Textes;
-    int Largeur_Mesuree(const QFont &Police, const QString &Texte);
+    // A list of its own: a font's widths stay where they are while others are added.
+    std::list<Largeurs_Texte> FLargeurs_Textes;
+    Largeurs_Texte &Mesures_Police(const QFont &Police);
+    static int Largeur_Mesuree(Largeurs_Texte &Mesures, const QString &Texte);
+    int Largeur_Mesuree(const QFont &Police, const QString &Texte) { return Largeur_Mesuree(Mesures_Police(Police), Texte); }
     // The list read again from the table for the rows meeting Condition_SQL.
-    void Ouvrir_Transfert_Condition(const Condition_Transferts &Condition);
+    // Filtre_Du_Serveur: the list's filter when the condition picks the very rows it passes.
+    void Ouvrir_Transfert_Condition(const Condition_Transferts &Condition, const QString &Filtre_Du_Serveur = {});
     // The list loaded by Charger (run again once after the table's repair).
     void Ouvrir_Transfert_Par(const std::function<void(const QSqlDatabase &)> &Charger);
     // The calculated fields, calculation and formats of the list (also of the export's pages).
@@ -317,6 +333,10 @@ private:
     bool FSql_Courant_Tout = false; // selections read the table and its archive
     bool FArchive_Verifiee = false;
     bool FAjustement_Colonnes = false; // widths set by Ajuster_Colonnes are not saved
+    bool FAjustement_A_Suivre = false; // the list's reading leaves the fitting to its caller
+    // The whole screen asked at start, and where the window was then.
+    QRect FGeometrie_Demandee;
+    QRect FGeometrie_Obtenue;
 };
 
 inline TMain_Form *Main_Form = nullptr;

@@ -7,11 +7,26 @@
 #include "ui/Main_Unit_Interne.h"
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <optional>
 
 using namespace Main_Interne;
+
+namespace {
+// The day a condition picks by itself ("Date='yyyy-mm-dd'" or "Date=?" with a date); invalid
+// for any other condition.
+QDate Jour_De_La_Condition(const Condition_Transferts &Condition)
+{
+    const QString &Sql = Condition.Sql;
+    if (Condition.Valeurs.isEmpty() && Sql.size() == 17 && Sql.startsWith(QLatin1String("Date='")) && Sql.endsWith(u'\''))
+        return QDate::fromString(Sql.mid(6, 10), Qt::ISODate);
+    if (Sql == QLatin1String("Date=?") && Condition.Valeurs.size() == 1
+        && Condition.Valeurs[0].metaType().id() == QMetaType::QDate)
+        return Condition.Valeurs[0].toDate();
+    return {};
+}
+} // namespace
 
 void TMain_Form::Preparer_Liste_Transferts(TJeu_Donnees &Jeu)
 {
@@ -161,11 +176,14 @@ void TMain_Form::Ouvrir_Transfert_Par(const std::function<void(const QSqlDatabas
     if (!Db.isOpen())
         Db.open();
     // The users' names, for the grid's user column.
-    FNoms_Utilisateurs.clear();
+    const QHash<int, QString> Noms_Avant = std::exchange(FNoms_Utilisateurs, {});
     QSqlQuery Q(Db);
     if (Q.exec(QStringLiteral("SELECT User_Id, Nom FROM user_table")))
         while (Q.next())
             FNoms_Utilisateurs.insert(Q.value(0).toInt(), Q.value(1).toString());
+    // A user renamed: the rows' texts are not those measured.
+    if (FNoms_Utilisateurs != Noms_Avant)
+        FLargeurs_Lues.clear();
     // Rows the engine still holds keep the status they show (waiting, in progress):
     // the stored row says failed until the outcome is written.
     QHash<int, QVariant> Tenus;
@@ -189,7 +207,8 @@ void TMain_Form::Ouvrir_Transfert_Par(const std::function<void(const QSqlDatabas
             Transfert->Modifier_Valeur(Ligne, QStringLiteral("Status"), It.value());
     }
     Ajouter_Les_Indexs();
-    Ajuster_Colonnes();
+    if (!FAjustement_A_Suivre)
+        Ajuster_Colonnes();
 }
 
 void TMain_Form::Ajuster_Colonnes()
@@ -219,20 +238,43 @@ void TMain_Form::Ajuster_Colonnes()
         Besoin[C] = Largeur_Mesuree(Police_Titre, Modele->headerData(C, Qt::Horizontal).toString()) + 24;
     }
     const bool Grille_Liste = Modele == Modele_Transfert;
-    // Each column's font, taken from its first row (the grid's columns have one font each).
-    QList<std::optional<QFont>> Polices(Colonnes);
+    // Each column's font, taken from its first row (the grid's columns have one font each),
+    // and the widths measured in it: found once per column, not once per text.
+    QList<Largeurs_Texte *> Polices(Colonnes, nullptr);
     const auto Largeur_Texte = [&](int L, int C) {
         const QModelIndex I = Modele->index(L, C);
         if (!Polices[C]) {
-            Polices[C].emplace(Transf_DBGrid->font());
-            if (const QVariant F = Modele->data(I, Qt::FontRole); F.isValid())
-                Polices[C] = F.value<QFont>();
+            const QVariant F = Modele->data(I, Qt::FontRole);
+            Polices[C] = &Mesures_Police(F.isValid() ? F.value<QFont>() : Transf_DBGrid->font());
         }
         return Largeur_Mesuree(*Polices[C], Modele->data(I).toString()) + 12;
     };
+    // What the widths of the rows read before were measured with: their columns, the
+    // columns' fonts and the grid's.
+    const int Numero = Grille_Liste ? Transfert->Index_Champ(QStringLiteral("Transfert_ID")) : -1;
+    if (Numero >= 0) {
+        QString Cadre = Transf_DBGrid->font().key();
+        for (const Colonne_Grille &C : Definies)
+            Cadre += u'|' + C.FieldName + u'|' + QString::number(C.Style.Gras) + QString::number(C.Style.Italique)
+                     + QString::number(C.Style.Souligne) + QString::number(C.Style.Barre);
+        if (Cadre != FLargeurs_Lues_Cadre || FLargeurs_Lues.size() > 8 * Lignes_Ajustees) {
+            FLargeurs_Lues.clear();
+            FLargeurs_Lues_Cadre = Cadre;
+        }
+    }
     for (int L = 0; L < Lignes; ++L) {
         const int Ligne = Grille_Liste ? Transfert->Ligne_A_La_Position(L) : -1;
         auto Connue = Grille_Liste ? FLargeurs_Lignes.constFind(Ligne) : FLargeurs_Lignes.constEnd();
+        // The row as it was read before, with the same values: the same texts.
+        QVariantList Valeurs;
+        qlonglong Id = 0;
+        if (Numero >= 0 && (Connue == FLargeurs_Lignes.constEnd() || Connue->size() != Colonnes)) {
+            Valeurs = Valeurs_Lues(Ligne);
+            Id = Transfert->Valeur(Ligne, Numero).toLongLong();
+            if (const auto Lue = FLargeurs_Lues.constFind(Id);
+                Lue != FLargeurs_Lues.constEnd() && Lue->Largeurs.size() == Colonnes && Lue->Valeurs == Valeurs)
+                Connue = FLargeurs_Lignes.insert(Ligne, Lue->Largeurs);
+        }
         if (Connue == FLargeurs_Lignes.constEnd() || Connue->size() != Colonnes) {
             QList<int> Largeurs(Colonnes, 0);
             for (int C = 0; C < Colonnes; ++C)
@@ -242,6 +284,8 @@ void TMain_Form::Ajuster_Colonnes()
                     Besoin[C] = std::max(Besoin[C], Largeurs[C]);
                 continue;
             }
+            if (Numero >= 0)
+                FLargeurs_Lues.insert(Id, {std::move(Valeurs), Largeurs});
             Connue = FLargeurs_Lignes.insert(Ligne, Largeurs);
         }
         for (int C = 0; C < Colonnes; ++C)
@@ -264,36 +308,52 @@ void TMain_Form::Ajuster_Colonnes()
     FAjustement_Colonnes = false;
 }
 
-int TMain_Form::Largeur_Mesuree(const QFont &Police, const QString &Texte)
+QVariantList TMain_Form::Valeurs_Lues(int Ligne) const
+{
+    QVariantList Valeurs;
+    Valeurs.reserve(Transfert->Nombre_Champs());
+    for (int I = 0; I < Transfert->Nombre_Champs(); ++I)
+        if (Transfert->Champ(I).Genre == Genre_Champ::Donnee)
+            Valeurs << Transfert->Valeur(Ligne, I);
+    return Valeurs;
+}
+
+TMain_Form::Largeurs_Texte &TMain_Form::Mesures_Police(const QFont &Police)
 {
     auto Mesures = std::find_if(FLargeurs_Textes.begin(), FLargeurs_Textes.end(),
                                 [&](const Largeurs_Texte &M) { return M.Police == Police; });
-    if (Mesures == FLargeurs_Textes.end()) {
-        FLargeurs_Textes.append({Police, QFontMetrics(Police), {}});
-        Mesures = std::prev(FLargeurs_Textes.end());
-    }
+    if (Mesures == FLargeurs_Textes.end())
+        Mesures = FLargeurs_Textes.insert(FLargeurs_Textes.end(), {Police, QFontMetrics(Police), {}});
+    return *Mesures;
+}
+
+int TMain_Form::Largeur_Mesuree(Largeurs_Texte &Mesures, const QString &Texte)
+{
     // Bounded: a long day brings ever new texts (times, numbers).
-    if (Mesures->Largeurs.size() > 20000)
-        Mesures->Largeurs.clear();
-    auto Connue = Mesures->Largeurs.constFind(Texte);
-    if (Connue == Mesures->Largeurs.constEnd())
-        Connue = Mesures->Largeurs.insert(Texte, Mesures->Mesure.horizontalAdvance(Texte));
+    if (Mesures.Largeurs.size() > 20000)
+        Mesures.Largeurs.clear();
+    auto Connue = Mesures.Largeurs.constFind(Texte);
+    if (Connue == Mesures.Largeurs.constEnd())
+        Connue = Mesures.Largeurs.insert(Texte, Mesures.Mesure.horizontalAdvance(Texte));
     return *Connue;
 }
 
-void TMain_Form::Ouvrir_Transfert_Condition(const Condition_Transferts &Condition)
+void TMain_Form::Ouvrir_Transfert_Condition(const Condition_Transferts &Condition, const QString &Filtre_Du_Serveur)
 {
     // A day's condition goes to the server as a bound date: a prepared query, whose
     // rows come typed.
     Condition_Transferts Lue = Condition;
-    const QString &Sql = Condition.Sql;
-    const QDate Jour = QDate::fromString(Sql.mid(6, 10), Qt::ISODate);
-    if (Condition.Valeurs.isEmpty() && Sql.size() == 17 && Sql.startsWith(QLatin1String("Date='")) && Jour.isValid())
+    if (const QDate Jour = Jour_De_La_Condition(Condition); Jour.isValid() && Condition.Valeurs.isEmpty())
         Lue = {QStringLiteral("Date=?"), {Jour}};
     if (!FSql_Courant_Tout || Lignes_Archive_Max <= 0) {
         const Condition_Transferts Requete =
             TSelection_Transferts::Requete_Liste(TransfertSQL, Transfert_ArchiveSQL, Lue, FSql_Courant_Tout);
-        Ouvrir_Transfert(Requete.Sql, Requete.Valeurs);
+        Ouvrir_Transfert_Par([&](const QSqlDatabase &Db) {
+            if (Filtre_Du_Serveur.isNull())
+                Transfert->Charger_Requete(Db, Requete.Sql, Requete.Valeurs);
+            else
+                Transfert->Charger_Requete_Filtree(Db, Requete.Sql, Requete.Valeurs, Filtre_Du_Serveur);
+        });
         FCondition_Chargee = Condition;
         FArchive_Chargee = FSql_Courant_Tout;
         return;
@@ -373,8 +433,14 @@ void TMain_Form::Appliquer_Selection(const QString &Filtre, const Condition_Tran
     // The list holds only the rows the server picks by the condition (a day's, through
     // the index on Date); another condition reads the table (and the archive) again.
     if (!Condition.Sql.isEmpty()
-        && (Condition != FCondition_Chargee || FArchive_Chargee != FSql_Courant_Tout || !Transfert->Actif()))
-        Ouvrir_Transfert_Condition(Condition);
+        && (Condition != FCondition_Chargee || FArchive_Chargee != FSql_Courant_Tout || !Transfert->Actif())) {
+        // The caller fits the columns once the filter is set. The day's filter goes with the
+        // day's rows: the server picked the very rows it passes.
+        QScopedValueRollback Ajustement(FAjustement_A_Suivre, true);
+        const QDate Jour = Jour_De_La_Condition(Condition);
+        const bool Du_Jour = Jour.isValid() && Filtre == QStringLiteral("Date='%1'").arg(Jour.toString(QStringLiteral("dd/MM/yyyy")));
+        Ouvrir_Transfert_Condition(Condition, Du_Jour ? Filtre : QString());
+    }
     FCondition_SQL = Condition;
     const QString Ordre = QStringLiteral("TRANSFERT_ID_DESC");
     try {

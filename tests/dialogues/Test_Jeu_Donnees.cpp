@@ -159,6 +159,45 @@ TEST_F(Jeu_Donnees_BDD, Erreur_Du_Serveur_Levee_Lignes_Gardees)
     EXPECT_THROW(Executer_Instruction(Base(), "insert into essai_table (Essai_ID) values (?)", {1}), Erreur_Telvane);
 }
 
+// A list read with the filter its query's condition stands for: the filter is in force
+// over the rows read, the window's own test still applies, a row changed since is tested
+// again, and a reload trusts the rows only while that filter is the one in force.
+TEST_F(Jeu_Donnees_BDD, Lecture_Filtree_Par_Le_Serveur)
+{
+    TJeu_Donnees J;
+    const QString Sql = "select Essai_ID, Jour from essai_table where Jour=?";
+    const QString Du_Jour = "Jour='12/12/2026'";
+    J.Charger_Requete_Filtree(Base(), Sql, {QDate(2026, 12, 12)}, Du_Jour);
+    EXPECT_EQ(J.Filtre(), Du_Jour);
+    ASSERT_EQ(J.RecordCount(), 1);
+    EXPECT_EQ(J.FieldByName("Essai_ID").AsInteger(), 1);
+
+    // The window's own test.
+    J.Definir_Predicat([](const TJeu_Donnees &Jeu, int L) { return Jeu.Valeur(L, "Essai_ID").toInt() != 1; });
+    J.Recharger();
+    EXPECT_EQ(J.RecordCount(), 0);
+    J.Definir_Predicat({});
+    J.Recharger();
+    ASSERT_EQ(J.RecordCount(), 1);
+
+    // A row changed out of the day leaves the rows shown.
+    J.Modifier_Valeur(J.Ligne_Courante(), "Jour", QDate(2025, 1, 1));
+    EXPECT_EQ(J.RecordCount(), 0);
+
+    // Another filter in force: the rows read again are tested against it.
+    J.Definir_Filtre("Essai_ID=3");
+    J.Recharger();
+    EXPECT_EQ(J.RecordCount(), 0);
+    EXPECT_EQ(J.Filtre(), "Essai_ID=3");
+
+    // A filter that can't be read over the fields read is not taken.
+    J.Charger_Requete_Filtree(Base(), Sql, {QDate(2026, 12, 12)}, "Champ_Absent=1");
+    EXPECT_EQ(J.Filtre(), "Essai_ID=3");
+    EXPECT_EQ(J.RecordCount(), 0);
+    J.Charger_Requete_Filtree(Base(), "select Essai_ID, Jour from essai_table where Essai_ID=?", {3}, "Champ_Absent=1");
+    EXPECT_EQ(J.RecordCount(), 1);
+}
+
 // A list read again takes the places of the rows it replaces: the values are the new
 // query's, in its fields' order, whatever the rows held before (calculated, fewer or more,
 // or shared with a copy), and the grid shows each column from its own field.

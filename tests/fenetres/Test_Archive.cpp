@@ -188,6 +188,45 @@ TEST_F(Archive, Vue_Du_Jour_Lue_Seule_Et_Gardee_A_L_Ouverture)
     EXPECT_EQ(Principale.Transfert->RecordCount(), 2);
 }
 
+// The day read again fits its columns to what its rows show now: a row whose values
+// changed, and a row whose user was renamed (a name its values do not hold).
+TEST_F(Archive, Colonnes_Ajustees_Aux_Textes_Relus)
+{
+    Executer("INSERT INTO user_table (Nom, UserName, Password, Type_ID, Actif) VALUES ('Ali', 'ALI', '', 0, 1)");
+    const QString Utilisateur = Texte("SELECT User_ID FROM user_table WHERE UserName='ALI'");
+    Executer("INSERT INTO client_table (Nom, Numero_Tel) VALUES ('AMI', '0770123456')");
+    Executer("INSERT INTO transfert_table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, Montant_Transfert, "
+             "User_ID, Status, Date, Heure, Choix) VALUES (4050, 7, 1, '0770123456', 100, ?, 2, CURDATE(), '10:42:17', "
+             "'Transfert')",
+             {Utilisateur});
+    TMain_Form Principale;
+    Principale.Commencer();
+    Principale.show();
+    ASSERT_EQ(Principale.Transfert->RecordCount(), 1);
+    QTableView *Grille = Principale.Transf_DBGrid;
+    const QAbstractItemModel *Modele = Grille->model();
+    const auto Entier = [&](const QString &Titre, const QString &Attendu) {
+        for (int C = 0; C < Modele->columnCount(); ++C)
+            if (Modele->headerData(C, Qt::Horizontal).toString() == Titre) {
+                const QString Valeur = Modele->data(Modele->index(0, C)).toString();
+                EXPECT_EQ(Valeur, Attendu);
+                EXPECT_LE(QFontMetrics(Grille->font()).horizontalAdvance(Valeur), Grille->columnWidth(C) - 6)
+                    << Titre.toStdString();
+                return;
+            }
+        ADD_FAILURE() << "no column " << Titre.toStdString();
+    };
+    Entier("Utilisateur", "Ali");
+    Entier("Client", "AMI");
+
+    Executer("UPDATE user_table SET Nom='MOHAMED-AMINE BENABDELKADER' WHERE UserName='ALI'");
+    Principale.Commencer();
+    Entier("Utilisateur", "MOHAMED-AMINE BENABDELKADER");
+    Executer("UPDATE client_table SET Nom='ETABLISSEMENT DES TELECOMMUNICATIONS DU SUD' WHERE Numero_Tel='0770123456'");
+    Principale.Commencer();
+    Entier("Client", "ETABLISSEMENT DES TELECOMMUNICATIONS DU SUD");
+}
+
 TEST_F(Archive, Image_De_La_Fenetre_Principale_Avec_Une_Ligne)
 {
     Executer("INSERT INTO user_table (Nom, UserName, Password, Type_ID, Actif) VALUES ('Karima', 'KARIMA', '', 0, 1)");
