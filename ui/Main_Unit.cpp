@@ -330,15 +330,8 @@ void TMain_Form::Commencer()
     // The day's rows read again, even when the list holds the day already.
     FCondition_Chargee = {};
     Filtrer_Transfert(QStringLiteral("Date='") + Aujourdhui + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Aujourdhui));
-    if (const QScreen *Ecran = screen()) {
-        // Asked again of a window still where the last asking left it, nothing would move.
-        const QRect Voulue(QPoint(0, 0), Ecran->size());
-        if (Voulue != FGeometrie_Demandee || geometry() != FGeometrie_Obtenue) {
-            setGeometry(Voulue);
-            FGeometrie_Demandee = Voulue;
-            FGeometrie_Obtenue = geometry();
-        }
-    }
+    if (const QScreen *Ecran = screen())
+        setGeometry(QRect(QPoint(0, 0), Ecran->size()));
 }
 
 void TMain_Form::Regler_Paneau_Publicitaire()

@@ -334,9 +334,6 @@ private:
     bool FArchive_Verifiee = false;
     bool FAjustement_Colonnes = false; // widths set by Ajuster_Colonnes are not saved
     bool FAjustement_A_Suivre = false; // the list's reading leaves the fitting to its caller
-    // The whole screen asked at start, and where the window was then.
-    QRect FGeometrie_Demandee;
-    QRect FGeometrie_Obtenue;
 };
 
 inline TMain_Form *Main_Form = nullptr;
