@@ -237,6 +237,8 @@ struct Mesure_Archive {
 
 // Rows older than three days moved into an archive of Taille rows, by the main window's
 // move and by the bare copy and delete, Tours times each, the rows put back in between.
+// Some moves on either side run 5 ms or so slower (of about 11): fifteen a side let
+// the medians swing with where those fell, so there are enough for them not to decide.
 Mesure_Archive Mesurer_Archive(QSqlDatabase Db, TMain_Form &Fenetre, qlonglong Taille, int A_Deplacer, int Tours)
 {
     Mesure_Archive R;
@@ -373,7 +375,7 @@ int main(int argc, char **argv)
                         M.Jour_Liste / M.Jour_SQL, M.Jour / M.Jour_SQL, M.Memoire_Ko / 1024.0);
             std::fflush(stdout);
         }
-        const Mesure_Archive A = Mesurer_Archive(Db, Fenetre, Taille_Archive, 1000, Court ? 3 : 15);
+        const Mesure_Archive A = Mesurer_Archive(Db, Fenetre, Taille_Archive, 1000, Court ? 3 : 41);
         std::printf("Archivage de %d lignes dans une archive de %lld lignes (construite en %.1f s) : moteur %.2f ms, "
                     "copie et suppression seules %.2f ms, rapport %.2f | mémoire de pointe %.1f Mo\n",
                     A.Deplacees, A.Archive, A.Construction_S, A.Moteur, A.Nu, A.Moteur / A.Nu, Memoire_Pointe_Ko() / 1024.0);
