@@ -290,12 +290,17 @@ Mesure_Archive Mesurer_Archive(QSqlDatabase Db, TMain_Form &Fenetre, qlonglong T
         Verifier();
         Remettre();
     };
+    // The bare move on a connection of its own, left idle between moves as the window's is:
+    // the one that puts the rows back and waits for the server would be warm.
+    QSqlDatabase Nue = QSqlDatabase::cloneDatabase(Db, QStringLiteral("banc_archivage_nu"));
+    if (!Nue.open())
+        Arreter(Nue.lastError().text());
     const auto A_Nu = [&] {
         Nu << Chrono_Ms([&] {
-            Executer(Db, QStringLiteral("START TRANSACTION"));
-            Executer(Db, QStringLiteral("INSERT INTO transfert_archive_table SELECT * FROM transfert_table WHERE Date < '%1'").arg(Limite));
-            Executer(Db, QStringLiteral("DELETE FROM transfert_table WHERE Date < '%1'").arg(Limite));
-            Executer(Db, QStringLiteral("COMMIT"));
+            Executer(Nue, QStringLiteral("START TRANSACTION"));
+            Executer(Nue, QStringLiteral("INSERT INTO transfert_archive_table SELECT * FROM transfert_table WHERE Date < '%1'").arg(Limite));
+            Executer(Nue, QStringLiteral("DELETE FROM transfert_table WHERE Date < '%1'").arg(Limite));
+            Executer(Nue, QStringLiteral("COMMIT"));
         });
         Verifier();
         Remettre();
