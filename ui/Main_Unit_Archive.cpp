@@ -1,5 +1,6 @@
 // The main window's move of old rows to the archive.
 #include "ui/Main_Unit.h"
+#include "ui/Main_Unit_Interne.h"
 
 #include "common/Fontions_Procedures_Unit.h"
 #include "data/Connexions_Unit.h"
@@ -86,9 +87,8 @@ void TMain_Form::Archiver_Operations_Anciennes()
     }
     // A list read with the moved rows would still show them; a day's list after the limit
     // holds none of them.
-    const QDate Jour_Charge = QDate::fromString(FCondition_Chargee.Sql.mid(6, 10), Qt::ISODate);
-    const bool Concernee = !FCondition_Chargee.Sql.startsWith(QLatin1String("Date='")) || !Jour_Charge.isValid()
-                           || Jour_Charge < QDate::currentDate().addDays(-3);
+    const QDate Jour_Charge = Main_Interne::Jour_De_La_Condition(FCondition_Chargee);
+    const bool Concernee = !Jour_Charge.isValid() || Jour_Charge < QDate::currentDate().addDays(-3);
     if (Deplacees > 0 && Transfert->Actif() && !FSql_Courant_Tout && Concernee) {
         const QString Filtre = Transfert->Filtre();
         if (FCondition_Chargee.Sql.isEmpty())

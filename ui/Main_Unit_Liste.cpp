@@ -13,21 +13,6 @@
 
 using namespace Main_Interne;
 
-namespace {
-// The day a condition picks by itself ("Date='yyyy-mm-dd'" or "Date=?" with a date); invalid
-// for any other condition.
-QDate Jour_De_La_Condition(const Condition_Transferts &Condition)
-{
-    const QString &Sql = Condition.Sql;
-    if (Condition.Valeurs.isEmpty() && Sql.size() == 17 && Sql.startsWith(QLatin1String("Date='")) && Sql.endsWith(u'\''))
-        return QDate::fromString(Sql.mid(6, 10), Qt::ISODate);
-    if (Sql == QLatin1String("Date=?") && Condition.Valeurs.size() == 1
-        && Condition.Valeurs[0].metaType().id() == QMetaType::QDate)
-        return Condition.Valeurs[0].toDate();
-    return {};
-}
-} // namespace
-
 void TMain_Form::Preparer_Liste_Transferts(TJeu_Donnees &Jeu)
 {
     for (const char *Champ : {"Nom_Calcule", "Status_Text", "Status_Calcule", "Date_Heure", "Date_Heure_Calcule", "Operateur",
