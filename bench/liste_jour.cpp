@@ -147,7 +147,9 @@ Mesure_Taille Mesurer_Taille(QSqlDatabase Db, TMain_Form &Fenetre, TExecution_Fo
     Executer(Db, QStringLiteral("ANALYZE TABLE transfert_table"));
 
     // The day view, as at start; then the bare query of the day's rows.
-    const int Tours = Lignes >= 100000 ? 3 : 5;
+    // A day of a few thousand rows reads in a few milliseconds, where one slow read moves a
+    // median of five: the small days take more reads.
+    const int Tours = Lignes >= 100000 ? 3 : Lignes >= 10000 ? 5 : 15;
     QList<double> Jour, Jour_Liste, Jour_SQL;
     for (int T = 0; T < Tours; ++T) {
         Jour << Chrono_Ms([&] { Fenetre.Commencer(); });
