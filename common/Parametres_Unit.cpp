@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace {
 const QString S_Parametres = QStringLiteral("Parametres");
@@ -142,6 +143,22 @@ bool Ecrire_Reglages_Parametre(const Reglages_Parametre &R)
 bool Ecrire_Option_Parametre(const QString &Cle, bool Valeur)
 {
     return Parametre()->Ecrire_Booleen(S_Parametres, Cle, Valeur);
+}
+
+QString Identifiant_Poste()
+{
+    static const QString Cle = QStringLiteral("Identifiant_Poste");
+    const auto Ini = Parametre();
+    QString Lu = Ini->Lire_Texte(S_Parametres, Cle, QString()).trimmed();
+    if (Lu.isEmpty()) {
+        // A folder that can't be written keeps none: this run's rows carry one of its own,
+        // and what it leaves in doubt waits for the clerk.
+        static const QString Pour_Ce_Lancement = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        Lu = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (!Ini->Ecrire_Texte(S_Parametres, Cle, Lu))
+            Lu = Pour_Ce_Lancement;
+    }
+    return Lu.left(Longueur_Identifiant_Poste);
 }
 
 bool Migration_Appliquee(const QString &Nom) { return Parametre()->Lire_Booleen(S_Parametres, Nom, false); }

@@ -183,6 +183,9 @@ std::vector<Migration> Construire()
                      << QStringLiteral("ALTER TABLE sms_table MODIFY contenu text NULL")
                      << QStringLiteral("ALTER TABLE offre_table MODIFY Puce_ID int NOT NULL DEFAULT 0, "
                                        "MODIFY numero varchar(10) NOT NULL DEFAULT ''")});
+    // Each row says which post made it: what a stopped post left in doubt is settled by a
+    // balance of its own line only. Older rows name none.
+    M.push_back({"Poste_Transfert_Memo", Deux_Tables("ALTER TABLE %1 ADD Poste varchar(40) NULL")});
     return M;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/Table_Transferts.h"
 
+#include "common/Parametres_Unit.h"
 #include "data/Procedures_SQL.h"
 
 #include <QSqlQuery>
@@ -25,11 +26,11 @@ int TTable_Transferts::Inserer(const Nouvelle_Ligne &L, qint64 &Compteur)
         const int Transfert_ID = int(Compteur);
         try {
             Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("Insert Into Transfert_Table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
-                                        "Montant_Transfert, Supplement, Date, Heure, Status, Reponse, Choix, User_ID, DateHeure) "
-                                        "Values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                        "Montant_Transfert, Supplement, Date, Heure, Status, Reponse, Choix, User_ID, DateHeure, Poste) "
+                                        "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                          {Transfert_ID, L.Operateur_ID, L.Mode_ID, L.Correspondant_Num, L.Montant_Transfert, L.Supplement,
                           L.Moment.date(), L.Heure, L.Status, L.Reponse, L.Choix, L.User_ID,
-                          L.Moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+                          L.Moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), Identifiant_Poste()});
             return Transfert_ID;
         } catch (const Erreur_Cle_Prise &) {
             if (Essai >= Essais_Numero)
@@ -139,6 +140,14 @@ bool TTable_Transferts::Regler_Doute(int Transfert_ID, int Status)
     return Q.numRowsAffected() > 0;
 }
 
+bool TTable_Transferts::Mettre_A_Verifier(int Transfert_ID, int Status_Attendu, const QString &Message)
+{
+    QSqlQuery Q = Executer_Requete_Preparee(
+        Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table Set Status=?, Message_Transfert=? WHERE Transfert_ID=? AND Status=?"),
+        {Status_A_Regler, Message, Transfert_ID, Status_Attendu});
+    return Q.numRowsAffected() > 0;
+}
+
 std::optional<TTable_Transferts::Etat> TTable_Transferts::Lire_Etat(int Transfert_ID)
 {
     QSqlQuery Q = Executer_Requete_Preparee(Connexion_Zeos(),
@@ -169,15 +178,16 @@ bool TTable_Transferts::Credit_Recu_Apres(int Operateur_ID, qint64 Transfert_ID)
     return Q.next();
 }
 
-std::optional<TTable_Transferts::Derniere_Ligne> TTable_Transferts::Lire_Derniere_Ligne_Jouee(int Operateur_ID)
+std::optional<TTable_Transferts::Derniere_Ligne> TTable_Transferts::Lire_Derniere_Ligne_Jouee(int Operateur_ID,
+                                                                                           const QString &Poste)
 {
     QSqlQuery Q = Executer_Requete_Preparee(
         Connexion_Zeos(),
         QStringLiteral("SELECT Transfert_ID, Mode_ID, Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus, Status "
-                       "FROM Transfert_Table WHERE Operateur_ID=? AND (Mode_ID=7 OR Status<>3 OR Ancien_Credit IS NOT NULL "
-                       "OR Nouveau_Credit IS NOT NULL OR IFNULL(Message_Transfert, '')<>'' OR IFNULL(EchangeOp, '')<>'') "
-                       "ORDER BY Transfert_ID DESC LIMIT 1"),
-        {Operateur_ID});
+                       "FROM Transfert_Table WHERE Operateur_ID=? AND Poste=? AND (Mode_ID=7 OR Status<>3 "
+                       "OR Ancien_Credit IS NOT NULL OR Nouveau_Credit IS NOT NULL OR IFNULL(Message_Transfert, '')<>'' "
+                       "OR IFNULL(EchangeOp, '')<>'') ORDER BY Transfert_ID DESC LIMIT 1"),
+        {Operateur_ID, Poste});
     if (!Q.next())
         return std::nullopt;
     return Derniere_Ligne{Q.value(0).toInt(),
@@ -186,9 +196,10 @@ std::optional<TTable_Transferts::Derniere_Ligne> TTable_Transferts::Lire_Dernier
 
 QList<TTable_Transferts::Ligne_En_Attente> TTable_Transferts::Lire_Lignes_En_Attente(int Operateur_ID,
                                                                                    const QList<int> &Statuts,
-                                                                                   const QDateTime &Depuis)
+                                                                                   const QDateTime &Depuis,
+                                                                                   const QString &Poste)
 {
-    QVariantList Valeurs{Operateur_ID};
+    QVariantList Valeurs{Operateur_ID, Poste};
     QStringList Marques;
     for (const int S : Statuts) {
         Valeurs << S;
@@ -197,7 +208,7 @@ QList<TTable_Transferts::Ligne_En_Attente> TTable_Transferts::Lire_Lignes_En_Att
     Valeurs << Depuis;
     QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(),
                                        QStringLiteral("SELECT Transfert_ID, Correspondant_Num, Montant_Transfert, DateHeure "
-                                                      "FROM Transfert_Table WHERE Operateur_ID=? AND Status IN (%1) "
+                                                      "FROM Transfert_Table WHERE Operateur_ID=? AND Poste=? AND Status IN (%1) "
                                                       "AND DateHeure>=? ORDER BY Transfert_ID")
                                            .arg(Marques.join(u',')),
                                        Valeurs);

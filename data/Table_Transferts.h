@@ -50,10 +50,11 @@ public:
     // The highest Transfert_ID of the table and its archive (0 when both are empty), so
     // that numbers never repeat. Raises on a database error.
     static qint64 Lire_Max_Transfert_ID();
-    // Inserts the row under the next free number above Compteur (and above the highest
-    // stored, and Numero_Depart), taking the next one when another post took it
-    // meanwhile; Compteur ends at the number given. Raises Erreur_Cle_Prise after
-    // Essais_Numero numbers taken, Erreur_Connexion_BDD when the server is away.
+    // Inserts the row, marked with this post (Identifiant_Poste), under the next free
+    // number above Compteur (and above the highest stored, and Numero_Depart), taking the
+    // next one when another post took it meanwhile; Compteur ends at the number given.
+    // Raises Erreur_Cle_Prise after Essais_Numero numbers taken, Erreur_Connexion_BDD when
+    // the server is away.
     static int Inserer(const Nouvelle_Ligne &Ligne, qint64 &Compteur);
     static void Ecrire_Message(int Transfert_ID, const QString &Message);
     static void Ecrire_Issue(int Transfert_ID, int Status, const QString &Message);
@@ -83,20 +84,23 @@ public:
     // Sets Status on the row only while it is still Status_A_Regler: an outcome written
     // meanwhile stays. True when the row was settled.
     static bool Regler_Doute(int Transfert_ID, int Status);
+    // Puts the row "À vérifier" (Status_A_Regler) with Message only while it is still at
+    // Status_Attendu; true when it was.
+    static bool Mettre_A_Verifier(int Transfert_ID, int Status_Attendu, const QString &Message);
     static std::optional<Etat> Lire_Etat(int Transfert_ID);
     static std::optional<Soldes_Ligne> Lire_Soldes(int Transfert_ID);
     // A received-credit row (mode 7) of the line numbered above Transfert_ID.
     static bool Credit_Recu_Apres(int Operateur_ID, qint64 Transfert_ID);
-    // The line's last row that ran: its operator said or was asked something, a balance
-    // framed it, or it records received credit. Rows only queued (Status 3, nothing else
-    // written) did not run.
+    // The line's last row that ran on the post Poste: its operator said or was asked
+    // something, a balance framed it, or it records received credit. Rows only queued
+    // (Status 3, nothing else written) did not run.
     struct Derniere_Ligne {
         int Transfert_ID = 0;
         Soldes_Ligne Soldes;
     };
-    static std::optional<Derniere_Ligne> Lire_Derniere_Ligne_Jouee(int Operateur_ID);
-    // The rows of a line still at one of Statuts with a DateHeure from Depuis on, oldest
-    // number first.
+    static std::optional<Derniere_Ligne> Lire_Derniere_Ligne_Jouee(int Operateur_ID, const QString &Poste);
+    // The rows of a line made on the post Poste still at one of Statuts with a DateHeure from
+    // Depuis on, oldest number first.
     struct Ligne_En_Attente {
         int Transfert_ID = 0;
         QString Correspondant_Num;
@@ -104,5 +108,5 @@ public:
         QDateTime DateHeure;
     };
     static QList<Ligne_En_Attente> Lire_Lignes_En_Attente(int Operateur_ID, const QList<int> &Statuts,
-                                                          const QDateTime &Depuis);
+                                                          const QDateTime &Depuis, const QString &Poste);
 };

@@ -1,8 +1,11 @@
 #include "engine/Analyse_Mobilis.h"
 
 #include "common/Fontions_Procedures_Unit.h"
+#include "common/Texte_Ascii.h"
 #include "engine/Analyse_Djezzy.h"
 #include "engine/Constantes_Lignes.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -179,23 +182,42 @@ Lecture_SMS_Mobilis Lire_SMS_Mobilis(const QString &T)
     if (Contient(T, "VOUS AVEZ RE") && Contient(T, "VOTRE") && Compte && Contient(T, "TRANSACTION")) {
         L.Genre = Genre_SMS_Mobilis::Credit_Recu;
         L.Montant = Extraire_Montant_Apres(T, QStringLiteral("VOUS AVEZ RE"));
+        // "... DU DISTRIBUTEUR. TRANSACTION 20261214091540123456": the digits after "DU" are
+        // then the transaction's, and the sender is not known.
         L.Numero = Extraire_Numero_Apres(T, QStringLiteral("DU"));
+        if (L.Numero.size() > Chiffres_Numero_Max)
+            L.Numero.clear();
         return L;
     }
 
     // Only a text that says an operation failed fails one: the operator also sends
     // promotions and notices, which may come while a transfer that went through waits.
-    static const QString Echecs[] = {QStringLiteral("ECHOU"),       QStringLiteral("ÉCHOU"),       QStringLiteral("ECHEC"),
-                                     QStringLiteral("ÉCHEC"),       QStringLiteral("N'A PAS PU"),  QStringLiteral("N'A PAS ETE"),
-                                     QStringLiteral("N'A PAS ÉTÉ"), QStringLiteral("NON EFFECTU"), QStringLiteral("IMPOSSIBLE"),
-                                     QStringLiteral("INSUFFISANT"), QStringLiteral("REFUS"),       QStringLiteral("ERRON"),
-                                     QStringLiteral("INVALIDE"),    QStringLiteral("ANNULEE"),     QStringLiteral("ANNULÉE")};
-    for (const QString &Mot : Echecs)
-        if (T.contains(Mot)) {
-            L.Genre = Genre_SMS_Mobilis::Echec;
-            break;
-        }
+    if (Annonce_Un_Echec(T)) {
+        L.Genre = Genre_SMS_Mobilis::Echec;
+        L.Numero = Numero_Cite(T);
+    }
     return L;
+}
+
+bool Annonce_Un_Echec(const QString &Texte)
+{
+    // Each stem stands for the forms an operator writes: "ECHEC", "ECHOUE", "ECHOUEE",
+    // "ANNULE", "ANNULEE", "REFUSE"... "ANNULER" alone is an instruction ("POUR ANNULER").
+    static const QRegularExpression Echec(QStringLiteral(
+        "\\b(ECHECS?|ECHOU[A-Z]*|ANNULEE?S?|INSUFFISAN[A-Z]*|REFUS|REFUSEE?S?|REJETEE?S?|IMPOSSIBLE|ERRONEE?S?|"
+        "INVALIDES?|NON EFFECTUEE?S?)\\b|N['\u2019]?A PAS (PU|ETE)"));
+    // Accents set aside: the phone's export keeps some and drops others.
+    QString Plat = Texte.normalized(QString::NormalizationForm_D);
+    Plat.removeIf([](QChar C) { return C.category() == QChar::Mark_NonSpacing; });
+    return Echec.match(Majuscules_Ascii(Plat)).hasMatch();
+}
+
+QString Numero_Cite(const QString &Texte)
+{
+    // Mobilis writes its subscribers without the 0 ("VERS LE 661000001"), whole, or from 213.
+    static const QRegularExpression Numero(QStringLiteral("(?<![0-9])(?:213|0)?([5-7][0-9]{8})(?![0-9])"));
+    const QRegularExpressionMatch M = Numero.match(Texte);
+    return M.hasMatch() ? u'0' + M.captured(1) : QString();
 }
 
 int Total_Soldes(const Soldes_Distributeur &Soldes)
@@ -223,20 +245,44 @@ int Chercher_Confirmation_Mobilis(const QList<Attente_SMS_Transfert> &Attentes, 
     return -1;
 }
 
-int Chercher_Echec_Mobilis(const QList<Attente_SMS_Transfert> &Attentes, const QDateTime &Date_SMS)
+namespace {
+// Whole seconds between the entry's moment and Date, either way; nothing when either is not
+// known.
+std::optional<qint64> Ecart_Secondes(const Attente_SMS_Transfert &A, const QDateTime &Date)
+{
+    if (!A.Moment.isValid() || !Date.isValid())
+        return std::nullopt;
+    return std::llabs(A.Moment.msecsTo(Date) / 1000);
+}
+} // namespace
+
+int Chercher_Echec_Mobilis(const QList<Attente_SMS_Transfert> &Attentes, const QDateTime &Date_SMS, const QString &Numero)
 {
     int Choisi = -1;
     qint64 Ecart_Choisi = Ecart_Max_Echec;
     for (int I = 0; I < Attentes.size(); ++I) {
-        if (!Attentes[I].Moment.isValid() || !Date_SMS.isValid())
+        if (Attentes[I].Echec_Suppose() || (!Numero.isEmpty() && Attentes[I].Numero != Numero))
             continue;
-        const qint64 Ecart = std::llabs(Attentes[I].Moment.msecsTo(Date_SMS) / 1000);
-        if (Ecart < Ecart_Choisi) {
+        const std::optional<qint64> Ecart = Ecart_Secondes(Attentes[I], Date_SMS);
+        if (!Ecart)
+            continue;
+        if (*Ecart < Ecart_Choisi) {
             Choisi = I;
-            Ecart_Choisi = Ecart;
+            Ecart_Choisi = *Ecart;
         }
     }
     return Choisi;
+}
+
+QList<int> Transferts_Vises_Par_Avis(const QList<Attente_SMS_Transfert> &Attentes, const QDateTime &Date_Avis, int Sauf)
+{
+    QList<int> Vises;
+    for (int I = 0; I < Attentes.size(); ++I) {
+        const std::optional<qint64> Ecart = Ecart_Secondes(Attentes[I], Date_Avis);
+        if (I != Sauf && !Attentes[I].Echec_Suppose() && Ecart && *Ecart < Ecart_Max_Echec)
+            Vises << I;
+    }
+    return Vises;
 }
 
 std::optional<int> Mesurer_Latence_Mobilis(bool Solde_Annonce, const QDateTime &Heure_Demande, const QDateTime &Date_SMS)

@@ -86,11 +86,22 @@ struct Lecture_SMS_Mobilis {
     Genre_SMS_Mobilis Genre = Genre_SMS_Mobilis::Autre;
     Soldes_Distributeur Soldes{}; // Solde
     int Montant = 0;              // Confirmation, Credit_Recu
-    QString Numero;               // Confirmation: the subscriber (0 and 9 digits); Credit_Recu: the sender
+    // Confirmation: the subscriber (0 and 9 digits); Credit_Recu: the sender, empty when the
+    // digits after "DU" are no phone number (a transaction number); Echec: the subscriber the
+    // notice names, empty when it names none.
+    QString Numero;
 };
 
 // Texte: the SMS body, upper case.
 Lecture_SMS_Mobilis Lire_SMS_Mobilis(const QString &Texte);
+// True when the text says that an operation failed, by the stems of its words, accented or
+// not ("ÉCHEC", "ECHOUEE", "ANNULE", "REFUSÉE", "INSUFFISANT"...).
+bool Annonce_Un_Echec(const QString &Texte);
+// The first subscriber number the text names ("661000001", "0661000001", "213661000001"),
+// as 0 and 9 digits; empty when it names none.
+QString Numero_Cite(const QString &Texte);
+// A phone number holds at most this many digits (0 and 9): more is another figure.
+inline constexpr int Chiffres_Numero_Max = 10;
 
 int Total_Soldes(const Soldes_Distributeur &Soldes);
 // The balances after a confirmed transfer of Montant paid from the account of the distributor
@@ -103,15 +114,27 @@ struct Attente_SMS_Transfert {
     QString Numero;
     int Montant = 0;
     QDateTime Moment; // when the SMS was announced, shifted by the line's latency
+    // A failure notice that named no number and was taken for this transfer, being the
+    // nearest: the transfer is failed, yet its own confirmation may still come.
+    QString Avis;
+    QDateTime Date_Avis;
+    bool Echec_Suppose() const { return !Avis.isEmpty(); }
 };
 
-// The entry a confirmation settles: the first with this number and amount; -1 when none.
+// The entry a confirmation settles: the first with this number and amount, one failed by a
+// notice that did not name it included; -1 when none.
 int Chercher_Confirmation_Mobilis(const QList<Attente_SMS_Transfert> &Attentes, const QString &Numero, int Montant);
-// The entry a failure notice (or a message of no known kind) dated Date_SMS concerns: the one
-// nearest in time, strictly less than Ecart_Max_Echec seconds away either way; the first on
-// equal distances; -1 when none or when the date could not be read.
-int Chercher_Echec_Mobilis(const QList<Attente_SMS_Transfert> &Attentes, const QDateTime &Date_SMS);
+// The entry a failure notice (or a message of no known kind) dated Date_SMS concerns, among
+// those still waiting (none already failed on a guess): the one nearest in time, strictly
+// less than Ecart_Max_Echec seconds away either way; the first on equal distances; -1 when
+// none or when the date could not be read. A notice that names a number (Numero) concerns
+// that number's transfers only.
+int Chercher_Echec_Mobilis(const QList<Attente_SMS_Transfert> &Attentes, const QDateTime &Date_SMS,
+                           const QString &Numero = QString());
 inline constexpr int Ecart_Max_Echec = 1000;
+// The transfers still waiting that a notice dated Date_Avis could have meant (within
+// Ecart_Max_Echec seconds), entry Sauf left out.
+QList<int> Transferts_Vises_Par_Avis(const QList<Attente_SMS_Transfert> &Attentes, const QDateTime &Date_Avis, int Sauf);
 
 // The latency measured by a balance SMS: the seconds from the answer that announced it to the
 // SMS date. Nothing when no balance SMS was announced (a balance SMS that nobody asked for

@@ -128,7 +128,9 @@ void TExecution_Form::FormCreate()
     MobilisReponseOp.Definir_Champs({{QStringLiteral("Transfert_ID"), QMetaType::Int},
                                      {QStringLiteral("Numero"), QMetaType::QString},
                                      {QStringLiteral("Montant"), QMetaType::Int},
-                                     {QStringLiteral("DateTime"), QMetaType::QDateTime}});
+                                     {QStringLiteral("DateTime"), QMetaType::QDateTime},
+                                     {QStringLiteral("Avis"), QMetaType::QString},
+                                     {QStringLiteral("Date_Avis"), QMetaType::QDateTime}});
 
     Date_Journal = Convertir_Date_SQL(Texte_Date(Horloge_Moteur::Aujourd_Hui()));
     for (int Op : Operateurs_Lignes) {

@@ -417,9 +417,13 @@ public:
     void Mobilis_ModelTriggerAvail(const QByteArray &Octets);
     // One SMS body from Mobilis (upper case), dated Date_SMS by the phone: balances, a
     // transfer's confirmation or failure, received credit; any other message makes the
-    // transfer waiting near it "À vérifier". Raises on a database error of the
-    // received-credit row.
-    void Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS);
+    // transfer waiting near it "À vérifier". Its writes on the transaction table run in one
+    // transaction with Stocker_Cle (the reader's record of the message), after the line's
+    // kept writes: false when they could not be written, and nothing of the message was
+    // done; it is then handled again at the reader's next read. A refusal is shown to the
+    // clerk once.
+    bool Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS,
+                                const std::function<void()> &Stocker_Cle = {});
     // The Mobilis transfers that wait for their SMS, as MobilisReponseOp holds them.
     QList<Attente_SMS_Transfert> Attentes_SMS_Mobilis() const;
     // The transfers of the last day stored at "Attente SMS" or "À vérifier" wait again for
@@ -472,14 +476,28 @@ private:
     void Traiter_Consultation_Mobilis(const Reponse_Modem &Reponse);
     // The phone software was looked for: the SMS reader starts when it is there.
     void Demarrer_Lecture_SMS_Mobilis();
-    // The outcome an SMS brings to a waiting transfer, written by its number, with the line's
-    // total before and after (none for a doubt: no balance judged it).
-    void Ecrire_Issue_SMS_Mobilis(int Transfert_ID, int Status, const QString &Texte,
-                                  std::optional<std::pair<int, int>> Soldes);
     // The running Mobilis transfer waits for its SMS from now on (once).
     void Attendre_SMS_Transfert_Mobilis();
-    void Ajouter_Ligne_Credit_Recu_Mobilis(const QString &Texte, const QString &Envoyeur, int Montant,
-                                           const QDateTime &Date_SMS);
+    // What an SMS of each kind writes and then does (Execution_Unit_Mobilis.cpp).
+    struct Effet_SMS_Mobilis;
+    bool Ecrire_Effet_SMS_Mobilis(const QString &Texte, const Effet_SMS_Mobilis &Effet,
+                                  const std::function<void()> &Stocker_Cle);
+    void Lire_Soldes_SMS_Mobilis(const Lecture_SMS_Mobilis &Lecture, const QDateTime &Date_SMS);
+    void Preparer_Confirmation_Mobilis(const QString &Texte, const Lecture_SMS_Mobilis &Lecture, Effet_SMS_Mobilis &Effet);
+    void Preparer_Echec_Mobilis(const QString &Texte, const QString &Numero, const QDateTime &Date_SMS,
+                                Effet_SMS_Mobilis &Effet);
+    void Preparer_Credit_Recu_Mobilis(const QString &Texte, const QString &Envoyeur, int Montant, const QDateTime &Date_SMS,
+                                      Effet_SMS_Mobilis &Effet);
+    // The outcome an SMS brings to a waiting transfer, written by its number, with the line's
+    // total before and after (none for a doubt: no balance judged it).
+    void Preparer_Issue_SMS_Mobilis(int Transfert_ID, int Status, const QString &Texte,
+                                    std::optional<std::pair<int, int>> Soldes, Effet_SMS_Mobilis &Effet);
+    // A transfer still waiting for its SMS is to be checked, with Texte, which may be about it.
+    void Preparer_A_Verifier_Mobilis(int Transfert_ID, const QString &Texte, Effet_SMS_Mobilis &Effet);
+    void Oublier_Attente_SMS_Mobilis(int Transfert_ID);
+    static QString Entree_Echange_SMS(const QString &Texte);
+    // The messages whose refusal the clerk was told of: once each.
+    QSet<QString> SMS_Refuses_Signales;
     // A page link answered: not a confirmation, the row is left as it is.
     void Demander_Page_Suivante_Djezzy(const QString &Option);
     // The transaction whose offer pages Update_List_Djezzy_Memo gathers.

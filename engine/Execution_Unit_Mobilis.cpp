@@ -7,6 +7,7 @@
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "common/Texte_Ascii.h"
+#include "data/Connexions_Unit.h"
 #include "data/Procedures_SQL.h"
 #include "data/Table_Transferts.h"
 #include "engine/Analyse_Mobilis.h"
@@ -14,6 +15,7 @@
 #include "engine/Nokia_Unit.h"
 
 #include <QFile>
+#include <memory>
 #include <QTimer>
 
 namespace {
@@ -196,16 +198,17 @@ QList<Attente_SMS_Transfert> TExecution_Form::Attentes_SMS_Mobilis() const
     for (int I = 0; I < MobilisReponseOp.Nombre_Lignes(); ++I)
         L.append({MobilisReponseOp.Valeur(I, QStringLiteral("Transfert_ID")).toInt(), MobilisReponseOp.Texte(I, QStringLiteral("Numero")),
                   MobilisReponseOp.Valeur(I, QStringLiteral("Montant")).toInt(),
-                  MobilisReponseOp.Valeur(I, QStringLiteral("DateTime")).toDateTime()});
+                  MobilisReponseOp.Valeur(I, QStringLiteral("DateTime")).toDateTime(), MobilisReponseOp.Texte(I, QStringLiteral("Avis")),
+                  MobilisReponseOp.Valeur(I, QStringLiteral("Date_Avis")).toDateTime()});
     return L;
 }
 
 void TExecution_Form::Recharger_Attentes_SMS_Mobilis()
 {
     // A row "À vérifier" may be a request sent just before the program stopped: its SMS may
-    // still come.
+    // still come. Only this post's: another post's phone gets the SMS of its own transfers.
     const QList<TTable_Transferts::Ligne_En_Attente> Lignes = TTable_Transferts::Lire_Lignes_En_Attente(
-        Op, {Status_Attente_SMS, Status_A_Verifier}, Horloge_Moteur::Maintenant().addDays(-1));
+        Op, {Status_Attente_SMS, Status_A_Verifier}, Horloge_Moteur::Maintenant().addDays(-1), Identifiant_Poste());
     for (const TTable_Transferts::Ligne_En_Attente &L : Lignes) {
         if (MobilisReponseOp.Chercher_Ligne(QStringLiteral("Transfert_ID"), L.Transfert_ID) >= 0)
             continue;
@@ -217,144 +220,292 @@ void TExecution_Form::Recharger_Attentes_SMS_Mobilis()
     }
 }
 
-void TExecution_Form::Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS)
+// What one SMS does: its writes on the transaction table, all or none with the reader's
+// record of the message, then what the engine shows and holds, once they are committed.
+struct TExecution_Form::Effet_SMS_Mobilis {
+    QList<std::function<void()>> Ecritures;
+    QList<std::function<void()>> Suites;
+};
+
+bool TExecution_Form::Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS,
+                                             const std::function<void()> &Stocker_Cle)
 {
-    Enregistrer_Trafic(QStringLiteral("Traitement_SMS_Mobilis : ") + Texte, Op);
     const Lecture_SMS_Mobilis L = Lire_SMS_Mobilis(Texte);
+    Effet_SMS_Mobilis Effet;
     switch (L.Genre) {
     case Genre_SMS_Mobilis::Solde:
-        // Only the SMS of a balance request announced measures the latency.
-        if (const std::optional<int> Latence = Mesurer_Latence_Mobilis(Solde_SMS_Annonce, Heure_Demande_Solde, Date_SMS)) {
-            Latence_Mobilis = *Latence;
-            try {
-                Enregistrer_Latence_Mobilis();
-            } catch (const std::exception &E) {
-                Enregistrer_Trafic(QString::fromLocal8Bit(E.what()), Op);
-            }
-        }
-        Solde_SMS_Annonce = false;
-        Soldes_Mobilis = L.Soldes;
-        Soldes_Mobilis_Connus = true;
-        Ligne(Op).Total_Precedent = Ligne(Op).Total_Actuel;
-        Ligne(Op).Total_Actuel = Total_Soldes(Soldes_Mobilis);
+        Effet.Suites << [this, L, Date_SMS] { Lire_Soldes_SMS_Mobilis(L, Date_SMS); };
         break;
-    case Genre_SMS_Mobilis::Confirmation: {
-        if (Soldes_Mobilis_Connus) {
-            Ligne(Op).Total_Precedent = Total_Soldes(Soldes_Mobilis);
-            // The code as stored now: a confirmation may come before any transfer of this run.
-            Code_Distributeur_Mobilis = Lire_Code_Distributeur_Mobilis(Code_Distributeur_Mobilis);
-            Soldes_Mobilis = Debiter_Distributeur(Soldes_Mobilis, Code_Distributeur_Mobilis, L.Montant);
-            Ligne(Op).Total_Actuel = Total_Soldes(Soldes_Mobilis);
-        }
-        const int I = Chercher_Confirmation_Mobilis(Attentes_SMS_Mobilis(), L.Numero, L.Montant);
-        if (I >= 0) {
-            const int Id = MobilisReponseOp.Valeur(I, QStringLiteral("Transfert_ID")).toInt();
-            MobilisReponseOp.Supprimer_Ligne(I);
-            Ecrire_Issue_SMS_Mobilis(Id, Status_Succes, Texte, std::pair(Ligne(Op).Total_Precedent, Ligne(Op).Total_Actuel));
-            Jouer_Son(QStringLiteral("Succes"));
-        } else {
-            Enregistrer_Trafic(QStringLiteral("Confirmation sans transfert en attente (%1, %2 DA)").arg(L.Numero).arg(L.Montant), Op);
-        }
-        Regler_Alerte_Credit(Op, Solde_Alerte(Op));
+    case Genre_SMS_Mobilis::Confirmation:
+        Preparer_Confirmation_Mobilis(Texte, L, Effet);
         break;
-    }
     case Genre_SMS_Mobilis::Credit_Recu:
-        Ajouter_Ligne_Credit_Recu_Mobilis(Texte, L.Numero, L.Montant, Date_SMS);
+        Preparer_Credit_Recu_Mobilis(Texte, L.Numero, L.Montant, Date_SMS, Effet);
         break;
-    case Genre_SMS_Mobilis::Echec: {
-        Ligne(Op).Total_Precedent = Ligne(Op).Total_Actuel;
-        const int I = Chercher_Echec_Mobilis(Attentes_SMS_Mobilis(), Date_SMS);
-        if (I >= 0) {
-            const int Id = MobilisReponseOp.Valeur(I, QStringLiteral("Transfert_ID")).toInt();
-            MobilisReponseOp.Supprimer_Ligne(I);
-            Ecrire_Issue_SMS_Mobilis(Id, Status_Echec, Texte, std::pair(Ligne(Op).Total_Actuel, Ligne(Op).Total_Actuel));
-        } else {
-            Enregistrer_Trafic(QStringLiteral("Avis d'échec sans transfert en attente à moins de %1 s").arg(Ecart_Max_Echec), Op);
-        }
-        Jouer_Son(QStringLiteral("Echec"));
+    case Genre_SMS_Mobilis::Echec:
+        Preparer_Echec_Mobilis(Texte, L.Numero, Date_SMS, Effet);
         break;
-    }
     case Genre_SMS_Mobilis::Autre: {
         // No failure notice: a transfer waiting near it may have gone through. It is to be
         // checked, this text with it, and still waits for its own SMS.
         const int I = Chercher_Echec_Mobilis(Attentes_SMS_Mobilis(), Date_SMS);
-        if (I < 0)
-            break;
-        const int Id = MobilisReponseOp.Valeur(I, QStringLiteral("Transfert_ID")).toInt();
-        bool Deja_A_Verifier = false;
-        try {
-            Deja_A_Verifier = Lire_Etat_Transfert(Id).Status == Status_A_Verifier;
-        } catch (const Erreur_Telvane &) {
-            // Unreadable now: the doubt is written, kept until the database answers.
-        }
-        // A row already to be checked keeps the text that made it so (the operator's own).
-        if (Deja_A_Verifier) {
-            Enregistrer_Trafic(QStringLiteral("SMS inconnu près de la transaction %1, déjà à vérifier").arg(Id), Op);
-            break;
-        }
-        Enregistrer_Trafic(QStringLiteral("SMS inconnu près de la transaction %1 : à vérifier").arg(Id), Op);
-        Ecrire_Issue_SMS_Mobilis(Id, Status_A_Verifier, Texte, std::nullopt);
+        if (I >= 0)
+            Preparer_A_Verifier_Mobilis(MobilisReponseOp.Valeur(I, QStringLiteral("Transfert_ID")).toInt(), Texte, Effet);
         break;
     }
     }
+    if (!Ecrire_Effet_SMS_Mobilis(Texte, Effet, Stocker_Cle))
+        return false;
+    Enregistrer_Trafic(QStringLiteral("Traitement_SMS_Mobilis : ") + Texte, Op);
+    for (const std::function<void()> &Suite : Effet.Suites)
+        Suite();
     Afficher_Les_Credits(Op);
+    return true;
 }
 
-void TExecution_Form::Ecrire_Issue_SMS_Mobilis(int Id, int Status, const QString &Texte,
-                                               std::optional<std::pair<int, int>> Soldes)
+bool TExecution_Form::Ecrire_Effet_SMS_Mobilis(const QString &Texte, const Effet_SMS_Mobilis &Effet,
+                                               const std::function<void()> &Stocker_Cle)
 {
-    // Kept whole for audit (sender names can be forged).
-    QVariantMap Valeurs{{QStringLiteral("Status"), Status}, {QStringLiteral("Message_Transfert"), Texte}};
-    if (Soldes) {
-        Valeurs.insert(QStringLiteral("Ancien_Credit"), Soldes->first);
-        Valeurs.insert(QStringLiteral("Nouveau_Credit"), Soldes->second);
+    // The line's outcomes kept while the server was away go first: replayed after this
+    // message, they would undo what it settles.
+    if (!Vider_Ecritures_En_Attente(Op)) {
+        Enregistrer_Trafic(QStringLiteral("SMS de Mobilis gardé jusqu'au retour de la base : ") + Texte, Op);
+        return false;
     }
-    Modifier_Ligne_Liste(Id, Valeurs);
-    // Written by number whatever the list shows, with the SMS in the exchange of the
-    // transaction it settles.
-    const QString Entree = Normaliser_Retours_Ligne(Texte) + QStringLiteral("\r\n") + QString(56, u'-');
     try {
-        Ecrire_En_Base(Op, Id, QStringLiteral("Transaction %1 : Status=%2 par SMS").arg(Id).arg(Status),
-                       [Id, Status, Texte, Soldes] {
-                           if (Soldes)
-                               TTable_Transferts::Ecrire_Issue_Soldes(Id, Status, Texte, Soldes->first, Soldes->second);
-                           else
-                               TTable_Transferts::Ecrire_Issue(Id, Status, Texte);
-                       });
-        Ecrire_En_Base(Op, Id, QStringLiteral("Transaction %1 : EchangeOp += \"%2\"").arg(Id).arg(Entree),
-                       [Id, Entree] { TTable_Transferts::Ajouter_Echange(Id, Entree); });
+        TUnite_Travail Unite(Connexion_Zeos());
+        if (Stocker_Cle) {
+            try {
+                Stocker_Cle();
+            } catch (const Erreur_Telvane &) {
+                // Not stored: the reader reads it again, and says why.
+                return false;
+            }
+        }
+        for (const std::function<void()> &Ecriture : Effet.Ecritures)
+            Ecriture();
+        Unite.Valider();
+    } catch (const Erreur_Connexion_BDD &E) {
+        Enregistrer_Trafic(QStringLiteral("SMS de Mobilis gardé jusqu'au retour de la base : ") + E.Message(), Op);
+        return false;
     } catch (const Erreur_Telvane &E) {
-        Signaler_Erreur(Op, QStringLiteral("Transaction %1 : %2").arg(Id).arg(E.Message()));
+        // Refused: nothing of the message is written, and it is handled again at the next
+        // read of the export. The clerk hears of it once.
+        if (!SMS_Refuses_Signales.contains(Texte)) {
+            SMS_Refuses_Signales.insert(Texte);
+            Signaler_Erreur(Op, QStringLiteral("Le SMS de Mobilis « %1 » n'a pas pu être enregistré : %2\n"
+                                               "Il sera traité de nouveau dès que la base l'acceptera.")
+                                    .arg(Texte, E.Message()));
+        }
+        return false;
     }
+    SMS_Refuses_Signales.remove(Texte);
+    return true;
 }
 
-void TExecution_Form::Ajouter_Ligne_Credit_Recu_Mobilis(const QString &Texte, const QString &Envoyeur, int Montant,
-                                                       const QDateTime &Date_SMS)
+void TExecution_Form::Lire_Soldes_SMS_Mobilis(const Lecture_SMS_Mobilis &L, const QDateTime &Date_SMS)
 {
-    Attente_SMS_Solde = false;
-    // A new balance, asked once the line is free: a running transfer is never interrupted.
-    Inserer_Requette_Credit(Op, 0, 0, 0);
-    if (PC_Suite_Disponible)
-        Inserer_Requette_WAIT(Op, 25000);
-    Envoyer_La_Requette(Op);
-
-    const int Utilisateur = FLiens.Utilisateur_Connecte ? FLiens.Utilisateur_Connecte() : 0;
-    QString Nom;
-    try {
-        Nom = Get_Nom_Client(Envoyeur);
-    } catch (const Erreur_Telvane &) {
-        // The row is written without the client's name.
+    // Only the SMS of a balance request announced measures the latency.
+    if (const std::optional<int> Latence = Mesurer_Latence_Mobilis(Solde_SMS_Annonce, Heure_Demande_Solde, Date_SMS)) {
+        Latence_Mobilis = *Latence;
+        try {
+            Enregistrer_Latence_Mobilis();
+        } catch (const std::exception &E) {
+            Enregistrer_Trafic(QString::fromLocal8Bit(E.what()), Op);
+        }
     }
+    Solde_SMS_Annonce = false;
+    Soldes_Mobilis = L.Soldes;
+    Soldes_Mobilis_Connus = true;
+    Ligne(Op).Total_Precedent = Ligne(Op).Total_Actuel;
+    Ligne(Op).Total_Actuel = Total_Soldes(Soldes_Mobilis);
+}
+
+void TExecution_Form::Preparer_Confirmation_Mobilis(const QString &Texte, const Lecture_SMS_Mobilis &L, Effet_SMS_Mobilis &Effet)
+{
+    // The balances the confirmation leaves, counted once it is written.
+    int Precedent = Ligne(Op).Total_Precedent;
+    int Actuel = Ligne(Op).Total_Actuel;
+    Soldes_Distributeur Soldes = Soldes_Mobilis;
+    if (Soldes_Mobilis_Connus) {
+        Precedent = Total_Soldes(Soldes);
+        // The code as stored now: a confirmation may come before any transfer of this run.
+        Code_Distributeur_Mobilis = Lire_Code_Distributeur_Mobilis(Code_Distributeur_Mobilis);
+        Soldes = Debiter_Distributeur(Soldes, Code_Distributeur_Mobilis, L.Montant);
+        Actuel = Total_Soldes(Soldes);
+    }
+    Effet.Suites << [this, Soldes, Precedent, Actuel] {
+        Soldes_Mobilis = Soldes;
+        Ligne(Op).Total_Precedent = Precedent;
+        Ligne(Op).Total_Actuel = Actuel;
+    };
+
+    const QList<Attente_SMS_Transfert> Attentes = Attentes_SMS_Mobilis();
+    const int I = Chercher_Confirmation_Mobilis(Attentes, L.Numero, L.Montant);
+    if (I < 0) {
+        Effet.Suites << [this, L] {
+            Enregistrer_Trafic(QStringLiteral("Confirmation sans transfert en attente (%1, %2 DA)").arg(L.Numero).arg(L.Montant), Op);
+        };
+    } else {
+        const Attente_SMS_Transfert A = Attentes[I];
+        Preparer_Issue_SMS_Mobilis(A.Transfert_ID, Status_Succes, Texte, std::pair(Precedent, Actuel), Effet);
+        // Failed before by a notice that named no transfer, being the nearest: that notice
+        // no longer counts against it. The others it may have meant are to be checked, never
+        // failed on a guess.
+        if (A.Echec_Suppose()) {
+            Effet.Suites << [this, A] {
+                Enregistrer_Trafic(QStringLiteral("Transaction %1 confirmée après un avis d'échec sans numéro : l'avis ne la "
+                                                  "concerne pas")
+                                       .arg(A.Transfert_ID),
+                                   Op);
+            };
+            for (const int V : Transferts_Vises_Par_Avis(Attentes, A.Date_Avis, I))
+                Preparer_A_Verifier_Mobilis(Attentes[V].Transfert_ID, A.Avis, Effet);
+        }
+        Effet.Suites << [this, Id = A.Transfert_ID] {
+            Oublier_Attente_SMS_Mobilis(Id);
+            Jouer_Son(QStringLiteral("Succes"));
+        };
+    }
+    Effet.Suites << [this] { Regler_Alerte_Credit(Op, Solde_Alerte(Op)); };
+}
+
+void TExecution_Form::Preparer_Echec_Mobilis(const QString &Texte, const QString &Numero, const QDateTime &Date_SMS,
+                                             Effet_SMS_Mobilis &Effet)
+{
+    const int Total = Ligne(Op).Total_Actuel;
+    Effet.Suites << [this, Total] { Ligne(Op).Total_Precedent = Total; };
+    // A notice that names its transfer fails that one only; one that names none, the
+    // transfer nearest in time, which its own confirmation can still settle.
+    const int I = Chercher_Echec_Mobilis(Attentes_SMS_Mobilis(), Date_SMS, Numero);
+    if (I < 0) {
+        Effet.Suites << [this, Numero] {
+            Enregistrer_Trafic(Numero.isEmpty()
+                                   ? QStringLiteral("Avis d'échec sans transfert en attente à moins de %1 s").arg(Ecart_Max_Echec)
+                                   : QStringLiteral("Avis d'échec pour le %1 sans transfert en attente à moins de %2 s")
+                                         .arg(Numero)
+                                         .arg(Ecart_Max_Echec),
+                               Op);
+        };
+    } else {
+        const int Id = MobilisReponseOp.Valeur(I, QStringLiteral("Transfert_ID")).toInt();
+        Preparer_Issue_SMS_Mobilis(Id, Status_Echec, Texte, std::pair(Total, Total), Effet);
+        Effet.Suites << [this, Id, Texte, Numero, Date_SMS] {
+            if (!Numero.isEmpty()) {
+                Oublier_Attente_SMS_Mobilis(Id);
+                return;
+            }
+            const int R = MobilisReponseOp.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id);
+            if (R < 0)
+                return;
+            MobilisReponseOp.Modifier_Valeur(R, QStringLiteral("Avis"), Texte);
+            MobilisReponseOp.Modifier_Valeur(R, QStringLiteral("Date_Avis"), Date_SMS);
+        };
+    }
+    Effet.Suites << [] { Jouer_Son(QStringLiteral("Echec")); };
+}
+
+void TExecution_Form::Preparer_A_Verifier_Mobilis(int Id, const QString &Texte, Effet_SMS_Mobilis &Effet)
+{
+    // Only a row still waiting for its SMS: one already to be checked keeps the text that
+    // made it so (the operator's own).
+    auto Mise = std::make_shared<bool>(false);
+    const QString Entree = Entree_Echange_SMS(Texte);
+    Effet.Ecritures << [Id, Texte, Entree, Mise] {
+        *Mise = TTable_Transferts::Mettre_A_Verifier(Id, Status_Attente_SMS, Texte);
+        if (*Mise)
+            TTable_Transferts::Ajouter_Echange(Id, Entree);
+    };
+    Effet.Suites << [this, Id, Texte, Mise] {
+        if (!*Mise) {
+            Enregistrer_Trafic(QStringLiteral("SMS inconnu près de la transaction %1, déjà à vérifier").arg(Id), Op);
+            return;
+        }
+        Enregistrer_Trafic(QStringLiteral("SMS inconnu près de la transaction %1 : à vérifier").arg(Id), Op);
+        Modifier_Ligne_Liste(Id, {{QStringLiteral("Status"), Status_A_Verifier}, {QStringLiteral("Message_Transfert"), Texte}});
+    };
+}
+
+void TExecution_Form::Oublier_Attente_SMS_Mobilis(int Transfert_ID)
+{
+    const int R = MobilisReponseOp.Chercher_Ligne(QStringLiteral("Transfert_ID"), Transfert_ID);
+    if (R >= 0)
+        MobilisReponseOp.Supprimer_Ligne(R);
+}
+
+QString TExecution_Form::Entree_Echange_SMS(const QString &Texte)
+{
+    return Normaliser_Retours_Ligne(Texte) + QStringLiteral("\r\n") + QString(56, u'-');
+}
+
+void TExecution_Form::Preparer_Issue_SMS_Mobilis(int Id, int Status, const QString &Texte,
+                                                 std::optional<std::pair<int, int>> Soldes, Effet_SMS_Mobilis &Effet)
+{
+    // Written by number whatever the list shows, with the SMS in the exchange of the
+    // transaction it settles; the text kept whole for audit (sender names can be forged).
+    const QString Entree = Entree_Echange_SMS(Texte);
+    Effet.Ecritures << [Id, Status, Texte, Soldes, Entree] {
+        if (Soldes)
+            TTable_Transferts::Ecrire_Issue_Soldes(Id, Status, Texte, Soldes->first, Soldes->second);
+        else
+            TTable_Transferts::Ecrire_Issue(Id, Status, Texte);
+        TTable_Transferts::Ajouter_Echange(Id, Entree);
+    };
+    Effet.Suites << [this, Id, Status, Texte, Soldes] {
+        QVariantMap Valeurs{{QStringLiteral("Status"), Status}, {QStringLiteral("Message_Transfert"), Texte}};
+        if (Soldes) {
+            Valeurs.insert(QStringLiteral("Ancien_Credit"), Soldes->first);
+            Valeurs.insert(QStringLiteral("Nouveau_Credit"), Soldes->second);
+        }
+        Modifier_Ligne_Liste(Id, Valeurs);
+    };
+}
+
+void TExecution_Form::Preparer_Credit_Recu_Mobilis(const QString &Texte, const QString &Envoyeur, int Montant,
+                                                   const QDateTime &Date_SMS, Effet_SMS_Mobilis &Effet)
+{
+    const int Utilisateur = FLiens.Utilisateur_Connecte ? FLiens.Utilisateur_Connecte() : 0;
     const QString Heure = Date_SMS.time().toString(Format_Heure_SMS);
-    const int Id = TTable_Transferts::Inserer({Op, Mode_Reception_Credit, Envoyeur, Montant, 0, Date_SMS, Heure, Status_Reception, 0,
-                                               Choix_Reception_SMS_Mobilis, Utilisateur},
-                                              Compteur_Transfert_ID);
-    Dernier_Transfert_ID = Id;
-    TTable_Transferts::Ecrire_Nom_Message(Id, Nom, Texte);
-    Ajouter_Ligne_Liste(Op, Mode_Reception_Credit, Utilisateur, Id, Nom, Envoyeur, Montant, 0, 0, Choix_Reception_SMS_Mobilis,
-                        Date_SMS, QTime::fromString(Heure, Format_Heure_SMS), Status_Reception);
-    Modifier_Ligne_Liste(Id, {{QStringLiteral("Message_Transfert"), Texte}});
-    const QString Jour = Date_SMS.date().toString(QStringLiteral("dd/MM/yyyy"));
-    Affichage().Afficher_Jour(Transfert, QStringLiteral("Date='") + Jour + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Jour));
-    Affichage().Transfert_Ajoute(Transfert, Id);
+    // Written with the message's record, or not at all: numbered and named there.
+    struct Ligne_Ecrite {
+        int Id = 0;
+        qint64 Compteur = 0;
+        QString Nom;
+    };
+    auto Ecrite = std::make_shared<Ligne_Ecrite>();
+    Effet.Ecritures << [=, this] {
+        Ecrite->Compteur = Compteur_Transfert_ID;
+        Ecrite->Nom.clear();
+        if (!Envoyeur.isEmpty()) {
+            try {
+                Ecrite->Nom = Get_Nom_Client(Envoyeur);
+            } catch (const Erreur_Connexion_BDD &) {
+                throw;
+            } catch (const Erreur_Telvane &) {
+                // The row is written without the client's name.
+            }
+        }
+        Ecrite->Id = TTable_Transferts::Inserer({Op, Mode_Reception_Credit, Envoyeur, Montant, 0, Date_SMS, Heure, Status_Reception, 0,
+                                                 Choix_Reception_SMS_Mobilis, Utilisateur},
+                                                Ecrite->Compteur);
+        TTable_Transferts::Ecrire_Nom_Message(Ecrite->Id, Ecrite->Nom, Texte);
+    };
+    Effet.Suites << [=, this] {
+        Compteur_Transfert_ID = std::max(Compteur_Transfert_ID, Ecrite->Compteur);
+        Dernier_Transfert_ID = Ecrite->Id;
+        Attente_SMS_Solde = false;
+        // A new balance, asked once the line is free: a running transfer is never interrupted.
+        Inserer_Requette_Credit(Op, 0, 0, 0);
+        if (PC_Suite_Disponible)
+            Inserer_Requette_WAIT(Op, 25000);
+        Envoyer_La_Requette(Op);
+
+        const int Id = Ecrite->Id;
+        Ajouter_Ligne_Liste(Op, Mode_Reception_Credit, Utilisateur, Id, Ecrite->Nom, Envoyeur, Montant, 0, 0,
+                            Choix_Reception_SMS_Mobilis, Date_SMS, QTime::fromString(Heure, Format_Heure_SMS), Status_Reception);
+        Modifier_Ligne_Liste(Id, {{QStringLiteral("Message_Transfert"), Texte}});
+        const QString Jour = Date_SMS.date().toString(QStringLiteral("dd/MM/yyyy"));
+        Affichage().Afficher_Jour(Transfert, QStringLiteral("Date='") + Jour + u'\'', QStringLiteral("Date=") + Convertir_Date_SQL(Jour));
+        Affichage().Transfert_Ajoute(Transfert, Id);
+    };
 }

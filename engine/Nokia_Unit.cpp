@@ -202,22 +202,33 @@ void TNokia_Form::SMS_Mobilis_Vers_Table(const QStringList &Enregistrements)
 
 bool TNokia_Form::Stocker(const SMS_Export &SMS, const QString &Cle)
 {
-    try {
-        TTable_SMS::Inserer(FP_ID, Cle, SMS.Envoyeur, SMS.Date, SMS.Corps);
-    } catch (const Erreur_Telvane &E) {
-        // Handled now without its key stored, it would be handled again after a restart:
-        // it waits until the server takes it.
-        if (!FCles_Refusees.contains(Cle)) {
-            FCles_Refusees.insert(Cle);
-            Ecrire_Journal_Programme(QStringLiteral("SMS non enregistré, gardé pour plus tard : ") + E.Message());
+    // The key goes in with what the message writes, or neither does: a message handled
+    // without its key stored would be handled again after a restart, one whose key is
+    // stored without its effect would be lost. It waits until the server takes both.
+    const auto Stocker_Cle = [&] {
+        try {
+            TTable_SMS::Inserer(FP_ID, Cle, SMS.Envoyeur, SMS.Date, SMS.Corps);
+        } catch (const Erreur_Telvane &E) {
+            if (!FCles_Refusees.contains(Cle)) {
+                FCles_Refusees.insert(Cle);
+                Ecrire_Journal_Programme(QStringLiteral("SMS non enregistré, gardé pour plus tard : ") + E.Message());
+            }
+            throw;
         }
-        return false;
+    };
+    TExecution_Form *M = Moteur();
+    if (M) {
+        M->AttenteReponse_MobilisTimer->stop();
+        if (!M->Traitement_SMS_Mobilis(SMS.Corps, SMS.Date, Stocker_Cle))
+            return false;
+    } else {
+        try {
+            Stocker_Cle();
+        } catch (const Erreur_Telvane &) {
+            return false;
+        }
     }
     FCles_Refusees.remove(Cle);
     FCles.insert(Cle);
-    if (TExecution_Form *M = Moteur()) {
-        M->AttenteReponse_MobilisTimer->stop();
-        M->Traitement_SMS_Mobilis(SMS.Corps, SMS.Date);
-    }
     return true;
 }

@@ -43,7 +43,7 @@ QStringList Cle_Primaire(const QString &Table)
 const QStringList Transferts{"Transfert_ID", "Mode_ID", "Correspondant_Num", "Nom", "Montant_Transfert",
                              "Message_Transfert", "User_ID", "Status", "Date", "Heure", "Ancien_Credit",
                              "Supplement", "Reponse", "Nouveau_Credit", "Choix", "Operation_Payee", "EchangeOp",
-                             "DateHeure", "Offre_Changed", "Ancien_Bonus", "Nouveau_Bonus", "Operateur_ID"};
+                             "DateHeure", "Offre_Changed", "Ancien_Bonus", "Nouveau_Bonus", "Operateur_ID", "Poste"};
 
 bool Table_Existe(const QString &Table) { return !Colonnes(Table).isEmpty(); }
 
@@ -104,7 +104,7 @@ TEST_F(Migrations_BDD, Schema_Final)
 
     // A row copied with an insert of all columns keeps every value in its column.
     ASSERT_TRUE(Q.exec("INSERT INTO transfert_table VALUES (4005, 1, '0770000001', 'ALI', 100, 'OK', 1, 2, '2026-12-10', "
-                       "'10:11:12', 500, 10, 3, 400, 'TRANSFERT', 1, 'echange', '2026-12-10 10:11:12', 0, 7, 8, 7)"));
+                       "'10:11:12', 500, 10, 3, 400, 'TRANSFERT', 1, 'echange', '2026-12-10 10:11:12', 0, 7, 8, 7, 'POSTE-1')"));
     ASSERT_TRUE(Q.exec("INSERT INTO transfert_archive_table SELECT * FROM transfert_table WHERE Transfert_ID = 4005"));
     ASSERT_TRUE(Q.exec("SELECT * FROM transfert_table t JOIN transfert_archive_table a USING (Transfert_ID)"));
     ASSERT_TRUE(Q.next());
@@ -230,6 +230,9 @@ TEST_F(Migrations_BDD, Depuis_Une_Base_Ancienne)
         Status << Q.value(0).toInt();
     EXPECT_EQ(Status, (QList<int>{2, 3}));
     EXPECT_TRUE(Commentaire_Status("transfert_archive_table").contains(QStringLiteral("23 à vérifier")));
+    // They name no post: none settles their doubts, they read as before.
+    ASSERT_TRUE(Q.exec("SELECT COUNT(*) FROM transfert_table WHERE Poste IS NULL") && Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), 2);
 }
 
 TEST_F(Migrations_BDD, Premiere_Et_Seconde_Entree)
@@ -242,7 +245,7 @@ TEST_F(Migrations_BDD, Premiere_Et_Seconde_Entree)
     EXPECT_TRUE(Table_Existe("offre_table"));
     EXPECT_TRUE(Table_Existe("supplement_table"));
     EXPECT_TRUE(Table_Existe("sms_table"));
-    ASSERT_EQ(Migrations().size(), 24u);
+    ASSERT_EQ(Migrations().size(), 25u);
     for (const Migration &M : Migrations())
         EXPECT_TRUE(Migration_Appliquee(M.Nom)) << M.Nom.toStdString();
 

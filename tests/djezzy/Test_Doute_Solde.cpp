@@ -83,11 +83,12 @@ protected:
     static void Inserer(int Id, int Status, const QString &Message, QVariant Ancien_Credit, QVariant Ancien_Bonus,
                         QVariant Nouveau_Credit = QVariant(), QVariant Nouveau_Bonus = QVariant())
     {
+        // Left by this post.
         Executer_SQL(QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
                                     "Montant_Transfert, Status, Message_Transfert, Ancien_Credit, Ancien_Bonus, "
-                                    "Nouveau_Credit, Nouveau_Bonus, Date, DateHeure) "
-                                    "VALUES (?, 7, 1, '0770123456', 1000, ?, ?, ?, ?, ?, ?, CURDATE(), NOW())"),
-                     {Id, Status, Message, Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus});
+                                    "Nouveau_Credit, Nouveau_Bonus, Date, DateHeure, Poste) "
+                                    "VALUES (?, 7, 1, '0770123456', 1000, ?, ?, ?, ?, ?, ?, CURDATE(), NOW(), ?)"),
+                     {Id, Status, Message, Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus, Identifiant_Poste()});
     }
 };
 
@@ -130,3 +131,42 @@ INSTANTIATE_TEST_SUITE_P(Soldes, Doute_Laisse_Par_Un_Arret,
                                            Cas_Laisse{"Solde_En_Hausse", 13000, 200, false, Status_A_Verifier},
                                            Cas_Laisse{"Une_Autre_Operation_Apres", 12000, 200, true, Status_A_Verifier}),
                          [](const ::testing::TestParamInfo<Cas_Laisse> &I) { return std::string(I.param.Nom); });
+
+// Two posts share one database, each with its own Djezzy phone. Post B was killed with its
+// confirmation left without the operator's word (its SIM then at 800,000); post A starts with
+// its own SIM at 500,000. That fall is not B's transfer: B's row waits for B, whose first
+// balance after its restart settles it.
+class Doute_De_Deux_Postes : public Banc_Djezzy {};
+
+TEST_F(Doute_De_Deux_Postes, Seul_Le_Poste_Qui_L_A_Laisse_Le_Regle)
+{
+    Arreter_Moteur();
+    const QString Poste_B = QStringLiteral("3f0c2a51-poste-b");
+    Executer_SQL(QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
+                                "Montant_Transfert, Status, Message_Transfert, Ancien_Credit, Ancien_Bonus, Date, DateHeure, Poste) "
+                                "VALUES (5000, 7, 1, '0770123456', 1000, ?, 'CONFIRMATION ENVOYÉE', 800000, 0, CURDATE(), NOW(), ?)"),
+                 {Status_A_Verifier, Poste_B});
+    ASSERT_NE(Identifiant_Poste(), Poste_B);
+
+    Demarrer_Moteur();
+    Scenario(Solde(500000, 0));
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    ASSERT_EQ(M->Ligne(Op).Credit_Actuel, 500000);
+    EXPECT_EQ(Ligne_Stockee(5000).value(QStringLiteral("Status")).toInt(), Status_A_Verifier);
+    EXPECT_TRUE(Ligne_Stockee(5000).value(QStringLiteral("Nouveau_Credit")).isNull());
+    EXPECT_EQ(Valeur_Liste(5000, "Status").toInt(), Status_A_Verifier);
+
+    // This program folder is now B's: B starts again on its own phone, whose balance did not
+    // move.
+    Arreter_Moteur();
+    ASSERT_TRUE(Ouvrir_Fichier_Ini(Fichier_Parametre)->Ecrire_Texte(QStringLiteral("Parametres"),
+                                                                     QStringLiteral("Identifiant_Poste"), Poste_B));
+    Demarrer_Moteur();
+    Scenario(Solde(800000, 0));
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    const QVariantMap L = Ligne_Stockee(5000);
+    EXPECT_EQ(L.value(QStringLiteral("Status")).toInt(), Status_Echec);
+    EXPECT_EQ(L.value(QStringLiteral("Nouveau_Credit")).toInt(), 800000);
+}

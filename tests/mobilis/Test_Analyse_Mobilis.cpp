@@ -230,12 +230,39 @@ INSTANTIATE_TEST_SUITE_P(
                 "0661234567"},
         Cas_SMS{"Credit_Recu", "VOUS AVEZ RECU 2000 DA DU 0661000111 SUR VOTRE COMPTE POSTE. TRANSACTION 77",
                 GS::Credit_Recu, 2000, "0661000111"},
+        // Credited by the distributor: the digits after "DU" are the transaction's, too many for
+        // a number. The sender is not known; the credit is.
+        Cas_SMS{"Credit_Recu_Du_Distributeur",
+                "VOUS AVEZ RECU 2000 DA SUR VOTRE COMPTE POSTE DU DISTRIBUTEUR. TRANSACTION 20261214091540123456",
+                GS::Credit_Recu, 2000, ""},
+        Cas_SMS{"Credit_Recu_Indicatif", "VOUS AVEZ RECU 500 DA DU 213661000111 SUR VOTRE COMPTE POSTE. TRANSACTION 78",
+                GS::Credit_Recu, 500, "0661000111"},
+        // Failure notices as operators write them, by the stems of their words.
         Cas_SMS{"Echec", "VOTRE TRANSACTION A ECHOUE", GS::Echec, 0, ""},
         Cas_SMS{"Echec_Accentue", "OPÉRATION ÉCHOUÉE, RÉESSAYEZ", GS::Echec, 0, ""},
+        Cas_SMS{"Echec_Nom", "ÉCHEC DE VOTRE TRANSFERT DE 1000 DA", GS::Echec, 0, ""},
+        Cas_SMS{"Echec_Sans_Accent", "ECHEC DE LA TRANSACTION 8812", GS::Echec, 0, ""},
         Cas_SMS{"Non_Effectuee", "VOTRE TRANSACTION N'A PAS PU ETRE EFFECTUEE", GS::Echec, 0, ""},
+        Cas_SMS{"Non_Effectuee_Apostrophe_Courbe", "VOTRE TRANSFERT N\u2019A PAS ÉTÉ EFFECTUÉ", GS::Echec, 0, ""},
         Cas_SMS{"Solde_Insuffisant", "SOLDE INSUFFISANT POUR RECHARGER 1000 DA", GS::Echec, 0, ""},
+        Cas_SMS{"Annule_Masculin", "VOTRE TRANSFERT A ETE ANNULE", GS::Echec, 0, ""},
+        Cas_SMS{"Annulee_Accentue", "VOTRE TRANSACTION A ÉTÉ ANNULÉE", GS::Echec, 0, ""},
+        Cas_SMS{"Refusee", "DEMANDE REFUSÉE: NUMERO NON AUTORISE", GS::Echec, 0, ""},
+        Cas_SMS{"Refuse_Masculin", "TRANSFERT REFUSE", GS::Echec, 0, ""},
+        Cas_SMS{"Rejetee", "OPERATION REJETEE PAR LE SYSTEME", GS::Echec, 0, ""},
+        Cas_SMS{"Numero_Errone", "NUMERO ERRONE, VEUILLEZ VERIFIER", GS::Echec, 0, ""},
+        // A notice that names its transfer's number, written short, whole or from 213.
+        Cas_SMS{"Echec_Nomme_Court", "VOTRE TRANSFERT DE 1000 DA VERS LE 661000000 A ECHOUE. TRANSACTION 20261214091540123456",
+                GS::Echec, 0, "0661000000"},
+        Cas_SMS{"Echec_Nomme_Entier", "TRANSFERT VERS 0661000001 ANNULE", GS::Echec, 0, "0661000001"},
+        Cas_SMS{"Echec_Nomme_Indicatif", "ECHEC DU TRANSFERT AU 213661000002", GS::Echec, 0, "0661000002"},
         // A promotion or a notice says nothing of a transfer: no failure.
         Cas_SMS{"Promotion", "PROFITEZ DE 100% DE BONUS SUR VOS RECHARGES DE 1000 DA CE WEEK-END", GS::Autre, 0, ""},
+        Cas_SMS{"Promotion_Pour_Annuler", "NOUVEAU: 1 GO OFFERT. POUR ANNULER VOTRE ABONNEMENT ENVOYEZ STOP AU 600", GS::Autre,
+                0, ""},
+        Cas_SMS{"Information_Renouvele", "VOTRE FORFAIT A ETE RENOUVELE. MERCI DE VOTRE FIDELITE", GS::Autre, 0, ""},
+        Cas_SMS{"Voeux", "MOBILIS VOUS SOUHAITE UNE BONNE FETE", GS::Autre, 0, ""},
+        Cas_SMS{"Annulation_Gratuite", "ANNULATION GRATUITE DE VOS OPTIONS AU *600#", GS::Autre, 0, ""},
         // A balance SMS that lacks one account is not a balance.
         Cas_SMS{"Solde_Incomplet", "VOTRE BALANCE: POSTE EST 10000 DA, ASSILOU EST 2000 DA", GS::Autre, 0, ""}));
 
@@ -302,6 +329,24 @@ INSTANTIATE_TEST_SUITE_P(Dates, Echec_Mobilis,
                                            Cas_Echec{"Vingt_Minutes_Apres", 300 + 1200, 0}, Cas_Echec{"Trop_Tot", -1000, 0},
                                            // An SMS whose date can't be read is near no transfer.
                                            Cas_Echec{"Date_Illisible", 0, 0, false}));
+
+// A notice that names a number concerns that number's transfer only, however near another
+// is; a transfer already failed on a guess is no longer a candidate.
+TEST(Attentes_SMS_Mobilis, Avis_Nomme_Et_Echec_Suppose)
+{
+    QList<Attente_SMS_Transfert> A = Attentes();
+    EXPECT_EQ(Chercher_Echec_Mobilis(A, T0.addSecs(300), QStringLiteral("0661234567")), 1);
+    EXPECT_EQ(Chercher_Echec_Mobilis(A, T0.addSecs(300), QStringLiteral("0669999999")), -1);
+    A[2].Avis = QStringLiteral("VOTRE TRANSACTION A ECHOUE");
+    A[2].Date_Avis = T0.addSecs(300);
+    EXPECT_EQ(Chercher_Echec_Mobilis(A, T0.addSecs(300)), 1);
+    // ...yet its confirmation still finds it.
+    EXPECT_EQ(Chercher_Confirmation_Mobilis(A, QStringLiteral("0662000000"), 500), 2);
+    // What the notice could have meant besides: the waiting ones within 1000 s.
+    EXPECT_EQ(Transferts_Vises_Par_Avis(A, A[2].Date_Avis, 2), (QList<int>{0, 1}));
+    EXPECT_EQ(Transferts_Vises_Par_Avis(A, T0.addSecs(1050), 2), (QList<int>{1}));
+    EXPECT_TRUE(Transferts_Vises_Par_Avis(A, QDateTime(), 2).isEmpty());
+}
 
 TEST(Latence_Mobilis, Mesuree_Seulement_Quand_Annoncee_Et_Plausible)
 {

@@ -2,6 +2,7 @@
 // small export of six messages, in 8 bits and in UTF-16), then the reader over the suite's
 // database handing new Mobilis messages to the engine once, across a restart.
 #include "Banc_Mobilis.h"
+#include "Serveur_Prive.h"
 
 #include "engine/Nokia_Unit.h"
 #include "platform/Programme.h"
@@ -53,6 +54,16 @@ QByteArray Export_Meme_Seconde_Et_Cle_Longue()
                             QString(60, u'7')
                                 + QStringLiteral(" Vous avez recu 500 DA du 0661000333 sur votre compte Poste. Transaction 79"));
 }
+
+// Credit from the distributor: the digits after "DU" are the transaction's number.
+QByteArray Export_Credit_Distributeur()
+{
+    return Message_Export("Mobilis", "14.12.2026 09:15:40",
+                          QStringLiteral("Vous avez recu 2000 DA sur votre compte Poste du distributeur. "
+                                         "Transaction 20261214091540123456"));
+}
+const QString Corps_Credit_Distributeur =
+    QStringLiteral("VOUS AVEZ RECU 2000 DA SUR VOTRE COMPTE POSTE DU DISTRIBUTEUR. TRANSACTION 20261214091540123456");
 
 const QString Corps_Solde = QStringLiteral(
     "VOTRE BALANCE: POSTE EST 10000 DA, ASSILOU EST 2000 DA, DATA EST 3000 DA, GTS EST 0 DA, MOBILIS EST 500 DA.");
@@ -340,4 +351,80 @@ TEST_F(Lecteur_SMS, Confirmation_Lue_Dans_L_Export_Regle_Le_Transfert)
     EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), Corps_Confirmation);
     EXPECT_EQ(Colonne(Id, "Ancien_Credit").toInt(), 15500);
     EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 14500);
+}
+
+// ----- A received credit is never lost ------------------------------------------------------------
+
+// Its sender unknown (no phone number after "DU"), the credit is recorded all the same, with
+// the operator's whole text.
+TEST_F(Lecteur_SMS, Credit_Du_Distributeur_Enregistre)
+{
+    Ecrire_Export(Export_Credit_Distributeur(), 0);
+    Lecteur->LectSmsTTimer();
+    ASSERT_EQ(Credits_Recus(), 1);
+    const QVariantMap L = Ligne_Stockee(M->Dernier_Transfert_ID);
+    EXPECT_EQ(L.value("Status").toInt(), Status_Reception);
+    EXPECT_EQ(L.value("Operateur_ID").toInt(), Op);
+    EXPECT_EQ(L.value("Montant_Transfert").toInt(), 2000);
+    EXPECT_EQ(L.value("Correspondant_Num").toString(), QString());
+    EXPECT_EQ(L.value("Message_Transfert").toString(), Corps_Credit_Distributeur);
+    EXPECT_EQ(Valeur_Liste(M->Dernier_Transfert_ID, "Status").toInt(), Status_Reception);
+    EXPECT_EQ(Cles().size(), 1);
+}
+
+// The server refuses the credit's row: nothing of the message is kept, not even its key, and
+// the clerk is told once. Once the server takes it, the credit is recorded once, and a
+// restart does not record it again.
+TEST_F(Lecteur_SMS, Credit_Refuse_Puis_Enregistre_Une_Fois)
+{
+    Executer_SQL(QStringLiteral("RENAME TABLE transfert_table TO transfert_table_ailleurs"));
+    Ecrire_Export(Export_Credit_Distributeur(), 0);
+    {
+        Repondeur_Scripte Repondeur;
+        Lecteur->LectSmsTTimer();
+        Lecteur->LectSmsTTimer();
+        QTest::qWait(20);
+        ASSERT_EQ(Repondeur.Textes().size(), 1);
+        EXPECT_TRUE(Repondeur.Textes()[0].contains(QStringLiteral("n'a pas pu être enregistré"))) << Repondeur.Textes()[0].toStdString();
+        EXPECT_TRUE(Repondeur.Textes()[0].contains(Corps_Credit_Distributeur));
+    }
+    EXPECT_TRUE(Cles().isEmpty());
+    EXPECT_TRUE(Traites().isEmpty());
+    Executer_SQL(QStringLiteral("RENAME TABLE transfert_table_ailleurs TO transfert_table"));
+    EXPECT_EQ(Credits_Recus(), 0);
+
+    Lecteur->LectSmsTTimer();
+    EXPECT_EQ(Credits_Recus(), 1);
+    EXPECT_EQ(Cles().size(), 1);
+    Lecteur = Nouveau_Lecteur();
+    Ecrire_Export(Export_Credit_Distributeur(), 5);
+    Lecteur->LectSmsTTimer();
+    EXPECT_EQ(Credits_Recus(), 1);
+    EXPECT_EQ(Traites().size(), 1);
+}
+
+// The server is away when the message comes: it waits, and is recorded once the server is
+// back. A passing outage is no error for the clerk.
+TEST_F(Lecteur_SMS, Credit_Serveur_Injoignable_Puis_Enregistre_Une_Fois)
+{
+    Serveur_Prive Serveur;
+    Passer_Au_Serveur_Prive(Serveur, *M);
+    Lecteur = Nouveau_Lecteur();
+    Ecrire_Export(Export_Credit_Distributeur(), 0);
+    ASSERT_TRUE(Serveur.Arreter());
+    Lecteur->LectSmsTTimer();
+    Lecteur->LectSmsTTimer();
+    EXPECT_TRUE(Traites().isEmpty());
+
+    QString Erreur;
+    ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
+    Lecteur->LectSmsTTimer();
+    EXPECT_EQ(Traites().size(), 1);
+    EXPECT_EQ(Credits_Recus(), 1);
+    Lecteur->LectSmsTTimer();
+    Lecteur = Nouveau_Lecteur();
+    Ecrire_Export(Export_Credit_Distributeur(), 5);
+    Lecteur->LectSmsTTimer();
+    EXPECT_EQ(Credits_Recus(), 1);
+    EXPECT_EQ(Cles().size(), 1);
 }

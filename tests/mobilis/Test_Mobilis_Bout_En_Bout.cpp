@@ -78,12 +78,80 @@ TEST_F(Mobilis, Transfert_Echoue_Par_SMS_Le_Plus_Proche)
     EXPECT_EQ(Colonne(Premier, "Status").toInt(), 22);
     EXPECT_EQ(Sons.count(QStringLiteral("Echec")), 1);
 
-    // Twenty minutes after the first: nothing waits that near; only the sound.
+    // Twenty minutes after the first: nothing waits that near; only the sound. The second,
+    // failed by a notice that named it not, still waits for a confirmation of its own.
     M->Traitement_SMS_Mobilis(Avis, T0.addSecs(1200));
     EXPECT_EQ(Colonne(Premier, "Status").toInt(), 22);
-    EXPECT_EQ(M->Attentes_SMS_Mobilis().size(), 1);
+    const QList<Attente_SMS_Transfert> A = M->Attentes_SMS_Mobilis();
+    ASSERT_EQ(A.size(), 2);
+    EXPECT_FALSE(A[0].Echec_Suppose());
+    EXPECT_EQ(A[1].Avis, Avis);
     EXPECT_EQ(Sons.count(QStringLiteral("Echec")), 2);
 }
+
+// Two transfers wait at 22, their requests 3 s apart. A failure notice is matched to its own
+// transfer when it names it, to the nearest only when it names none; a confirmation settles
+// its transfer even after a notice was taken for it, and that notice then fails nothing on a
+// guess: the other transfer it may have meant is to be checked, with its text.
+struct Cas_Avis {
+    const char *Nom;
+    const char *Avis;
+    int Status_Premier;  // after the notice
+    int Status_Second;   // after the notice
+    int Premier_A_La_Fin; // after the second's confirmation
+};
+inline void PrintTo(const Cas_Avis &C, std::ostream *Os) { *Os << C.Nom; }
+class Avis_Mobilis : public Banc_Mobilis, public ::testing::WithParamInterface<Cas_Avis> {};
+
+TEST_P(Avis_Mobilis, Chaque_Avis_Regle_Son_Transfert)
+{
+    const Cas_Avis &C = GetParam();
+    Scenario(Tout_Par_SMS());
+    M->Attente_SMS_Solde = true; // no balance requests around the transfers
+    const int Premier = Operation(1000, QStringLiteral("0661000000"));
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    Horloge->Avancer_Secondes(3);
+    const int Second = Operation(1000, QStringLiteral("0661000001"));
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    ASSERT_EQ(Colonne(Premier, "Status").toInt(), Status_Attente_SMS);
+    ASSERT_EQ(Colonne(Second, "Status").toInt(), Status_Attente_SMS);
+
+    const QString Avis = QString::fromUtf8(C.Avis);
+    M->Traitement_SMS_Mobilis(Avis, T0.addSecs(20));
+    EXPECT_EQ(Colonne(Premier, "Status").toInt(), C.Status_Premier);
+    EXPECT_EQ(Colonne(Second, "Status").toInt(), C.Status_Second);
+
+    const QString Confirmation_Second = QStringLiteral("VOUS AVEZ RECHARGE UN MONTANT DE 1000 DA VERS LE 661000001. TRANSACTION 88121");
+    M->Traitement_SMS_Mobilis(Confirmation_Second, T0.addSecs(25));
+    const QVariantMap S = Ligne_Stockee(Second);
+    EXPECT_EQ(S.value("Status").toInt(), Status_Succes);
+    EXPECT_EQ(S.value("Message_Transfert").toString(), Confirmation_Second);
+    EXPECT_EQ(Valeur_Liste(Second, "Status").toInt(), Status_Succes);
+    EXPECT_FALSE(M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').contains(QStringLiteral("Confirmation sans transfert")));
+
+    EXPECT_EQ(Colonne(Premier, "Status").toInt(), C.Premier_A_La_Fin);
+    EXPECT_EQ(Valeur_Liste(Premier, "Status").toInt(), C.Premier_A_La_Fin);
+    if (C.Premier_A_La_Fin != Status_Attente_SMS)
+        EXPECT_EQ(Colonne(Premier, "Message_Transfert").toString(), Avis);
+    // Left to be checked, the first is still settled by its own confirmation.
+    if (C.Premier_A_La_Fin == Status_A_Verifier) {
+        M->Traitement_SMS_Mobilis(QStringLiteral("VOUS AVEZ RECHARGE UN MONTANT DE 1000 DA VERS LE 661000000. TRANSACTION 88122"),
+                                  T0.addSecs(30));
+        EXPECT_EQ(Colonne(Premier, "Status").toInt(), Status_Succes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avis, Avis_Mobilis,
+    ::testing::Values(
+        // Named by none: taken for the nearest, which its confirmation then settles; the first
+        // waits for its word, to be checked.
+        Cas_Avis{"Sans_Numero", "VOTRE TRANSACTION A ECHOUE", Status_Attente_SMS, Status_Echec, Status_A_Verifier},
+        Cas_Avis{"Sans_Numero_Masculin", "VOTRE TRANSFERT A ETE ANNULE", Status_Attente_SMS, Status_Echec, Status_A_Verifier},
+        // Naming the first: the first fails, the second is never touched.
+        Cas_Avis{"Nommant_Le_Premier", "VOTRE TRANSFERT DE 1000 DA VERS LE 661000000 A ECHOUE", Status_Echec,
+                 Status_Attente_SMS, Status_Echec}),
+    [](const ::testing::TestParamInfo<Cas_Avis> &I) { return std::string(I.param.Nom); });
 
 // The request performs the transfer by itself: its row is "À vérifier" before it goes out,
 // and a request left without reply stays so, waiting for its SMS, never failed.
@@ -275,10 +343,11 @@ TEST_F(Mobilis, Confirmation_Sans_Transfert_Et_Code_Du_Distributeur)
 // "Attente SMS" (their numbers as stored, scrambled or not), and the SMS settles them.
 TEST_F(Mobilis, Attentes_Reprises_Au_Redemarrage)
 {
-    const auto Ligne = [](int Id, int Operateur, const char *Numero, int Status, const QDateTime &Moment) {
+    const auto Ligne = [](int Id, int Operateur, const char *Numero, int Status, const QDateTime &Moment,
+                          const QString &Poste = Identifiant_Poste()) {
         Executer_SQL(QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
-                                    "Montant_Transfert, Status, Date, DateHeure) VALUES (?, ?, 1, ?, 1000, ?, ?, ?)"),
-                     {Id, Operateur, QLatin1String(Numero), Status, Moment.date(), Moment});
+                                    "Montant_Transfert, Status, Date, DateHeure, Poste) VALUES (?, ?, 1, ?, 1000, ?, ?, ?, ?)"),
+                     {Id, Operateur, QLatin1String(Numero), Status, Moment.date(), Moment, Poste});
     };
     Ligne(5001, Op, "0661234567", 22, T0.addSecs(-3600));
     Ligne(5005, Op, "0361234567", 22, T0.addSecs(-1800));
@@ -287,6 +356,10 @@ TEST_F(Mobilis, Attentes_Reprises_Au_Redemarrage)
     Ligne(5004, Op, "0661234567", Status_Succes, T0.addSecs(-60));
     // Its request went out just before the program stopped: the operator may have done it.
     Ligne(5006, Op, "0662000000", Status_A_Verifier, T0.addSecs(-30));
+    // Another post's transfers wait on that post's phone, which gets their SMS; a row from
+    // before posts were named belongs to none.
+    Ligne(5007, Op, "0661234567", 22, T0.addSecs(-20), QStringLiteral("AUTRE-POSTE"));
+    Ligne(5008, Op, "0661234567", Status_A_Verifier, T0.addSecs(-10), QString());
     Latence_Mobilis = 30;
     M->Recharger_Attentes_SMS_Mobilis();
     M->Recharger_Attentes_SMS_Mobilis(); // once each
@@ -302,4 +375,8 @@ TEST_F(Mobilis, Attentes_Reprises_Au_Redemarrage)
     M->Traitement_SMS_Mobilis(Confirmation, T0);
     EXPECT_EQ(Colonne(5001, "Status").toInt(), Status_Succes);
     EXPECT_EQ(Colonne(5002, "Status").toInt(), 22);
+    // A confirmation of the same number and amount on this phone is not the other post's.
+    M->Traitement_SMS_Mobilis(Confirmation, T0.addSecs(5));
+    EXPECT_EQ(Colonne(5007, "Status").toInt(), 22);
+    EXPECT_EQ(Colonne(5008, "Status").toInt(), Status_A_Verifier);
 }

@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <QStringList>
 
-// Its lines on the modems linked in the ports folder of Dossier; Arguments are the pilot's
-// own (--base, --socket, --operateur...). False, with why in Erreur, when it did not start.
+// Its lines on the modems linked in the ports folder of Dossier, its program folder Dossier
+// unless Arguments name another; Arguments are the pilot's own (--base, --socket, --operateur...). False, with why in Erreur, when it did not start.
 inline bool Lancer_Poste_Moteur(QProcess &P, const Dossier_Programme_Temporaire &Dossier, const QStringList &Arguments,
                                 QString &Erreur)
 {
@@ -18,7 +18,11 @@ inline bool Lancer_Poste_Moteur(QProcess &P, const Dossier_Programme_Temporaire 
     Env.insert(QStringLiteral("TELVANE_PORTS_DIR"), Dossier.Chemin() + QStringLiteral("ports"));
     P.setProcessEnvironment(Env);
     P.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    P.start(QStringLiteral(TELVANE_POSTE_MOTEUR), Arguments);
+    // The post is its program folder: started again there, it is the same post.
+    QStringList A = Arguments;
+    if (!A.contains(QStringLiteral("--dossier")))
+        A << QStringLiteral("--dossier") << Dossier.Chemin();
+    P.start(QStringLiteral(TELVANE_POSTE_MOTEUR), A);
     if (P.waitForStarted(10000))
         return true;
     Erreur = P.errorString();
