@@ -1,7 +1,9 @@
 // The database server stops while the Djezzy line runs a queue of top-ups, then starts
 // again: the line sends nothing new while outcomes wait, keeps every outcome the operator
 // gave, writes them once the server answers, and every top-up ends with its true outcome.
+// The Mobilis line too, whose outcome comes later by SMS.
 #include "djezzy/Banc_Djezzy.h"
+#include "mobilis/Banc_Mobilis.h"
 #include "Operateur_Djezzy_Simule.h"
 #include "Serveur_Prive.h"
 #include "common/Affichage_Texte.h"
@@ -343,5 +345,62 @@ TEST_F(Base_Injoignable, Rien_Ne_Part_Tant_Que_La_Base_Refuse_Les_Ecritures_Gard
     EXPECT_EQ(Colonne(Ids[1], "Status").toInt(), Status_Succes);
     EXPECT_EQ(Colonne(Ids[1], "Message_Transfert").toString(), Reussite_De(1).toUpper());
     EXPECT_NE(Fenetre->Label_Djezzy_Attente->text(), QStringLiteral("Base de données injoignable"));
+    EXPECT_FALSE(M->Reprise_Base_Timer->isActive());
+}
+
+// The Mobilis line's outcome comes by SMS, whenever the operator sends it. The server goes
+// away once the request is out: the operator's announcement and the row's wait for its SMS
+// are kept. The server is back and the SMS comes before the line has looked for it: what was
+// kept is written first, so the SMS's success is the row's last word and no replay undoes it.
+class Base_Injoignable_Mobilis : public Banc_Mobilis {
+protected:
+    Serveur_Prive Serveur;
+
+    void SetUp() override
+    {
+        Banc_Mobilis::SetUp();
+        Passer_Au_Serveur_Prive(Serveur, *M);
+        // The line looks for the server again only when the test says so.
+        M->Reprise_Base_Timer->setInterval(3600 * 1000);
+    }
+};
+
+TEST_F(Base_Injoignable_Mobilis, SMS_Venu_Avant_La_Reprise_Ecrit_Apres_Les_Ecritures_Gardees)
+{
+    const QString Requete = QStringLiteral("AT+CUSD=1,\"*610*0661234567*03*1000*38162#\",15");
+    const QString Confirmation = QStringLiteral("VOUS AVEZ RECHARGE UN MONTANT DE 1000 DA VERS LE 661234567. TRANSACTION 88120");
+    Scenario(Tout_Par_SMS());
+    M->Attente_SMS_Solde = true; // no balance request before
+    QObject Contexte;
+    QObject::connect(Modems.at(Op).get(), &Simulateur_Modem::Commande_Recue, &Contexte, [&](const QString &Commande) {
+        if (Commande == Requete)
+            EXPECT_TRUE(Serveur.Arreter());
+    });
+    const int Id = Operation(1000);
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, 15000));
+    ASSERT_TRUE(M->Ligne(Op).Ecritures_En_Attente.Concerne(Id));
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Attente_SMS);
+    ASSERT_EQ(M->Attentes_SMS_Mobilis().size(), 1);
+
+    // Back, the line not having looked for it yet: its writes still wait.
+    QString Erreur;
+    ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
+    ASSERT_TRUE(M->Ligne(Op).Ecritures_En_Attente.Concerne(Id));
+
+    M->Traitement_SMS_Mobilis(Confirmation, T0.addSecs(90));
+    // The kept writes went before the SMS's.
+    EXPECT_TRUE(M->Ligne(Op).Ecritures_En_Attente.IsEmpty());
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
+    const QString Echange = Colonne(Id, "EchangeOp").toString();
+    EXPECT_GE(Echange.indexOf(Annonce_Lue), 0) << Echange.toStdString();
+    EXPECT_GT(Echange.indexOf(Confirmation), Echange.indexOf(Annonce_Lue)) << Echange.toStdString();
+
+    // The line looks for the server now and takes its next entry: the SMS's word stays.
+    M->Reprise_Base_TimerTimer();
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), Confirmation);
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Succes);
+    EXPECT_TRUE(M->Ligne(Op).Ecritures_En_Attente.IsEmpty());
     EXPECT_FALSE(M->Reprise_Base_Timer->isActive());
 }
