@@ -340,6 +340,46 @@ TEST(Jeu_Donnees, Filtre_Date_Contre_Date_Heure_Du_Meme_Jour)
     }
 }
 
+// Across months and years the texts (dd/MM/yyyy) sort otherwise than the days: "05/02/2026"
+// comes before "28/01/2026 10:00". The filter goes by the calendar.
+TEST(Jeu_Donnees, Filtre_Date_Contre_Date_Heure_D_Un_Mois_Ou_D_Une_Annee_A_L_Autre)
+{
+    TJeu_Donnees J;
+    J.Definir_Champs({{"Transfert_ID", QMetaType::Int}, {"Date", QMetaType::QDate}, {"Moment", QMetaType::QDateTime}});
+    const struct {
+        int Id;
+        QDate Date;
+        QDateTime Moment;
+    } Lignes[] = {
+        // Day after the moment, its text before.
+        {4001, QDate(2026, 2, 5), QDateTime(QDate(2026, 1, 28), QTime(10, 0))},
+        {4002, QDate(2026, 3, 1), QDateTime(QDate(2026, 2, 28), QTime(23, 59))},
+        {4003, QDate(2027, 1, 2), QDateTime(QDate(2026, 12, 31), QTime(23, 59))},
+        // Day before the moment, its text after.
+        {4004, QDate(2026, 1, 28), QDateTime(QDate(2026, 2, 5), QTime(9, 0))},
+        {4005, QDate(2026, 12, 31), QDateTime(QDate(2027, 1, 1), QTime(0, 0))},
+        // The moment at the day's midnight.
+        {4006, QDate(2026, 3, 10), QDateTime(QDate(2026, 3, 10), QTime(0, 0))},
+    };
+    for (const auto &L : Lignes)
+        J.Ajouter_Ligne({{"Transfert_ID", L.Id}, {"Date", L.Date}, {"Moment", L.Moment}});
+    const std::pair<const char *, QList<int>> Cas[] = {
+        {"Date>Moment", {4001, 4002, 4003}},
+        {"Moment<Date", {4001, 4002, 4003}},
+        {"Date<Moment", {4004, 4005}},
+        {"Moment>Date", {4004, 4005}},
+        {"Date>=Moment", {4001, 4002, 4003, 4006}},
+        {"Moment>=Date", {4004, 4005, 4006}},
+        {"Date=Moment", {4006}},
+        {"Date<>Moment", {4001, 4002, 4003, 4004, 4005}},
+    };
+    for (const auto &[Expression, Attendus] : Cas) {
+        SCOPED_TRACE(Expression);
+        J.Definir_Filtre(Expression);
+        EXPECT_EQ(Ids(J), Attendus);
+    }
+}
+
 TEST(Jeu_Donnees, Filtre_Illisible_Leve_Et_Garde_Le_Filtre_En_Vigueur)
 {
     TJeu_Donnees J;

@@ -1,9 +1,12 @@
 // The database server stops while the Djezzy line runs a queue of top-ups, then starts
 // again: the line sends nothing new while outcomes wait, keeps every outcome the operator
 // gave, writes them once the server answers, and every top-up ends with its true outcome.
+// The Mobilis line too, whose outcome comes later by SMS.
 #include "djezzy/Banc_Djezzy.h"
+#include "mobilis/Banc_Mobilis.h"
 #include "Operateur_Djezzy_Simule.h"
 #include "Serveur_Prive.h"
+#include "common/Affichage_Texte.h"
 #include "engine/Horloge_Moteur.h"
 
 namespace {
@@ -52,6 +55,43 @@ protected:
         int N = 0;
         for (const QString &C : Modems.at(Op)->Commandes_Recues())
             N += C.startsWith(QStringLiteral("AT+CUSD=1,\"*760*")) ? 1 : 0;
+        return N;
+    }
+
+    // Top-ups queued without the balance entries around them: the line ends on their state.
+    QList<int> Mettre_En_File(int Nombre)
+    {
+        QList<int> Ids;
+        for (int K = 0; K < Nombre; ++K) {
+            int Id = 0;
+            M->Ajouter_A_LAffichage(Op, Mode_Transfert, 1, Id, QString(), Numero_De(K), Montant, 0, 0, QString());
+            M->Inserer_Requette_Flexy(Op, Mode_Transfert, Id, Numero_De(K), Montant, Horloge_Moteur::Maintenant(), 0, QString());
+            Ids << Id;
+        }
+        return Ids;
+    }
+    QList<int> File() const
+    {
+        QList<int> L;
+        for (const Requette_Liste_Attente &E : M->Djezzy_list)
+            L << E.Transfert_ID;
+        return L;
+    }
+    void Operateur_Dit(const QString &Corps, int Statut)
+    {
+        Modems[Op]->Envoyer_Ligne(QStringLiteral("+CUSD: %1,\"%2\",15").arg(Statut).arg(QString(Corps).replace(QStringLiteral("\\n"), QStringLiteral("\n"))));
+    }
+    bool Requete_Sur_La_Ligne(int K)
+    {
+        return Attendre([&] { return Requetes_Envoyees(K) == 1 && M->Ligne(Op).Etat_Ligne == Etat_Operation_Envoyee; });
+    }
+    int Confirmations_Envoyees() const { return int(Modems.at(Op)->Commandes_Recues().count(QStringLiteral("AT+CUSD=1,\"1\",15"))); }
+    // How many times the line set about taking an entry, by its traffic log.
+    int Entrees_Tentees() const
+    {
+        int N = 0;
+        for (const QString &L : M->Ligne(Op).Journal_Trafic.Lignes())
+            N += L.startsWith(QLatin1String("Envoyer_la_requette_Djezzy")) ? 1 : 0;
         return N;
     }
 };
@@ -165,25 +205,7 @@ TEST_F(Base_Injoignable, Ecritures_Gardees_Rejouees_Dans_L_Ordre_Avant_Toute_Nou
     S += QStringLiteral("sur %1\nune-fois\nrepondre OK\ncusd 1 15 %2\n").arg(Requete_Transfert(Numero_De(2), Montant), Menu_De(2));
     S += QStringLiteral("sur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\ncusd 0 15 %1\n").arg(Reussite_De(2));
     Scenario(S);
-    QList<int> Ids;
-    for (int K = 0; K < 3; ++K) {
-        int Id = 0;
-        M->Ajouter_A_LAffichage(Op, Mode_Transfert, 1, Id, QString(), Numero_De(K), Montant, 0, 0, QString());
-        M->Inserer_Requette_Flexy(Op, Mode_Transfert, Id, Numero_De(K), Montant, Horloge_Moteur::Maintenant(), 0, QString());
-        Ids << Id;
-    }
-    const auto File = [&] {
-        QList<int> L;
-        for (const Requette_Liste_Attente &E : M->Djezzy_list)
-            L << E.Transfert_ID;
-        return L;
-    };
-    const auto Operateur_Dit = [&](const QString &Corps, int Statut) {
-        Modems[Op]->Envoyer_Ligne(QStringLiteral("+CUSD: %1,\"%2\",15").arg(Statut).arg(QString(Corps).replace(QStringLiteral("\\n"), QStringLiteral("\n"))));
-    };
-    const auto Requete_Sur_La_Ligne = [&](int K) {
-        return Attendre([&] { return Requetes_Envoyees(K) == 1 && M->Ligne(Op).Etat_Ligne == Etat_Operation_Envoyee; });
-    };
+    const QList<int> Ids = Mettre_En_File(3);
     QString Erreur;
 
     // 1. The server is away when the first entry is taken: its request is not written, and
@@ -253,4 +275,132 @@ TEST_F(Base_Injoignable, Ecritures_Gardees_Rejouees_Dans_L_Ordre_Avant_Toute_Nou
                            QString(Menu_De(K)).replace(QStringLiteral("\\n"), QStringLiteral("\r\n")).toUpper(), "1",
                            Reussite_De(K).toUpper()}));
     }
+}
+
+// Two top-ups queued; the server goes away before each one's success. While it still refuses
+// what the line keeps, each look for it leaves the line as it was: the next entry neither
+// sent nor tried, the panel saying why, also once nothing is left to send. Once the server
+// takes the kept writes, the line goes on.
+TEST_F(Base_Injoignable, Rien_Ne_Part_Tant_Que_La_Base_Refuse_Les_Ecritures_Gardees)
+{
+    // The line looks for the server again only when the test says so.
+    M->Reprise_Base_Timer->setInterval(3600 * 1000);
+    QString S;
+    for (int K = 0; K < 2; ++K)
+        S += QStringLiteral("sur %1\nune-fois\nrepondre OK\nsur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\n")
+                 .arg(Requete_Transfert(Numero_De(K), Montant));
+    Scenario(S);
+    const QList<int> Ids = Mettre_En_File(2);
+    QString Erreur;
+    const auto Succes_Garde = [&](int K) {
+        Operateur_Dit(Menu_De(K), 1);
+        ASSERT_TRUE(Attendre([&] { return Confirmations_Envoyees() == K + 1; }));
+        ASSERT_TRUE(Serveur.Arreter());
+        Operateur_Dit(Reussite_De(K), 0);
+        ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Ecritures_En_Attente.Concerne(Ids[K]); }));
+    };
+    const auto Regarder_Sans_Serveur = [&] {
+        for (int Fois = 0; Fois < 3; ++Fois)
+            M->Reprise_Base_TimerTimer();
+        // Time for anything written to reach the phone.
+        QTest::qWait(300);
+    };
+
+    M->Executer_Expediteur(Op);
+    ASSERT_TRUE(Requete_Sur_La_Ligne(0));
+    ASSERT_NO_FATAL_FAILURE(Succes_Garde(0));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }));
+
+    // The second entry waits while the first success can't be written.
+    const QStringList Commandes = Modems[Op]->Commandes_Recues();
+    const int Tentees = Entrees_Tentees();
+    Regarder_Sans_Serveur();
+    EXPECT_EQ(Modems[Op]->Commandes_Recues(), Commandes);
+    EXPECT_EQ(File(), Ids.mid(1));
+    EXPECT_EQ(Entrees_Tentees(), Tentees);
+    EXPECT_TRUE(M->Ligne(Op).Attente_Base);
+    EXPECT_FALSE(M->Ligne(Op).Ligne_Occupee);
+    EXPECT_TRUE(M->Ligne(Op).Ecritures_En_Attente.Concerne(Ids[0]));
+    EXPECT_EQ(Fenetre->Label_Djezzy_Attente->text(), QStringLiteral("Base de données injoignable"));
+    EXPECT_TRUE(M->Reprise_Base_Timer->isActive());
+
+    ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
+    M->Reprise_Base_TimerTimer();
+    ASSERT_TRUE(Requete_Sur_La_Ligne(1));
+    EXPECT_EQ(Colonne(Ids[0], "Status").toInt(), Status_Succes);
+
+    // The last success kept, nothing queued: the line rests and still says why.
+    ASSERT_NO_FATAL_FAILURE(Succes_Garde(1));
+    ASSERT_TRUE(Attendre([&] { return !M->Ligne(Op).Ligne_Occupee && M->Djezzy_list.IsEmpty(); }));
+    const QStringList Commandes_Fin = Modems[Op]->Commandes_Recues();
+    Regarder_Sans_Serveur();
+    EXPECT_EQ(Modems[Op]->Commandes_Recues(), Commandes_Fin);
+    EXPECT_TRUE(M->Ligne(Op).Ecritures_En_Attente.Concerne(Ids[1]));
+    EXPECT_EQ(Fenetre->Label_Djezzy_Attente->text(), QStringLiteral("Base de données injoignable"));
+    EXPECT_TRUE(M->Reprise_Base_Timer->isActive());
+
+    ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
+    M->Reprise_Base_TimerTimer();
+    EXPECT_TRUE(M->Ligne(Op).Ecritures_En_Attente.IsEmpty());
+    EXPECT_EQ(Colonne(Ids[1], "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Ids[1], "Message_Transfert").toString(), Reussite_De(1).toUpper());
+    EXPECT_NE(Fenetre->Label_Djezzy_Attente->text(), QStringLiteral("Base de données injoignable"));
+    EXPECT_FALSE(M->Reprise_Base_Timer->isActive());
+}
+
+// The Mobilis line's outcome comes by SMS, whenever the operator sends it. The server goes
+// away once the request is out: the operator's announcement and the row's wait for its SMS
+// are kept. The server is back and the SMS comes before the line has looked for it: what was
+// kept is written first, so the SMS's success is the row's last word and no replay undoes it.
+class Base_Injoignable_Mobilis : public Banc_Mobilis {
+protected:
+    Serveur_Prive Serveur;
+
+    void SetUp() override
+    {
+        Banc_Mobilis::SetUp();
+        Passer_Au_Serveur_Prive(Serveur, *M);
+        // The line looks for the server again only when the test says so.
+        M->Reprise_Base_Timer->setInterval(3600 * 1000);
+    }
+};
+
+TEST_F(Base_Injoignable_Mobilis, SMS_Venu_Avant_La_Reprise_Ecrit_Apres_Les_Ecritures_Gardees)
+{
+    const QString Requete = QStringLiteral("AT+CUSD=1,\"*610*0661234567*03*1000*38162#\",15");
+    const QString Confirmation = QStringLiteral("VOUS AVEZ RECHARGE UN MONTANT DE 1000 DA VERS LE 661234567. TRANSACTION 88120");
+    Scenario(Tout_Par_SMS());
+    M->Attente_SMS_Solde = true; // no balance request before
+    QObject Contexte;
+    QObject::connect(Modems.at(Op).get(), &Simulateur_Modem::Commande_Recue, &Contexte, [&](const QString &Commande) {
+        if (Commande == Requete)
+            EXPECT_TRUE(Serveur.Arreter());
+    });
+    const int Id = Operation(1000);
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, 15000));
+    ASSERT_TRUE(M->Ligne(Op).Ecritures_En_Attente.Concerne(Id));
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Attente_SMS);
+    ASSERT_EQ(M->Attentes_SMS_Mobilis().size(), 1);
+
+    // Back, the line not having looked for it yet: its writes still wait.
+    QString Erreur;
+    ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();
+    ASSERT_TRUE(M->Ligne(Op).Ecritures_En_Attente.Concerne(Id));
+
+    M->Traitement_SMS_Mobilis(Confirmation, T0.addSecs(90));
+    // The kept writes went before the SMS's.
+    EXPECT_TRUE(M->Ligne(Op).Ecritures_En_Attente.IsEmpty());
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
+    const QString Echange = Colonne(Id, "EchangeOp").toString();
+    EXPECT_GE(Echange.indexOf(Annonce_Lue), 0) << Echange.toStdString();
+    EXPECT_GT(Echange.indexOf(Confirmation), Echange.indexOf(Annonce_Lue)) << Echange.toStdString();
+
+    // The line looks for the server now and takes its next entry: the SMS's word stays.
+    M->Reprise_Base_TimerTimer();
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), Confirmation);
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Succes);
+    EXPECT_TRUE(M->Ligne(Op).Ecritures_En_Attente.IsEmpty());
+    EXPECT_FALSE(M->Reprise_Base_Timer->isActive());
 }
