@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QUuid>
 
 namespace {
@@ -148,16 +149,23 @@ bool Ecrire_Option_Parametre(const QString &Cle, bool Valeur)
 QString Identifiant_Poste()
 {
     static const QString Cle = QStringLiteral("Identifiant_Poste");
+    static const QString Cle_Machine = QStringLiteral("Machine_Poste");
     const auto Ini = Parametre();
     QString Lu = Ini->Lire_Texte(S_Parametres, Cle, QString()).trimmed();
-    if (Lu.isEmpty()) {
+    // A program folder copied to set up another computer brings its name along: named on
+    // another machine, it is a new post.
+    const QString Machine = QString::fromLatin1(QSysInfo::machineUniqueId());
+    const QString Machine_Lue = Ini->Lire_Texte(S_Parametres, Cle_Machine, QString());
+    if (Lu.isEmpty() || (!Machine.isEmpty() && !Machine_Lue.isEmpty() && Machine_Lue != Machine)) {
         // A folder that can't be written keeps none: this run's rows carry one of its own,
         // and what it leaves in doubt waits for the clerk.
         static const QString Pour_Ce_Lancement = QUuid::createUuid().toString(QUuid::WithoutBraces);
         Lu = QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (!Ini->Ecrire_Texte(S_Parametres, Cle, Lu))
-            Lu = Pour_Ce_Lancement;
+            return Pour_Ce_Lancement;
     }
+    if (Machine_Lue != Machine)
+        Ini->Ecrire_Texte(S_Parametres, Cle_Machine, Machine);
     return Lu.left(Longueur_Identifiant_Poste);
 }
 

@@ -89,8 +89,10 @@ bool Ecrire_Reglages_Parametre(const Reglages_Parametre &R);
 bool Ecrire_Option_Parametre(const QString &Cle, bool Valeur); // EnvBonusDjezzy, Confirmation_Automatique_*
 
 // This post's own name among the shop's posts: a key of Parametre.ini ([Parametres]
-// Identifiant_Poste), made the first time it is asked for and kept there. The transactions a
-// post makes carry it, so that what a stopped post left in doubt is settled by its own line.
+// Identifiant_Poste), made the first time it is asked for and kept there with the computer it
+// was made on (Machine_Poste); the same folder on another computer gets a new name. The
+// transactions a post makes carry it, so that what a stopped post left in doubt is settled
+// by its own line.
 QString Identifiant_Poste();
 // The width of the rows' Poste column.
 inline constexpr int Longueur_Identifiant_Poste = 40;

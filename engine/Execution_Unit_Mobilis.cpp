@@ -266,28 +266,30 @@ bool TExecution_Form::Traitement_SMS_Mobilis(const QString &Texte, const QDateTi
 bool TExecution_Form::Ecrire_Effet_SMS_Mobilis(const QString &Texte, const Effet_SMS_Mobilis &Effet,
                                                const std::function<void()> &Stocker_Cle)
 {
-    // The line's outcomes kept while the server was away go first: replayed after this
-    // message, they would undo what it settles.
-    if (!Vider_Ecritures_En_Attente(Op)) {
-        Enregistrer_Trafic(QStringLiteral("SMS de Mobilis gardé jusqu'au retour de la base : ") + Texte, Op);
-        return false;
-    }
-    try {
-        TUnite_Travail Unite(Connexion_Zeos());
+    bool Cle_Refusee = false;
+    const auto Unite = [&] {
+        TUnite_Travail U(Connexion_Zeos());
         if (Stocker_Cle) {
             try {
                 Stocker_Cle();
+            } catch (const Erreur_Connexion_BDD &) {
+                throw;
             } catch (const Erreur_Telvane &) {
                 // Not stored: the reader reads it again, and says why.
-                return false;
+                Cle_Refusee = true;
+                return;
             }
         }
         for (const std::function<void()> &Ecriture : Effet.Ecritures)
             Ecriture();
-        Unite.Valider();
-    } catch (const Erreur_Connexion_BDD &E) {
-        Enregistrer_Trafic(QStringLiteral("SMS de Mobilis gardé jusqu'au retour de la base : ") + E.Message(), Op);
-        return false;
+        U.Valider();
+    };
+    // After the line's outcomes kept while the server was away: replayed after this message,
+    // they would undo what it settles. Kept itself, it would be handled without its key: it
+    // waits, and the reader hands it over again once the server answers.
+    const int Gardees = Ligne(Op).Ecritures_En_Attente.Count();
+    try {
+        Ecrire_En_Base(Op, 0, QStringLiteral("SMS de Mobilis : ") + Texte, Unite);
     } catch (const Erreur_Telvane &E) {
         // Refused: nothing of the message is written, and it is handled again at the next
         // read of the export. The clerk hears of it once.
@@ -299,6 +301,13 @@ bool TExecution_Form::Ecrire_Effet_SMS_Mobilis(const QString &Texte, const Effet
         }
         return false;
     }
+    if (Ligne(Op).Ecritures_En_Attente.Count() > Gardees) {
+        Ligne(Op).Ecritures_En_Attente.Retirer_Depuis(Gardees);
+        Enregistrer_Trafic(QStringLiteral("SMS de Mobilis gardé jusqu'au retour de la base : ") + Texte, Op);
+        return false;
+    }
+    if (Cle_Refusee)
+        return false;
     SMS_Refuses_Signales.remove(Texte);
     return true;
 }

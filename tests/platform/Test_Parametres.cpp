@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 
 class Parametres_Test : public ::testing::Test {
 protected:
@@ -131,4 +132,22 @@ TEST_F(Parametres_Test, Ecritures_Et_Relectures)
     ASSERT_TRUE(Ecrire_Reglages_Imprimante("Djezzy", {"HP", 12, 5}));
     EXPECT_EQ(Lire_Reglages_Imprimante("Djezzy").Marge_Sup, 12);
     EXPECT_EQ(Lire_Reglages_Imprimante("Ooredoo").Imprimante, "");
+}
+
+// A post names itself once and keeps its name; the same folder copied to another computer
+// is another post.
+TEST_F(Parametres_Test, Identifiant_Du_Poste)
+{
+    const QString Nom = Identifiant_Poste();
+    EXPECT_EQ(Nom.size(), 36);
+    EXPECT_EQ(Identifiant_Poste(), Nom);
+    EXPECT_EQ(Ouvrir_Fichier_Ini(Fichier_Parametre)->Lire_Texte("Parametres", "Identifiant_Poste", ""), Nom);
+
+    ASSERT_TRUE(Ouvrir_Fichier_Ini(Fichier_Parametre)->Ecrire_Texte("Parametres", "Machine_Poste", "autre-ordinateur"));
+    const QString Copie = Identifiant_Poste();
+    if (QSysInfo::machineUniqueId().isEmpty())
+        EXPECT_EQ(Copie, Nom);
+    else
+        EXPECT_NE(Copie, Nom);
+    EXPECT_EQ(Identifiant_Poste(), Copie);
 }
