@@ -55,6 +55,7 @@ int Demarrer_Telvane(int argc, char *argv[])
         return 0;
     // A logout or a shutdown ends the program as its quit does, not in the middle of it.
     Signaux_Arret Arret(Arreter_Sur_Signal);
+    Installer_Traduction_Qt();
 
     QDir::setCurrent(Repertoire_Application());
     Supprimer_Dossier(UpDateTemp());
