@@ -15,11 +15,15 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <cerrno>
 #include <csignal>
@@ -109,6 +113,22 @@ QString Message_Serveur_Sans_Reponse()
     if (!Cause.isEmpty())
         Message += QStringLiteral("\n\nDernière erreur du serveur :\n") + Cause;
     return Message;
+}
+
+bool Installer_Traduction_Qt()
+{
+    static QPointer<QTranslator> Traduction;
+    if (Traduction)
+        return true;
+    auto *T = new QTranslator(QCoreApplication::instance());
+    if (!T->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(T)) {
+        delete T;
+        return false;
+    }
+    Traduction = T;
+    return true;
 }
 
 bool Arreter_MySQL()

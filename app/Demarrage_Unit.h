@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+// Qt's own texts (standard buttons, edit menus, file dialogs) in French, as the rest of
+// the interface, whatever the machine's language. False when the machine has no French
+// catalogue of Qt: those texts then stay in English.
+bool Installer_Traduction_Qt();
+
 // Stops the local database server unless a program that shares it runs ("Brenvik",
 // "Telvane_Gros"). Only our own server is stopped (the one of our data folder),
 // gracefully, within a bounded wait. True when a program sharing it runs or our server

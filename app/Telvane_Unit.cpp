@@ -20,6 +20,7 @@
 #include "common/Dialogues_Unit.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
+#include "data/Connexions_Unit.h"
 #include "platform/Instance_Unique.h"
 #include "platform/Processus.h"
 #include "platform/Signaux_Arret.h"
@@ -55,6 +56,7 @@ int Demarrer_Telvane(int argc, char *argv[])
         return 0;
     // A logout or a shutdown ends the program as its quit does, not in the middle of it.
     Signaux_Arret Arret(Arreter_Sur_Signal);
+    Installer_Traduction_Qt();
 
     QDir::setCurrent(Repertoire_Application());
     Supprimer_Dossier(UpDateTemp());
@@ -66,6 +68,8 @@ int Demarrer_Telvane(int argc, char *argv[])
         return 1;
     }
     Lancer_Programme(QStringLiteral("Kavro.exe"));
+    // The database login is laid out in Parametre.ini, where it is changed.
+    Completer_Reglages_Connexion();
     Lire_Role_Poste(Le_Poste_Est_Serveur, Server_Adress);
 
     // Every post starts its local server and waits for it.

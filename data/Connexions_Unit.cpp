@@ -152,6 +152,20 @@ bool Ecrire_Reglages_Connexion(const Reglages_Connexion &R)
     return Ini->Terminer_Lot();
 }
 
+bool Completer_Reglages_Connexion()
+{
+    const Reglages_Connexion D;
+    const std::pair<const char *, QString> Defauts[] = {
+        {"Base", D.Base}, {"Utilisateur", D.Utilisateur}, {"Mot_De_Passe", D.Mot_De_Passe},
+        {"Port", QString::number(D.Port)}, {"Ecoute_Reseau", QString::number(int(D.Ecoute_Reseau))}};
+    const auto Ini = Ouvrir_Fichier_Ini(Fichier_Parametre);
+    Ini->Commencer_Lot();
+    for (const auto &[Cle, Valeur] : Defauts)
+        if (!Ini->Valeur_Existe(S_Connexion, QLatin1String(Cle)))
+            Ini->Ecrire_Texte(S_Connexion, QLatin1String(Cle), Valeur);
+    return Ini->Terminer_Lot();
+}
+
 QString Hote_Du_Poste() { return Le_Poste_Est_Serveur ? QStringLiteral("localhost") : Server_Adress; }
 
 void Configurer_Connexions(const QString &Hote)

@@ -19,6 +19,10 @@ struct Reglages_Connexion {
 };
 Reglages_Connexion Lire_Reglages_Connexion();
 bool Ecrire_Reglages_Connexion(const Reglages_Connexion &R);
+// Writes each key of the section that the file lacks with its default, so that the
+// login can be found and changed where the documentation says; a value present, even
+// empty, is kept. True when the section holds every key afterwards.
+bool Completer_Reglages_Connexion();
 
 inline const QString Nom_Connection = QStringLiteral("Connection");
 inline const QString Nom_ZConnection = QStringLiteral("ZConnection");

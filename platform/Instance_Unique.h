@@ -1,6 +1,8 @@
 #pragma once
 // The single-instance lock of the program (a lock file named "Telvane" that dies with
-// its process) and the program's own restart.
+// its process) and the program's own restart. The lock is Telvane.lock in the temporary
+// folder ($TMPDIR, else /tmp): a process started with another TMPDIR, as every test
+// program is, never meets a running program's lock.
 
 #include <QString>
 

@@ -90,6 +90,12 @@ TEST(Demarrage, Dossier_Programme_Profond_Jusqu_A_La_Connexion)
     Definir_Repertoire_Programme(Ancien);
     EXPECT_LE(Socket.toUtf8().size(), 107);
     EXPECT_TRUE(QFileInfo::exists(Socket)) << Socket.toStdString();
+    // The start laid out the rest of the login beside the port it was given.
+    QFile Parametre(Dossier + "/Parametre.ini");
+    ASSERT_TRUE(Parametre.open(QIODevice::ReadOnly));
+    const QByteArray Reglages = Parametre.readAll();
+    EXPECT_TRUE(Reglages.contains(QStringLiteral("Port=%1\n").arg(Port).toLatin1())) << Reglages.toStdString();
+    EXPECT_TRUE(Reglages.contains("Base=Telvane\n")) << Reglages.toStdString();
     Programme.kill();
     Programme.waitForFinished(5000);
 }
@@ -135,4 +141,50 @@ TEST(Demarrage, Socket_Court_Et_Propre_A_Chaque_Dossier)
     qputenv("TELVANE_DB_SOCKET", "/run/essai.sock");
     EXPECT_EQ(Socket_Serveur(), "/run/essai.sock");
     qunsetenv("TELVANE_DB_SOCKET");
+}
+
+// The database login is laid out in Parametre.ini at start, where it is documented: each
+// missing key gets its default, every value present (even empty) stays, and a full
+// section leaves the file as it was. The file holds a password: its owner's only.
+TEST(Demarrage, Section_Connexion_Completee_Sans_Rien_Ecraser)
+{
+    const QByteArrayList Defauts{"Base=Telvane", "Utilisateur=velmoric", "Mot_De_Passe=qorvitam", "Port=3307",
+                                 "Ecoute_Reseau=0"};
+    const QByteArray Complete = "[Connexion]\nBase=Boutique\nUtilisateur=caisse\nMot_De_Passe=s3cret\nPort=3310\n"
+                                "Ecoute_Reseau=1\n";
+    const struct {
+        const char *Cas;
+        QByteArray Avant; // empty: no file
+        QByteArrayList Lignes_Apres;
+    } Table[] = {
+        {"sans_fichier", {}, Defauts},
+        {"autre_section_seule", "[Parametres]\nLe_Poste_Est_Serveur=0\n", Defauts + QByteArrayList{"Le_Poste_Est_Serveur=0"}},
+        {"section_partielle", "; poste caisse 2\n[connexion]\nport=3310\nMot_De_Passe=\n",
+         {"; poste caisse 2", "port=3310", "Mot_De_Passe=", "Base=Telvane", "Utilisateur=velmoric", "Ecoute_Reseau=0"}},
+        {"section_complete", Complete, {}}, // the very same file, below
+    };
+    const auto Vu = [] {
+        const Reglages_Connexion R = Lire_Reglages_Connexion();
+        return QStringList{R.Base, R.Utilisateur, R.Mot_De_Passe, QString::number(R.Port), QString::number(R.Ecoute_Reseau)};
+    };
+    for (const auto &C : Table) {
+        SCOPED_TRACE(C.Cas);
+        Dossier_Programme_Temporaire Dossier;
+        if (!C.Avant.isEmpty())
+            Dossier.Ecrire("Parametre.ini", C.Avant);
+        const QStringList Avant = Vu();
+        EXPECT_TRUE(Completer_Reglages_Connexion());
+        const QByteArray Apres = Dossier.Lire("Parametre.ini");
+        for (const QByteArray &Ligne : C.Lignes_Apres)
+            EXPECT_TRUE(Apres.split('\n').contains(Ligne)) << Ligne.toStdString() << " in\n" << Apres.toStdString();
+        EXPECT_EQ(Apres.count("[Connexion]") + Apres.count("[connexion]"), 1) << Apres.toStdString();
+        // Laid out, not changed: the program reads the login it read before.
+        EXPECT_EQ(Vu(), Avant);
+        if (C.Avant == Complete) {
+            EXPECT_EQ(Apres, Complete);
+        } else {
+            const QFile::Permissions Autres = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+            EXPECT_EQ(QFile::permissions(Dossier.Fichier("Parametre.ini")) & Autres, QFile::Permissions());
+        }
+    }
 }

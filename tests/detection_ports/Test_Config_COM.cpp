@@ -1,5 +1,5 @@
 // COM-port detection on simulated modems behind real serial ports, and the
-// single-instance lock that a restart releases.
+// single-instance lock that a restart releases and that the tests never meet.
 #include "Environnement_Test.h"
 #include "common/Parametres_Unit.h"
 #include "operations/Config_COM_Unit.h"
@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -143,6 +145,29 @@ TEST(Instance_Unique, Le_Verrou_Se_Libere_Pour_La_Relance)
     EXPECT_TRUE(Autre.tryLock(0));
     Autre.unlock();
     EXPECT_FALSE(Relance_Annoncee());
+}
+
+// A Telvane running on the machine holds its lock in the temporary folder it was started
+// with. A test program started with the same folder takes, and leaves there, nothing.
+TEST(Instance_Unique, Les_Tests_Laissent_Le_Verrou_D_Un_Programme_En_Marche)
+{
+    QTemporaryDir Temporaire_Du_Programme;
+    QLockFile Programme(Temporaire_Du_Programme.filePath("Telvane.lock"));
+    ASSERT_TRUE(Programme.tryLock(0));
+    QProcess Tests;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert("TMPDIR", Temporaire_Du_Programme.path());
+    Tests.setProcessEnvironment(Env);
+    Tests.setProcessChannelMode(QProcess::MergedChannels);
+    Tests.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=Instance_Unique.Le_Verrou_Se_Libere_Pour_La_Relance"});
+    ASSERT_TRUE(Tests.waitForFinished(60000));
+    const QByteArray Sortie = Tests.readAll();
+    EXPECT_EQ(Tests.exitCode(), 0) << Sortie.toStdString();
+    EXPECT_TRUE(Sortie.contains("[  PASSED  ] 1 test")) << Sortie.toStdString();
+    EXPECT_TRUE(Programme.isLocked());
+    const QStringList Laisse = QDir(Temporaire_Du_Programme.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(Laisse.join(u' ').toStdString(), "Telvane.lock");
 }
 
 TEST(Config_COM_Menu, Non_Ne_Touche_A_Rien)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <functional>
 #include <memory>
 #include <QFile>
@@ -18,6 +19,29 @@
 #include "data/Connexions_Unit.h"
 #include "data/Creation_BDD_Unit.h"
 #include "data/Installation_BDD.h"
+
+void Isoler_Environnement_Test(const QString &Dossier)
+{
+    const QString Maison = Dossier + QStringLiteral("/home");
+    const std::pair<const char *, QString> Variables[] = {
+        {"TMPDIR", Dossier},
+        {"HOME", Maison},
+        {"XDG_CONFIG_HOME", Maison + QStringLiteral("/.config")},
+        {"XDG_CACHE_HOME", Maison + QStringLiteral("/.cache")},
+        {"XDG_DATA_HOME", Maison + QStringLiteral("/.local/share")},
+        {"XDG_STATE_HOME", Maison + QStringLiteral("/.local/state")},
+    };
+    for (const auto &[Nom, Chemin] : Variables) {
+        QDir().mkpath(Chemin);
+        qputenv(Nom, QFile::encodeName(Chemin));
+    }
+    // No desktop session either (its sound server, its bus): a runtime folder of its own,
+    // private as the session's is.
+    const QString Execution = Dossier + QStringLiteral("/run");
+    QDir().mkpath(Execution);
+    QFile::setPermissions(Execution, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Execution));
+}
 
 Dossier_Programme_Temporaire::Dossier_Programme_Temporaire() : FAncien(Repertoire_Programme())
 {

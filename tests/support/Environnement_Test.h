@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Makes Dossier this process's temporary folder, its home (settings, caches, documents)
+// and its runtime folder, for it and for the programs it starts. Called by the test main first.
+void Isoler_Environnement_Test(const QString &Dossier);
+
 // Points the program folder (and the ports folder) at a fresh temporary folder for
 // the life of the object.
 class Dossier_Programme_Temporaire {
