@@ -6,6 +6,7 @@
 #include "ui/Main_Unit.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -86,6 +87,9 @@ TFiltre_Form::TFiltre_Form(TMain_Form *Principale) : QDialog(Principale), FPrinc
     Calendrier_Button->setPopupMode(QToolButton::InstantPopup);
     auto *Menu_Calendrier = new QMenu(Calendrier_Button);
     auto *Calendrier = new QCalendarWidget(Menu_Calendrier);
+    // Its month and day names from the locale, not from Qt's catalogue: French whatever the
+    // machine's language.
+    Calendrier->setLocale(QLocale(QLocale::French, QLocale::Algeria));
     auto *Action_Calendrier = new QWidgetAction(Menu_Calendrier);
     Action_Calendrier->setDefaultWidget(Calendrier);
     Menu_Calendrier->addAction(Action_Calendrier);
