@@ -1,6 +1,5 @@
 #include "data/Table_Transferts.h"
 
-#include "common/Parametres_Unit.h"
 #include "data/Procedures_SQL.h"
 
 #include <QSqlQuery>
@@ -30,7 +29,7 @@ int TTable_Transferts::Inserer(const Nouvelle_Ligne &L, qint64 &Compteur)
                                         "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                          {Transfert_ID, L.Operateur_ID, L.Mode_ID, L.Correspondant_Num, L.Montant_Transfert, L.Supplement,
                           L.Moment.date(), L.Heure, L.Status, L.Reponse, L.Choix, L.User_ID,
-                          L.Moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), Identifiant_Poste()});
+                          L.Moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), L.Poste});
             return Transfert_ID;
         } catch (const Erreur_Cle_Prise &) {
             if (Essai >= Essais_Numero)

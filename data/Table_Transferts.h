@@ -25,6 +25,7 @@ public:
         int Reponse = 0;
         QString Choix;
         int User_ID = 0;
+        QString Poste; // the post that makes it (Identifiant_Poste)
     };
     // The balance pair a linked write fills: before the operation or after it.
     enum class Soldes { Anciens, Nouveaux };
@@ -50,8 +51,7 @@ public:
     // The highest Transfert_ID of the table and its archive (0 when both are empty), so
     // that numbers never repeat. Raises on a database error.
     static qint64 Lire_Max_Transfert_ID();
-    // Inserts the row, marked with this post (Identifiant_Poste), under the next free
-    // number above Compteur (and above the highest stored, and Numero_Depart), taking the
+    // Inserts the row under the next free number above Compteur (and above the highest stored, and Numero_Depart), taking the
     // next one when another post took it meanwhile; Compteur ends at the number given.
     // Raises Erreur_Cle_Prise after Essais_Numero numbers taken, Erreur_Connexion_BDD when
     // the server is away.

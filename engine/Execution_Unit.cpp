@@ -116,6 +116,7 @@ Port_Serie *TExecution_Form::Creer_Port(const char *Nom, int Operateur_ID)
 
 void TExecution_Form::FormCreate()
 {
+    Poste = Identifiant_Poste();
     // A database that cannot be read now is read again before the first row.
     try {
         const qint64 Max = TTable_Transferts::Lire_Max_Transfert_ID();
@@ -248,7 +249,7 @@ void TExecution_Form::Ajouter_A_LAffichage(int Operateur_ID, int Mode_ID, int Us
     // meets a number taken takes the next one.
     try {
         Transfert_ID = TTable_Transferts::Inserer({Operateur_ID, Mode_ID, Numero, Montant, Supplement, Moment, Heure, Status_Stocke,
-                                                   Reponse, Choix, User_ID},
+                                                   Reponse, Choix, User_ID, Poste},
                                                   Compteur_Transfert_ID);
     } catch (const Erreur_Telvane &E) {
         Refuser(E);

@@ -537,6 +537,8 @@ public:
     // The highest number stored when the engine started (0: not known): rows up to it were
     // left by an earlier run.
     qint64 Numero_Au_Demarrage = 0;
+    // This post's name (Identifiant_Poste), read once at start: every row it makes carries it.
+    QString Poste;
     // The transaction of the last row added.
     int Dernier_Transfert_ID = 0;
     // The start day as Convertir_Date_SQL renders it, apostrophes included.

@@ -208,7 +208,7 @@ void TExecution_Form::Recharger_Attentes_SMS_Mobilis()
     // A row "À vérifier" may be a request sent just before the program stopped: its SMS may
     // still come. Only this post's: another post's phone gets the SMS of its own transfers.
     const QList<TTable_Transferts::Ligne_En_Attente> Lignes = TTable_Transferts::Lire_Lignes_En_Attente(
-        Op, {Status_Attente_SMS, Status_A_Verifier}, Horloge_Moteur::Maintenant().addDays(-1), Identifiant_Poste());
+        Op, {Status_Attente_SMS, Status_A_Verifier}, Horloge_Moteur::Maintenant().addDays(-1), Poste);
     for (const TTable_Transferts::Ligne_En_Attente &L : Lignes) {
         if (MobilisReponseOp.Chercher_Ligne(QStringLiteral("Transfert_ID"), L.Transfert_ID) >= 0)
             continue;
@@ -495,7 +495,7 @@ void TExecution_Form::Preparer_Credit_Recu_Mobilis(const QString &Texte, const Q
             }
         }
         Ecrite->Id = TTable_Transferts::Inserer({Op, Mode_Reception_Credit, Envoyeur, Montant, 0, Date_SMS, Heure, Status_Reception, 0,
-                                                 Choix_Reception_SMS_Mobilis, Utilisateur},
+                                                 Choix_Reception_SMS_Mobilis, Utilisateur, Poste},
                                                 Ecrite->Compteur);
         TTable_Transferts::Ecrire_Nom_Message(Ecrite->Id, Ecrite->Nom, Texte);
     };

@@ -129,7 +129,7 @@ void TExecution_Form::Regler_Doute_Laisse(int Operateur_ID, int Credit, int Bonu
                        // opening balance and nothing after it: this balance is then its closing one.
                        // This post's own: another post's doubt waits for that post's balance.
                        const std::optional<TTable_Transferts::Derniere_Ligne> D =
-                           TTable_Transferts::Lire_Derniere_Ligne_Jouee(Operateur_ID, Identifiant_Poste());
+                           TTable_Transferts::Lire_Derniere_Ligne_Jouee(Operateur_ID, Poste);
                        if (!D || D->Transfert_ID > Limite || !Est_Mode_Operation(D->Soldes.Mode_ID)
                            || D->Soldes.Status != Status_A_Verifier || D->Soldes.Ancien_Credit.isNull()
                            || !D->Soldes.Nouveau_Credit.isNull() || Transfert_Tenu(D->Transfert_ID))

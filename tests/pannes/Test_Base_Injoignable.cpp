@@ -49,6 +49,16 @@ protected:
         Scenario(S);
     }
 
+    // The first top-ups' request and confirmation, each answered by the modem's OK only.
+    static QString Menus_Sans_Reponse(int Nombre)
+    {
+        QString S;
+        for (int K = 0; K < Nombre; ++K)
+            S += QStringLiteral("sur %1\nune-fois\nrepondre OK\nsur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\n")
+                     .arg(Requete_Transfert(Numero_De(K), Montant));
+        return S;
+    }
+
     int Requetes_Envoyees(int K) const { return int(Modems.at(Op)->Commandes_Recues().count(Requete_Transfert(Numero_De(K), Montant))); }
     int Requetes_Transfert() const
     {
@@ -198,10 +208,7 @@ TEST_F(Base_Injoignable, Ecritures_Gardees_Rejouees_Dans_L_Ordre_Avant_Toute_Nou
 {
     // The line looks for the server again only when the test says so.
     M->Reprise_Base_Timer->setInterval(3600 * 1000);
-    QString S;
-    for (int K = 0; K < 2; ++K)
-        S += QStringLiteral("sur %1\nune-fois\nrepondre OK\nsur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\n")
-                 .arg(Requete_Transfert(Numero_De(K), Montant));
+    QString S = Menus_Sans_Reponse(2);
     S += QStringLiteral("sur %1\nune-fois\nrepondre OK\ncusd 1 15 %2\n").arg(Requete_Transfert(Numero_De(2), Montant), Menu_De(2));
     S += QStringLiteral("sur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\ncusd 0 15 %1\n").arg(Reussite_De(2));
     Scenario(S);
@@ -285,10 +292,7 @@ TEST_F(Base_Injoignable, Rien_Ne_Part_Tant_Que_La_Base_Refuse_Les_Ecritures_Gard
 {
     // The line looks for the server again only when the test says so.
     M->Reprise_Base_Timer->setInterval(3600 * 1000);
-    QString S;
-    for (int K = 0; K < 2; ++K)
-        S += QStringLiteral("sur %1\nune-fois\nrepondre OK\nsur AT+CUSD=1,\"1\",15\nune-fois\nrepondre OK\n")
-                 .arg(Requete_Transfert(Numero_De(K), Montant));
+    QString S = Menus_Sans_Reponse(2);
     Scenario(S);
     const QList<int> Ids = Mettre_En_File(2);
     QString Erreur;
