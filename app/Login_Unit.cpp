@@ -203,6 +203,12 @@ void TLogin_Form::Valider_BouttonClick()
         Afficher_Message(QStringLiteral("Cet utilisateur est désactivé!"));
         return;
     }
+    // A database change of the program's own that did not hold runs again at the next
+    // start; whoever looks after the shop's server hears of it.
+    if (const QStringList Echecs = Migrations_Echouees(); Est_Administrateur && !Echecs.isEmpty())
+        Afficher_Message(QStringLiteral("La mise à jour de la base de données n'a pas pu se faire ; elle sera reprise au "
+                                        "prochain démarrage.\n\n")
+                         + Echecs.join(u'\n'));
     Entrer_Et_Commencer();
 }
 

@@ -1,9 +1,40 @@
 #include "data/Creation_BDD_Unit.h"
 
+#include "common/Fontions_Procedures_Unit.h"
 #include "common/Parametres_Unit.h"
 #include "data/Procedures_SQL.h"
 
 namespace {
+QStringList Echecs_Migrations;
+
+bool Index_Existe(const QString &Table, const QString &Index)
+{
+    return Compter_Enregistrements(QStringLiteral("information_schema.STATISTICS"),
+                                   QStringLiteral("TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND INDEX_NAME = ?"),
+                                   {Table, Index})
+           > 0;
+}
+
+// An SMS belongs to the phone that received it: its key is unique per phone (P_ID, DTT), so
+// two phones that get the same notice in the same second each handle it. Keys stored before
+// that, when the reader took any phone's key for its own, are copied once with no phone
+// (P_ID NULL), which every phone's reader counts as its own: no message of an export is
+// handled again. Done once: a table with the per-phone key is left as it is.
+void Cle_SMS_Par_Telephone()
+{
+    if (Index_Existe(QStringLiteral("sms_table"), QStringLiteral("sms_p_id_dtt_unique")))
+        return;
+    // A primary key on (P_ID, DateHeure), added then dropped by the installed migrations,
+    // left P_ID NOT NULL.
+    Executer_SQL(QStringLiteral("ALTER TABLE sms_table MODIFY P_ID varchar(100) NULL, DROP INDEX IF EXISTS sms_dtt_unique"));
+    // A key that has its copy already (a first attempt stopped half-way) gets no second one.
+    Executer_SQL(QStringLiteral("INSERT INTO sms_table (P_ID, DTT, envoyeur, DateHeure, contenu) "
+                                "SELECT NULL, DTT, MIN(envoyeur), MIN(DateHeure), MIN(contenu) FROM sms_table "
+                                "WHERE DTT IS NOT NULL GROUP BY DTT HAVING SUM(P_ID IS NULL) = 0"));
+    // Copies of one key that a phone's older runs left go, the first kept; the statement that
+    // drops them adds the key, so no copy can come between the two.
+    Executer_SQL(QStringLiteral("ALTER IGNORE TABLE sms_table ADD UNIQUE KEY sms_p_id_dtt_unique (P_ID, DTT)"));
+}
 // Statements said of both transfer tables run on the table first, then on its archive.
 QStringList Deux_Tables(const QString &Modele)
 {
@@ -36,6 +67,9 @@ QStringList Colonnes_Ordonnees(const QString &Table, bool Avec_DateHeure)
         L << QStringLiteral("ALTER TABLE %1 MODIFY DateHeure varchar(25) NULL AFTER Choix").arg(Table);
     return L;
 }
+
+// The migrations of the installed program, first in the list.
+constexpr std::size_t Migrations_Installees = 18;
 
 std::vector<Migration> Construire()
 {
@@ -160,13 +194,13 @@ std::vector<Migration> Construire()
     // The day's rows are read by date; the archive move looks rows up by number in an
     // archive that lost its key (a fresh installation has that index already).
     M.push_back({"Index_Date_Archive_Memo",
-                 {"CREATE INDEX transfert_date ON transfert_table (Date)",
-                  "CREATE INDEX archive_transfert_id ON transfert_archive_table (Transfert_ID)"}});
+                 {"CREATE INDEX IF NOT EXISTS transfert_date ON transfert_table (Date)",
+                  "CREATE INDEX IF NOT EXISTS archive_transfert_id ON transfert_archive_table (Transfert_ID)"}});
     // Selections over the table and its archive: by day or period, by number's beginning.
     M.push_back({"Index_Selections_Memo",
-                 {"CREATE INDEX archive_date ON transfert_archive_table (Date)",
-                  "CREATE INDEX transfert_numero ON transfert_table (Correspondant_Num)",
-                  "CREATE INDEX archive_numero ON transfert_archive_table (Correspondant_Num)"}});
+                 {"CREATE INDEX IF NOT EXISTS archive_date ON transfert_archive_table (Date)",
+                  "CREATE INDEX IF NOT EXISTS transfert_numero ON transfert_table (Correspondant_Num)",
+                  "CREATE INDEX IF NOT EXISTS archive_numero ON transfert_archive_table (Correspondant_Num)"}});
 
     // An SMS's key holds every digit after its date (a body may begin with digits): cut at
     // 14, it would no longer match after a restart and the message would be handled again.
@@ -185,12 +219,15 @@ std::vector<Migration> Construire()
                                        "MODIFY numero varchar(10) NOT NULL DEFAULT ''")});
     // Each row says which post made it: what a stopped post left in doubt is settled by a
     // balance of its own line only. Older rows name none.
-    M.push_back({"Poste_Transfert_Memo", Deux_Tables("ALTER TABLE %1 ADD Poste varchar(40) NULL")});
-    // An SMS's key stands once in the table: the server refuses a second record of a
-    // message already handled, whatever the reader remembers. Extra copies that older
-    // runs left (same key) are deleted, the first kept: the key still stands, and the
-    // statement that drops them adds the key, so no copy can come between the two.
-    M.push_back({"Cle_Unique_SMS_Memo", {"ALTER IGNORE TABLE sms_table ADD UNIQUE KEY sms_dtt_unique (DTT)"}});
+    M.push_back({"Poste_Transfert_Memo", Deux_Tables("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS Poste varchar(40) NULL")});
+    // An SMS's key stands once per phone in the table: the server refuses a second record of
+    // a message that phone handled already, whatever its reader remembers.
+    M.push_back({"Cle_Unique_SMS_Memo", {}, Cle_SMS_Par_Telephone});
+    // Where the key above was one per message whatever the phone, it becomes one per phone.
+    M.push_back({"Cle_SMS_Par_Telephone_Memo", {}, Cle_SMS_Par_Telephone});
+    // Every migration after the eighteen of the installed program is the program's own.
+    for (std::size_t I = Migrations_Installees; I < M.size(); ++I)
+        M[I].Entiere = true;
     return M;
 }
 } // namespace
@@ -205,6 +242,21 @@ bool TCreation_BDD_Form::Effecture_MAJ(const Migration &M)
 {
     if (Migration_Appliquee(M.Nom))
         return true;
+    if (M.Entiere) {
+        try {
+            if (M.Procedure)
+                M.Procedure();
+            for (const QString &Ligne : M.Lignes)
+                Executer_SQL(Ligne);
+        } catch (const Erreur_Telvane &E) {
+            // A lock held elsewhere, a full disk: not recorded, it runs again at the next start.
+            Echecs_Migrations << M.Nom + QStringLiteral(" : ") + E.Message();
+            Ecrire_Journal_Programme(QStringLiteral("Mise à jour de la base « %1 » non faite, reprise au prochain démarrage : %2")
+                                         .arg(M.Nom, E.Message()));
+            return false;
+        }
+        return Marquer_Migration_Appliquee(M.Nom);
+    }
     for (const QString &Ligne : M.Lignes) {
         try {
             Executer_SQL(Ligne);
@@ -218,8 +270,11 @@ bool TCreation_BDD_Form::Effecture_MAJ(const Migration &M)
     return Marquer_Migration_Appliquee(M.Nom);
 }
 
+QStringList Migrations_Echouees() { return Echecs_Migrations; }
+
 void Executer_Les_MAJ()
 {
+    Echecs_Migrations.clear();
     if (!Le_Poste_Est_Serveur)
         return;
     TCreation_BDD_Form Form;

@@ -4,10 +4,11 @@
 
 #include <QSqlQuery>
 
-QSet<QString> TTable_SMS::Lire_Cles()
+QSet<QString> TTable_SMS::Lire_Cles(const QString &P_ID)
 {
     QSet<QString> Cles;
-    QSqlQuery Q = Executer_Requete_SQL(Connexion_Zeos(), QStringLiteral("SELECT DTT FROM sms_table"));
+    QSqlQuery Q = Executer_Requete_SQL(
+        Connexion_Zeos(), QStringLiteral("SELECT DTT FROM sms_table WHERE DTT IS NOT NULL AND (P_ID = ? OR P_ID IS NULL)"), {P_ID});
     while (Q.next())
         Cles.insert(Q.value(0).toString());
     return Cles;

@@ -8,10 +8,12 @@
 
 class TTable_SMS {
 public:
-    // The keys (DTT) of every message stored. Raises on a database error.
-    static QSet<QString> Lire_Cles();
-    // A message read from the phone's export. Raises Erreur_Cle_Prise when its key is stored
-    // already (the key is unique), Erreur_Telvane on any other database error.
+    // The keys (DTT) of the messages the phone P_ID handled, and of those stored before
+    // messages belonged to their phone (no P_ID), which count for every phone. Raises on a
+    // database error.
+    static QSet<QString> Lire_Cles(const QString &P_ID);
+    // A message the phone P_ID read from its export. Raises Erreur_Cle_Prise when that phone
+    // stored its key already (unique per phone), Erreur_Telvane on any other database error.
     static void Inserer(const QString &P_ID, const QString &DTT, const QString &Envoyeur, const QDateTime &DateHeure,
                         const QString &Contenu);
 };

@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -56,6 +57,10 @@ class QTimer;
 class TFenetre_Offres;
 struct Reponse_Modem;
 class TNokia_Form;
+
+// What became of an SMS handed to the engine: handled (or found handled before), refused
+// (nothing written), or not known (the connection lost once its commit was sent).
+enum class Issue_SMS_Mobilis { Traite, Refuse, Incertain };
 
 // One value per operator line, indexed by the operator (5, 6, 7, 9). Any other index is
 // a fault of the caller and raises std::out_of_range.
@@ -419,12 +424,14 @@ public:
     // transfer's confirmation or failure, received credit; any other message makes the
     // transfer waiting near it "À vérifier". Its writes on the transaction table run in one
     // transaction with Stocker_Cle (the reader's record of the message), after the line's
-    // kept writes: false when they could not be written, and nothing of the message was
-    // done; it is then handled again at the reader's next read. A refusal is shown to the
-    // clerk once. A key the server holds already (the message handled before, though its
-    // commit's answer was lost) writes and shows nothing more, and counts as handled: true.
-    bool Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS,
-                                const std::function<void()> &Stocker_Cle = {});
+    // kept writes. Refuse: they were not written, and nothing of the message was done; it
+    // is handled again at the reader's next read. A refusal is shown to the clerk once.
+    // Incertain: the connection was lost once its commit was sent; nothing is shown until
+    // its next pass tells. A key the server holds already (the message handled before,
+    // though its commit's answer was lost) writes nothing more, shows what that first pass
+    // wrote, and counts as handled: Traite.
+    Issue_SMS_Mobilis Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS,
+                                             const std::function<void()> &Stocker_Cle = {});
     // The Mobilis transfers that wait for their SMS, as MobilisReponseOp holds them.
     QList<Attente_SMS_Transfert> Attentes_SMS_Mobilis() const;
     // The transfers of the last day stored at "Attente SMS" or "À vérifier" wait again for
@@ -484,8 +491,9 @@ private:
     // What an SMS of each kind writes and then does (Execution_Unit_Mobilis.cpp).
     struct Effet_SMS_Mobilis;
     // Faite: its writes and its key went in; Deja_Faite: its key was stored already, nothing
-    // was written; Refusee: nothing was written, the reader hands it over again.
-    enum class Ecriture_SMS { Faite, Deja_Faite, Refusee };
+    // was written; Refusee: nothing was written, the reader hands it over again; Incertaine:
+    // the connection was lost after its commit was sent, which may have gone in.
+    enum class Ecriture_SMS { Faite, Deja_Faite, Refusee, Incertaine };
     Ecriture_SMS Ecrire_Effet_SMS_Mobilis(const QString &Texte, const Effet_SMS_Mobilis &Effet,
                                           const std::function<void()> &Stocker_Cle);
     void Lire_Soldes_SMS_Mobilis(const Lecture_SMS_Mobilis &Lecture, const QDateTime &Date_SMS);
@@ -504,6 +512,15 @@ private:
     static QString Entree_Echange_SMS(const QString &Texte);
     // The messages whose refusal the clerk was told of: once each.
     QSet<QString> SMS_Refuses_Signales;
+    // The message whose commit's answer was lost, and what it does once written: shown when
+    // its next pass finds its key stored (its writes went in), dropped when that pass writes
+    // them itself.
+    struct SMS_Incertain {
+        QString Texte;
+        QDateTime Date_SMS;
+        std::shared_ptr<Effet_SMS_Mobilis> Effet;
+    };
+    std::optional<SMS_Incertain> SMS_Mobilis_Incertain;
     // A page link answered: not a confirmation, the row is left as it is.
     void Demander_Page_Suivante_Djezzy(const QString &Option);
     // The transaction whose offer pages Update_List_Djezzy_Memo gathers.

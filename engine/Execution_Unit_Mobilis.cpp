@@ -257,11 +257,12 @@ struct TExecution_Form::Effet_SMS_Mobilis {
     QList<std::function<void()>> Suites;
 };
 
-bool TExecution_Form::Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS,
-                                             const std::function<void()> &Stocker_Cle)
+Issue_SMS_Mobilis TExecution_Form::Traitement_SMS_Mobilis(const QString &Texte, const QDateTime &Date_SMS,
+                                                          const std::function<void()> &Stocker_Cle)
 {
     const Lecture_SMS_Mobilis L = Lire_SMS_Mobilis(Texte);
-    Effet_SMS_Mobilis Effet;
+    const auto Partage = std::make_shared<Effet_SMS_Mobilis>();
+    Effet_SMS_Mobilis &Effet = *Partage;
     switch (L.Genre) {
     case Genre_SMS_Mobilis::Solde:
         Effet.Suites << [this, L, Date_SMS] { Lire_Soldes_SMS_Mobilis(L, Date_SMS); };
@@ -284,31 +285,51 @@ bool TExecution_Form::Traitement_SMS_Mobilis(const QString &Texte, const QDateTi
         break;
     }
     }
+    const bool Meme_Que_L_Incertain =
+        SMS_Mobilis_Incertain && SMS_Mobilis_Incertain->Texte == Texte && SMS_Mobilis_Incertain->Date_SMS == Date_SMS;
     switch (Ecrire_Effet_SMS_Mobilis(Texte, Effet, Stocker_Cle)) {
     case Ecriture_SMS::Refusee:
-        return false;
+        return Issue_SMS_Mobilis::Refuse;
+    case Ecriture_SMS::Incertaine:
+        // What it does is kept: its next pass tells whether its writes went in.
+        SMS_Mobilis_Incertain = SMS_Incertain{Texte, Date_SMS, Partage};
+        Enregistrer_Trafic(QStringLiteral("SMS de Mobilis dont l'enregistrement n'est pas confirmé, relu au tour suivant : ") + Texte, Op);
+        return Issue_SMS_Mobilis::Incertain;
     case Ecriture_SMS::Deja_Faite:
         // Its effects went in with its key before (a commit whose answer was lost): this
-        // pass wrote nothing, and its follow-ups, made for writes of its own, do not run.
+        // pass wrote nothing. What that pass wrote is shown now when it is known here; the
+        // rows tell the rest (after a restart).
         Enregistrer_Trafic(QStringLiteral("SMS de Mobilis déjà enregistré : ") + Texte, Op);
+        if (Meme_Que_L_Incertain) {
+            const std::shared_ptr<Effet_SMS_Mobilis> Ecrit = SMS_Mobilis_Incertain->Effet;
+            SMS_Mobilis_Incertain.reset();
+            for (const std::function<void()> &Suite : Ecrit->Suites)
+                Suite();
+            Afficher_Les_Credits(Op);
+        }
         Resynchroniser_Attentes_SMS_Mobilis();
-        return true;
+        return Issue_SMS_Mobilis::Traite;
     case Ecriture_SMS::Faite:
         break;
     }
+    // Written by this pass: an earlier one of the same message had written nothing.
+    if (Meme_Que_L_Incertain)
+        SMS_Mobilis_Incertain.reset();
     Enregistrer_Trafic(QStringLiteral("Traitement_SMS_Mobilis : ") + Texte, Op);
     for (const std::function<void()> &Suite : Effet.Suites)
         Suite();
     Afficher_Les_Credits(Op);
-    return true;
+    return Issue_SMS_Mobilis::Traite;
 }
 
 TExecution_Form::Ecriture_SMS TExecution_Form::Ecrire_Effet_SMS_Mobilis(const QString &Texte, const Effet_SMS_Mobilis &Effet,
                                                                         const std::function<void()> &Stocker_Cle)
 {
     bool Cle_Prise = false;
+    bool Validation_Envoyee = false;
     const auto Unite = [&] {
         Cle_Prise = false;
+        Validation_Envoyee = false;
         TUnite_Travail U(Connexion_Zeos());
         if (Stocker_Cle) {
             try {
@@ -322,6 +343,9 @@ TExecution_Form::Ecriture_SMS TExecution_Form::Ecrire_Effet_SMS_Mobilis(const QS
         }
         for (const std::function<void()> &Ecriture : Effet.Ecritures)
             Ecriture();
+        // A connection lost before this point rolls everything back on the server; after
+        // it, the server may have committed.
+        Validation_Envoyee = true;
         U.Valider();
     };
     // After the line's outcomes kept while the server was away: replayed after this message,
@@ -343,6 +367,8 @@ TExecution_Form::Ecriture_SMS TExecution_Form::Ecrire_Effet_SMS_Mobilis(const QS
     }
     if (Ligne(Op).Ecritures_En_Attente.Count() > Gardees) {
         Ligne(Op).Ecritures_En_Attente.Retirer_Depuis(Gardees);
+        if (Validation_Envoyee)
+            return Ecriture_SMS::Incertaine;
         Enregistrer_Trafic(QStringLiteral("SMS de Mobilis gardé jusqu'au retour de la base : ") + Texte, Op);
         return Ecriture_SMS::Refusee;
     }

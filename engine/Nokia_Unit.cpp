@@ -127,6 +127,11 @@ TExecution_Form *TNokia_Form::Moteur() const { return FMoteur ? FMoteur : Execut
 
 void TNokia_Form::Demarrer(const QString &P_ID, const QString &Chemin_Export)
 {
+    // Another phone: the messages its reader handled are its own.
+    if (P_ID != FP_ID) {
+        FCles.clear();
+        FCles_Lues = false;
+    }
     FP_ID = P_ID;
     FChemin = Chemin_Export;
     Lire_Cles();
@@ -136,7 +141,7 @@ void TNokia_Form::Demarrer(const QString &P_ID, const QString &Chemin_Export)
 bool TNokia_Form::Lire_Cles()
 {
     try {
-        FCles.unite(TTable_SMS::Lire_Cles());
+        FCles.unite(TTable_SMS::Lire_Cles(FP_ID));
         FCles_Lues = true;
     } catch (const Erreur_Telvane &E) {
         // Without the keys every message of the export would be handled again: nothing is
@@ -190,9 +195,15 @@ void TNokia_Form::SMS_Mobilis_Vers_Table(const QStringList &Enregistrements)
             const QString Cle = Cle_SMS(*SMS);
             if (Deja_Traite(Cle, *SMS) || SMS->Envoyeur.toUpper() != Envoyeur_Mobilis)
                 continue;
-            // Not stored, not handed on: the file is read again at the next tick.
-            if (!Stocker(*SMS, Cle))
-                Derniere_Date_Export = QDateTime();
+            const Issue_SMS_Mobilis Issue = Stocker(*SMS, Cle);
+            if (Issue == Issue_SMS_Mobilis::Traite)
+                continue;
+            // Not known stored, not handed on: the file is read again at the next tick.
+            Derniere_Date_Export = QDateTime();
+            // Its writes may have gone in: a message after it would meet the waits as they
+            // were before it. They wait, in order, until its next read tells.
+            if (Issue == Issue_SMS_Mobilis::Incertain)
+                break;
         } catch (const std::exception &Erreur) {
             // This record only; the others go on.
             Ecrire_Journal_Programme(QStringLiteral("SMS non traité : ") + QString::fromLocal8Bit(Erreur.what()));
@@ -200,7 +211,7 @@ void TNokia_Form::SMS_Mobilis_Vers_Table(const QStringList &Enregistrements)
     }
 }
 
-bool TNokia_Form::Stocker(const SMS_Export &SMS, const QString &Cle)
+Issue_SMS_Mobilis TNokia_Form::Stocker(const SMS_Export &SMS, const QString &Cle)
 {
     // The key goes in with what the message writes, or neither does: a message handled
     // without its key stored would be handled again after a restart, one whose key is
@@ -223,17 +234,20 @@ bool TNokia_Form::Stocker(const SMS_Export &SMS, const QString &Cle)
     TExecution_Form *M = Moteur();
     if (M) {
         M->AttenteReponse_MobilisTimer->stop();
-        if (!M->Traitement_SMS_Mobilis(SMS.Corps, SMS.Date, Stocker_Cle))
-            return false;
+        if (const Issue_SMS_Mobilis Issue = M->Traitement_SMS_Mobilis(SMS.Corps, SMS.Date, Stocker_Cle);
+            Issue != Issue_SMS_Mobilis::Traite)
+            return Issue;
     } else {
         try {
             Stocker_Cle();
         } catch (const Erreur_Cle_Prise &) {
+        } catch (const Erreur_Connexion_BDD &) {
+            return Issue_SMS_Mobilis::Incertain;
         } catch (const Erreur_Telvane &) {
-            return false;
+            return Issue_SMS_Mobilis::Refuse;
         }
     }
     FCles_Refusees.remove(Cle);
     FCles.insert(Cle);
-    return true;
+    return Issue_SMS_Mobilis::Traite;
 }

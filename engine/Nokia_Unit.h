@@ -14,6 +14,7 @@
 
 class QTimer;
 class TExecution_Form;
+enum class Issue_SMS_Mobilis;
 
 // ----- The export file ----------------------------------------------------------------------------
 
@@ -63,8 +64,8 @@ public:
     // Moteur: the engine that interprets the messages (null: the global Execution_Form).
     explicit TNokia_Form(TExecution_Form *Moteur = nullptr, QWidget *Parent = nullptr);
 
-    // The phone is known: its identifier and export file; the keys already stored are read
-    // and the timer starts.
+    // The phone is known: its identifier and export file; the keys this phone stored are
+    // read and the timer starts.
     void Demarrer(const QString &P_ID, const QString &Chemin_Export);
     QString P_ID() const { return FP_ID; }
     QString Chemin_Export() const { return FChemin; }
@@ -76,9 +77,11 @@ public:
 
     // Reads the file when its last-write time changed since its last successful read.
     void Lancer_Operation_Lecture_Nokia();
-    // Stores and hands on each new message of MOBILIS, each record on its own.
+    // Stores and hands on each new message of MOBILIS, each record on its own, in the file's
+    // order. A record refused stays for the next read and the others go on; one whose
+    // writes are not known to have gone in (a commit's answer lost) stops the read there.
     void SMS_Mobilis_Vers_Table(const QStringList &Enregistrements);
-    // Keys of the messages stored (sms_table's DTT).
+    // Keys of the messages this phone handled (sms_table's DTT).
     const QSet<QString> &Cles_Stockees() const { return FCles; }
     // True when the message of this key is stored or was handled.
     bool Deja_Traite(const QString &Cle, const SMS_Export &SMS) const;
@@ -89,8 +92,9 @@ public slots:
 private:
     TExecution_Form *Moteur() const;
     bool Lire_Cles();
-    // False when the server could not store it: the file is read again at the next tick.
-    bool Stocker(const SMS_Export &SMS, const QString &Cle);
+    // Handled, or not stored (refused, or not known to be: the file is read again at the
+    // next tick).
+    Issue_SMS_Mobilis Stocker(const SMS_Export &SMS, const QString &Cle);
 
     TExecution_Form *FMoteur;
     QString FP_ID;

@@ -9,8 +9,10 @@
 #include "data/Installation_BDD.h"
 #include "data/Procedures_SQL.h"
 #include "data/Table_SMS.h"
+#include "ui/Main_Unit.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -94,8 +96,9 @@ TEST_F(Migrations_BDD, Schema_Final)
     EXPECT_EQ(Cle_Primaire("offre_table"), (QStringList{"Offre", "numero"}));
     EXPECT_EQ(Colonnes("sms_table"), (QStringList{"DTT", "DateHeure", "envoyeur", "contenu", "P_ID"}));
     EXPECT_TRUE(Cle_Primaire("sms_table").isEmpty());
-    // An SMS's key stands once: a second record of a message already handled is refused.
-    EXPECT_EQ(Cles_Uniques("sms_table"), QStringList{"sms_dtt_unique(DTT)"});
+    // An SMS's key stands once per phone: a second record of a message that phone handled
+    // already is refused.
+    EXPECT_EQ(Cles_Uniques("sms_table"), (QStringList{"sms_p_id_dtt_unique(P_ID)", "sms_p_id_dtt_unique(DTT)"}));
     EXPECT_EQ(Colonnes("offres_num_table"), (QStringList{"Puce_ID", "Numero", "Offres"}));
     EXPECT_EQ(Compter_Enregistrements("offre_table", ""), 0); // seeded by one migration, emptied by a later one
     EXPECT_EQ(Compter_Enregistrements("offres_num_table", ""), 4);
@@ -246,52 +249,148 @@ TEST_F(Migrations_BDD, Depuis_Une_Base_Ancienne)
     EXPECT_EQ(Q.value(0).toInt(), 2);
 }
 
-// Older runs could store an SMS's key twice (the answer to its commit lost) and older keys,
-// its time alone, were shared by messages of one second. The key's migration leaves one
-// row per key, the first stored, keeps every key and keyless row, lets the program start,
-// and the server refuses a key stored already from then on.
-TEST_F(Migrations_BDD, Doubles_De_SMS_Une_Ligne_Par_Cle)
+// Older runs could store an SMS's key twice (the answer to its commit lost), and took any
+// phone's key for their own: a phone could handle a message with no row of its own, the
+// other phone's standing for it. The key's migration, on such a table (before any unique
+// key, or after the key that was one per message whatever the phone), leaves one row per
+// phone and key, keeps every row it does not copy, and every key a phone counted as
+// handled before still counts for it (and for a phone seen later): nothing is handled
+// again. From then on each phone stores its own key once.
+TEST_F(Migrations_BDD, Cle_SMS_Par_Telephone_Rien_De_Traite_Deux_Fois)
+{
+    const QString A = QStringLiteral("IMEI351234567890123"), B = QStringLiteral("IMEI359876543210987");
+    const QString K1 = QStringLiteral("14122026091540-") + QString(40, u'a'), K2 = QStringLiteral("13122026091540"),
+                  K3 = QStringLiteral("13122026091541");
+    const struct {
+        const QString *Telephone;
+        QVariant DTT;
+        const char *Contenu;
+    } Lignes[] = {{&A, K1, "VOUS AVEZ RECU 2000 DA"}, {&A, K1, "VOUS AVEZ RECU 2000 DA"}, {&B, K1, "VOUS AVEZ RECU 2000 DA"},
+                  {&A, K2, "PREMIER"},                {&A, K2, "SECOND"},                {&B, K3, "SEUL"},
+                  {&A, QVariant(), "SANS CLE 1"},     {&B, QVariant(), "SANS CLE 2"}};
+    for (const bool Cle_Par_Message : {false, true}) {
+        SCOPED_TRACE(Cle_Par_Message ? "after the key per message" : "before any unique key");
+        Vider_Schema();
+        Creer_Schema_Base(Base());
+        Dossier_Programme_Temporaire Dossier;
+        Le_Poste_Est_Serveur = true;
+        TCreation_BDD_Form Form;
+        for (const Migration &M : Migrations()) {
+            if (M.Nom == QLatin1String("Cle_Unique_SMS_Memo"))
+                break;
+            ASSERT_TRUE(Form.Effecture_MAJ(M)) << M.Nom.toStdString();
+        }
+        for (const auto &L : Lignes)
+            Executer_SQL(QStringLiteral("INSERT INTO sms_table (P_ID, DTT, envoyeur, DateHeure, contenu) VALUES (?, ?, 'MOBILIS', ?, ?)"),
+                         {*L.Telephone, L.DTT, QDateTime(QDate(2026, 12, 13), QTime(10, 15, 40)), QString::fromLatin1(L.Contenu)});
+        // What the readers took as handled then: every key stored, whichever phone stored it.
+        QSet<QString> Traites_Avant;
+        QSqlQuery Q(Base());
+        ASSERT_TRUE(Q.exec("SELECT DTT FROM sms_table WHERE DTT IS NOT NULL"));
+        while (Q.next())
+            Traites_Avant << Q.value(0).toString();
+        if (Cle_Par_Message) {
+            // The former key's migration: one row per key, whatever the phone.
+            Executer_SQL(QStringLiteral("ALTER IGNORE TABLE sms_table ADD UNIQUE KEY sms_dtt_unique (DTT)"));
+            Marquer_Migration_Appliquee(QStringLiteral("Cle_Unique_SMS_Memo"));
+        }
+
+        Executer_Les_MAJ();
+        EXPECT_TRUE(Migrations_Echouees().isEmpty()) << Migrations_Echouees().join(u'|').toStdString();
+        for (const Migration &M : Migrations())
+            EXPECT_TRUE(Migration_Appliquee(M.Nom)) << M.Nom.toStdString();
+        EXPECT_EQ(Cles_Uniques("sms_table"), (QStringList{"sms_p_id_dtt_unique(P_ID)", "sms_p_id_dtt_unique(DTT)"}));
+        for (const QString &Telephone : {A, B, QStringLiteral("IMEI350000000000000")})
+            EXPECT_EQ(TTable_SMS::Lire_Cles(Telephone), Traites_Avant) << Telephone.toStdString();
+        ASSERT_TRUE(Q.exec("SELECT COALESCE(P_ID, '-'), COALESCE(DTT, '-'), contenu FROM sms_table ORDER BY 1, 2, 3"));
+        QStringList Restes;
+        while (Q.next())
+            Restes << Q.value(0).toString() + u' ' + Q.value(1).toString().left(14) + u' ' + Q.value(2).toString();
+        QStringList Attendus{"- 13122026091540 PREMIER", "- 13122026091541 SEUL", "- 14122026091540 VOUS AVEZ RECU 2000 DA",
+                             A + " - SANS CLE 1", A + " 13122026091540 PREMIER", A + " 14122026091540 VOUS AVEZ RECU 2000 DA",
+                             B + " - SANS CLE 2", B + " 13122026091541 SEUL"};
+        if (!Cle_Par_Message)
+            Attendus << B + " 14122026091540 VOUS AVEZ RECU 2000 DA";
+        EXPECT_EQ(Restes, Attendus) << Restes.join(u'|').toStdString();
+
+        // The same message on another phone is that phone's; twice on one phone, refused.
+        const QDateTime Date(QDate(2026, 12, 14), QTime(10, 15, 40));
+        const QString K4 = QStringLiteral("14122026101540-") + QString(40, u'b');
+        EXPECT_NO_THROW(TTable_SMS::Inserer(A, K4, QStringLiteral("MOBILIS"), Date, QStringLiteral("AVIS")));
+        EXPECT_NO_THROW(TTable_SMS::Inserer(B, K4, QStringLiteral("MOBILIS"), Date, QStringLiteral("AVIS")));
+        EXPECT_THROW(TTable_SMS::Inserer(B, K4, QStringLiteral("MOBILIS"), Date, QStringLiteral("AVIS")), Erreur_Cle_Prise);
+        EXPECT_THROW(TTable_SMS::Inserer(A, K1, QStringLiteral("MOBILIS"), Date, QStringLiteral("VOUS AVEZ RECU 2000 DA")),
+                     Erreur_Cle_Prise);
+        EXPECT_TRUE(TTable_SMS::Lire_Cles(A).contains(K4));
+        EXPECT_FALSE(TTable_SMS::Lire_Cles(QStringLiteral("IMEI350000000000000")).contains(K4));
+
+        // Once done, a start that runs it again (its key lost) copies nothing more.
+        Ouvrir_Fichier_Ini(Fichier_Parametre)->Effacer_Cle(QStringLiteral("Parametres"), QStringLiteral("Cle_SMS_Par_Telephone_Memo"));
+        ASSERT_FALSE(Migration_Appliquee("Cle_SMS_Par_Telephone_Memo"));
+        const int Avant = Compter_Enregistrements("sms_table", "");
+        Executer_Les_MAJ();
+        EXPECT_EQ(Compter_Enregistrements("sms_table", ""), Avant);
+    }
+}
+
+// The program's own migration refused (its table locked by another connection past the
+// wait) is not recorded: the following ones wait for it, the administrator is told at
+// sign-in, and the next start applies it.
+TEST_F(Migrations_BDD, Migration_Refusee_Reprise_Au_Demarrage_Suivant)
 {
     Vider_Schema();
     Creer_Schema_Base(Base());
     Dossier_Programme_Temporaire Dossier;
     Le_Poste_Est_Serveur = true;
+    Executer_SQL(QStringLiteral("INSERT INTO user_table (Nom, UserName, Password, Type_ID, Actif) VALUES "
+                                "('Admin', 'ADMIN', PASSWORD('secret'), 1, 1), ('Caisse', 'CAISSE', PASSWORD('c'), 0, 1)"));
     TCreation_BDD_Form Form;
     for (const Migration &M : Migrations()) {
         if (M.Nom == QLatin1String("Cle_Unique_SMS_Memo"))
             break;
         ASSERT_TRUE(Form.Effecture_MAJ(M)) << M.Nom.toStdString();
     }
-    const QString Cle_Recente = QStringLiteral("14122026091540-") + QString(40, u'a');
-    const struct {
-        QVariant DTT;
-        const char *Contenu;
-    } Lignes[] = {{QStringLiteral("13122026091540"), "PREMIER"},   {Cle_Recente, "VOUS AVEZ RECU 2000 DA"},
-                  {QStringLiteral("13122026091540"), "SECOND"},    {Cle_Recente, "VOUS AVEZ RECU 2000 DA"},
-                  {QStringLiteral("13122026091541"), "SEUL"},      {QVariant(), "SANS CLE 1"},
-                  {QVariant(), "SANS CLE 2"}};
-    for (const auto &L : Lignes)
-        Executer_SQL(QStringLiteral("INSERT INTO sms_table (P_ID, DTT, envoyeur, DateHeure, contenu) VALUES (?, ?, 'MOBILIS', ?, ?)"),
-                     {QStringLiteral("IMEI351234567890123"), L.DTT, QDateTime(QDate(2026, 12, 13), QTime(10, 15, 40)),
-                      QString::fromLatin1(L.Contenu)});
-    const QSet<QString> Cles_Avant = TTable_SMS::Lire_Cles();
-
+    QSqlDatabase Autre = Connexion_Test(QStringLiteral("verrou"), Nom_Base());
+    {
+        QSqlQuery Verrou(Autre);
+        ASSERT_TRUE(Verrou.exec("LOCK TABLES sms_table WRITE")) << Verrou.lastError().text().toStdString();
+        for (const char *Utilisateur : {"CAISSE", "ADMIN"}) {
+            SCOPED_TRACE(Utilisateur);
+            TLogin_Form Login;
+            Rebrancher_Connexions_Test(); // the login window points them at the post's server
+            Executer_SQL(QStringLiteral("SET SESSION lock_wait_timeout = 2"));
+            TMain_Form Principale;
+            Main_Form = &Principale;
+            Login.Username_Edit->setText(QString::fromLatin1(Utilisateur));
+            Login.Password_Edit->setText(QString::fromLatin1(Utilisateur) == "ADMIN" ? "secret" : "c");
+            Repondeur_Scripte R;
+            Login.Valider_BouttonClick();
+            Main_Form = nullptr;
+            EXPECT_FALSE(Migration_Appliquee("Cle_Unique_SMS_Memo"));
+            EXPECT_FALSE(Migration_Appliquee("Cle_SMS_Par_Telephone_Memo"));
+            ASSERT_EQ(Migrations_Echouees().size(), 1);
+            EXPECT_TRUE(Migrations_Echouees()[0].startsWith("Cle_Unique_SMS_Memo : ")) << Migrations_Echouees()[0].toStdString();
+            // Only the administrator hears of it; the clerk signs in as always.
+            if (QString::fromLatin1(Utilisateur) == "ADMIN") {
+                ASSERT_EQ(R.Textes().size(), 1);
+                EXPECT_TRUE(R.Textes()[0].startsWith("La mise à jour de la base de données n'a pas pu se faire ; elle sera "
+                                                     "reprise au prochain démarrage."));
+                EXPECT_TRUE(R.Textes()[0].contains("Cle_Unique_SMS_Memo")) << R.Textes()[0].toStdString();
+            } else {
+                EXPECT_TRUE(R.Textes().isEmpty()) << R.Textes().join(u'|').toStdString();
+            }
+            EXPECT_TRUE(Principale.isVisible());
+        }
+        EXPECT_TRUE(Cles_Uniques("sms_table").isEmpty());
+        ASSERT_TRUE(Verrou.exec("UNLOCK TABLES"));
+    }
+    Autre.close();
+    Rebrancher_Connexions_Test();
     Executer_Les_MAJ();
-    for (const Migration &M : Migrations())
-        EXPECT_TRUE(Migration_Appliquee(M.Nom)) << M.Nom.toStdString();
-    EXPECT_EQ(Cles_Uniques("sms_table"), QStringList{"sms_dtt_unique(DTT)"});
-    QSqlQuery Q(Base());
-    ASSERT_TRUE(Q.exec("SELECT DTT, contenu FROM sms_table ORDER BY DTT, contenu"));
-    QStringList Restes;
-    while (Q.next())
-        Restes << Q.value(0).toString() + u' ' + Q.value(1).toString();
-    EXPECT_EQ(Restes, (QStringList{" SANS CLE 1", " SANS CLE 2", "13122026091540 PREMIER", "13122026091541 SEUL",
-                                   Cle_Recente + QStringLiteral(" VOUS AVEZ RECU 2000 DA")}))
-        << Restes.join(u'|').toStdString();
-    EXPECT_EQ(TTable_SMS::Lire_Cles(), Cles_Avant);
-    EXPECT_THROW(TTable_SMS::Inserer(QStringLiteral("IMEI351234567890123"), Cle_Recente, QStringLiteral("MOBILIS"),
-                                     QDateTime(QDate(2026, 12, 14), QTime(10, 15, 40)), QStringLiteral("VOUS AVEZ RECU 2000 DA")),
-                 Erreur_Cle_Prise);
+    EXPECT_TRUE(Migrations_Echouees().isEmpty());
+    EXPECT_TRUE(Migration_Appliquee("Cle_Unique_SMS_Memo"));
+    EXPECT_TRUE(Migration_Appliquee("Cle_SMS_Par_Telephone_Memo"));
+    EXPECT_EQ(Cles_Uniques("sms_table"), (QStringList{"sms_p_id_dtt_unique(P_ID)", "sms_p_id_dtt_unique(DTT)"}));
 }
 
 TEST_F(Migrations_BDD, Premiere_Et_Seconde_Entree)
@@ -304,7 +403,7 @@ TEST_F(Migrations_BDD, Premiere_Et_Seconde_Entree)
     EXPECT_TRUE(Table_Existe("offre_table"));
     EXPECT_TRUE(Table_Existe("supplement_table"));
     EXPECT_TRUE(Table_Existe("sms_table"));
-    ASSERT_EQ(Migrations().size(), 26u);
+    ASSERT_EQ(Migrations().size(), 27u);
     for (const Migration &M : Migrations())
         EXPECT_TRUE(Migration_Appliquee(M.Nom)) << M.Nom.toStdString();
 

@@ -5,8 +5,11 @@
 #include "Relais_SQL.h"
 #include "Serveur_Prive.h"
 
+#include "Affichage_Enregistre.h"
+
 #include "engine/Nokia_Unit.h"
 #include "platform/Programme.h"
+#include "ui/Main_Unit.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -414,6 +417,77 @@ TEST_F(Lecteur_SMS, Confirmation_Lue_Dans_L_Export_Regle_Le_Transfert)
     EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 14500);
 }
 
+// ----- Each phone's messages are its own -----------------------------------------------------------
+
+// Two posts on one server, each with its Mobilis phone and a transfer waiting, get the same
+// notice naming none in the same second. Each phone's message is its own: each post fails
+// its own transfer, whether the second reader was running when the first stored the
+// message or started after. Neither handles it again after a restart.
+TEST_F(Lecteur_SMS, Meme_Avis_Sur_Deux_Telephones_Chacun_Le_Sien)
+{
+    const QString IMEI_B = QStringLiteral("IMEI359876543210987");
+    const QString Chemin_B = Repertoire_Programme() + QStringLiteral("export_b.vmg");
+    // The operator's notice, an hour behind the computer's clock as the phone dates it, a
+    // minute after both transfers were announced.
+    const QByteArray Avis = Message_Export("Mobilis", T0.addSecs(-3600 + 60).toString("dd.MM.yyyy hh:mm:ss").toLatin1().constData(),
+                                           QStringLiteral("Votre transaction a echoue"));
+    for (const bool B_Demarre_Apres : {false, true}) {
+        SCOPED_TRACE(B_Demarre_Apres ? "B's reader starts after A stored the notice" : "both readers running");
+        Vider_Tables();
+        Executer_SQL(QStringLiteral("DELETE FROM sms_table"));
+        Affichage_Enregistre Vue_B;
+        TJeu_Donnees Liste_B;
+        TExecution_Form M_B;
+        M_B.Definir_Affichage(&Vue_B);
+        M_B.Poste = QStringLiteral("POSTE-B");
+        for (const auto &[Id, Poste] : {std::pair(6001, M->Poste), std::pair(6002, M_B.Poste)})
+            Executer_SQL(QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
+                                        "Montant_Transfert, Status, Date, DateHeure, Poste) VALUES (?, ?, 1, ?, 1000, 22, ?, ?, ?)"),
+                         {Id, Op, Id == 6001 ? QStringLiteral("0661234567") : QStringLiteral("0662345678"), T0.date(), T0, Poste});
+        Charger_Liste();
+        Liste_B.Charger_Requete(Connection(), TMain_Form::TransfertSQL);
+        M_B.Definir_Liste_Transferts(&Liste_B);
+        M->Recharger_Attentes_SMS_Mobilis();
+        M_B.Recharger_Attentes_SMS_Mobilis();
+        ASSERT_EQ(M->Attentes_SMS_Mobilis().size(), 1);
+        ASSERT_EQ(M_B.Attentes_SMS_Mobilis().size(), 1);
+        M_B.PC_Suite_Disponible = true;
+        // The line's log of the day is one file for both engines here.
+        const auto Traites_B = [&] {
+            return M_B.Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("Traitement_SMS_Mobilis : ")).size();
+        };
+        const qsizetype Traites_Avant = Traites().size(), Traites_B_Avant = Traites_B();
+
+        Lecteur = Nouveau_Lecteur();
+        auto Lecteur_B = std::make_unique<TNokia_Form>(&M_B);
+        if (!B_Demarre_Apres)
+            Lecteur_B->Demarrer(IMEI_B, Chemin_B);
+        Ecrire_Export(Avis, 0);
+        QFile::remove(Chemin_B);
+        ASSERT_TRUE(QFile::copy(Chemin, Chemin_B));
+        Lecteur->LectSmsTTimer();
+        if (B_Demarre_Apres)
+            Lecteur_B->Demarrer(IMEI_B, Chemin_B);
+        Lecteur_B->LectSmsTTimer();
+
+        EXPECT_EQ(Colonne(6001, "Status").toInt(), Status_Echec);
+        EXPECT_EQ(Colonne(6002, "Status").toInt(), Status_Echec);
+        EXPECT_TRUE(M->Attentes_SMS_Mobilis().isEmpty());
+        EXPECT_TRUE(M_B.Attentes_SMS_Mobilis().isEmpty());
+        EXPECT_EQ(Cles().size(), 2);
+
+        // Restarted, neither reader hands it on again.
+        Lecteur = Nouveau_Lecteur();
+        Lecteur_B = std::make_unique<TNokia_Form>(&M_B);
+        Lecteur_B->Demarrer(IMEI_B, Chemin_B);
+        Lecteur->LectSmsTTimer();
+        Lecteur_B->LectSmsTTimer();
+        EXPECT_EQ(Traites().size(), Traites_Avant + 1);
+        EXPECT_EQ(Traites_B(), Traites_B_Avant + 1);
+        EXPECT_EQ(Cles().size(), 2);
+    }
+}
+
 // ----- A received credit is never lost ------------------------------------------------------------
 
 // Its sender unknown (no phone number after "DU"), the credit is recorded all the same, with
@@ -514,6 +588,9 @@ TEST_F(Lecteur_SMS_Relais, Reponse_Du_Commit_Perdue_Un_Seul_Credit)
     EXPECT_EQ(Cles().size(), 1);
     EXPECT_EQ(Lecteur->Cles_Stockees().size(), 1);
     EXPECT_EQ(M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("SMS de Mobilis déjà enregistré : ")).size(), 1);
+    // What the first pass wrote shows without a reload of the list.
+    EXPECT_EQ(Valeur_Liste(M->Dernier_Transfert_ID, "Status").toInt(), Status_Reception);
+    EXPECT_EQ(Valeur_Liste(M->Dernier_Transfert_ID, "Montant_Transfert").toInt(), 2000);
 
     // Handled: the export changed again, or a restart, hands nothing on.
     Ecrire_Export(Export_Credit_Distributeur(), 5);
@@ -565,4 +642,66 @@ TEST_F(Lecteur_SMS_Relais, Reponse_Du_Commit_Perdue_Confirmation_Puis_Relance)
     EXPECT_EQ(Cles().size(), 2);
     QTest::qWait(20);
     EXPECT_TRUE(Repondeur.Textes().isEmpty()) << Repondeur.Textes().join(u'\n').toStdString();
+}
+
+// Two messages in one write of the export, the first's commit answer lost: the second is not
+// matched against the waits as they were before the first, which settled one of them. The
+// read stops at the first and resumes in order: the second confirmation settles the second
+// transfer, and a notice naming none fails the only transfer left waiting. The balances the
+// first confirmation left show at once.
+TEST_F(Lecteur_SMS_Relais, Reponse_Du_Commit_Perdue_Le_Message_Suivant_Attend)
+{
+    const struct {
+        const char *Nom;
+        QString Second;
+        int Status_Second;
+    } Cas[] = {{"second confirmation", QStringLiteral("Vous avez recharge un montant de 1000 DA vers le 661234567. Transaction 92"),
+                Status_Succes},
+               {"notice naming none", QStringLiteral("Votre transaction a echoue"), Status_Echec}};
+    for (const auto &C : Cas) {
+        SCOPED_TRACE(C.Nom);
+        Repondeur_Scripte Repondeur;
+        Vider_Tables();
+        Executer_SQL(QStringLiteral("DELETE FROM sms_table"));
+        Lecteur = Nouveau_Lecteur();
+        for (const int Id : {6001, 6002})
+            Executer_SQL(QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Operateur_ID, Mode_ID, Correspondant_Num, "
+                                        "Montant_Transfert, Status, Date, DateHeure, Poste) VALUES (?, ?, 1, '0661234567', 1000, "
+                                        "22, ?, ?, ?)"),
+                         {Id, Op, T0.date(), T0.addSecs(Id - 6001), Identifiant_Poste()});
+        Charger_Liste();
+        M->Recharger_Attentes_SMS_Mobilis();
+        ASSERT_EQ(M->Attentes_SMS_Mobilis().size(), 2);
+        M->Traitement_SMS_Mobilis(SMS_Solde, T0);
+        ASSERT_EQ(M->Ligne(Op).Total_Actuel, 15500);
+
+        const QString Heure = T0.addSecs(-3600 + 60).toString("dd.MM.yyyy hh:mm:ss");
+        Ecrire_Export(Message_Export("Mobilis", Heure.toLatin1().constData(),
+                                     QStringLiteral("Vous avez recharge un montant de 1000 DA vers le 661234567. Transaction 91"))
+                          + Message_Export("Mobilis", T0.addSecs(-3600 + 61).toString("dd.MM.yyyy hh:mm:ss").toLatin1().constData(),
+                                           C.Second),
+                      0);
+        const int Perdues = Relais->Reponses_Perdues();
+        Relais->Perdre_Reponse_Commit();
+        Lecteur->LectSmsTTimer();
+        ASSERT_EQ(Relais->Reponses_Perdues(), Perdues + 1);
+        EXPECT_TRUE(Traites().filter(C.Second.toUpper()).isEmpty());
+        EXPECT_EQ(M->Attentes_SMS_Mobilis().size(), 2);
+
+        Lecteur->LectSmsTTimer();
+        EXPECT_EQ(Colonne(6001, "Status").toInt(), Status_Succes);
+        EXPECT_EQ(Colonne(6002, "Status").toInt(), C.Status_Second);
+        EXPECT_EQ(Valeur_Liste(6001, "Status").toInt(), Status_Succes);
+        EXPECT_EQ(Valeur_Liste(6002, "Status").toInt(), C.Status_Second);
+        EXPECT_TRUE(M->Attentes_SMS_Mobilis().isEmpty());
+        EXPECT_EQ(Cles().size(), 2);
+        // Paid from the Data account (code 03): 1000 DA each time a transfer went through.
+        const int Total = C.Status_Second == Status_Succes ? 13500 : 14500;
+        EXPECT_EQ(M->Ligne(Op).Total_Actuel, Total);
+        EXPECT_EQ(Colonne(6001, "Nouveau_Credit").toInt(), 14500);
+        EXPECT_EQ(Textes_Soldes().value(2), C.Status_Second == Status_Succes ? QStringLiteral(" 1 000 DA") : QStringLiteral(" 2 000 DA"))
+            << Textes_Soldes().join(u'|').toStdString();
+        QTest::qWait(20);
+        EXPECT_TRUE(Repondeur.Textes().isEmpty()) << Repondeur.Textes().join(u'\n').toStdString();
+    }
 }
