@@ -89,6 +89,7 @@ TExecution_Form::TExecution_Form(QWidget *Parent) : QWidget(Parent)
         Creer_Timer("Attente_Activation_Djezzy_Timer", 65000, &F::Attente_Activation_Djezzy_TimerTimer);
     Pause_Activation_Djezzy_Timer = Creer_Timer("Pause_Activation_Djezzy_Timer", 1000, &F::Pause_Activation_Djezzy_TimerTimer);
     Pause_Activation_Mobilis_Timer = Creer_Timer("Pause_Activation_Mobilis_Timer", 2000, &F::Pause_Activation_Mobilis_TimerTimer);
+    Veille_Appareils_Timer = Creer_Timer("Veille_Appareils_Timer", 5000, &F::Veille_Appareils_TimerTimer);
     Pause_Activation_Djezzy_Timer->setSingleShot(true);
     Pause_Activation_Mobilis_Timer->setSingleShot(true);
 
@@ -111,6 +112,7 @@ Port_Serie *TExecution_Form::Creer_Port(const char *Nom, int Operateur_ID)
     auto *P = new Port_Serie(this);
     P->setObjectName(QString::fromLatin1(Nom));
     P->Set_Gestionnaire_Reception(Gestionnaire_Reception_Ligne(Operateur_ID));
+    Surveiller_Port(P, Operateur_ID);
     return P;
 }
 
@@ -578,6 +580,7 @@ QString TExecution_Form::Verifier_Port_Ligne(int Operateur_ID)
         }
         return QString();
     }
+    Noter_Appareil_Absent(Operateur_ID, Port_Ligne(Operateur_ID)->Message_Erreur());
     return QStringLiteral("L'équipement de \"%1\" n'est pas branché!").arg(Nom_Ligne(Operateur_ID));
 }
 
@@ -585,8 +588,13 @@ bool TExecution_Form::Ecrire_Sur_Port(int Operateur_ID, const QString &Texte)
 {
     Port_Serie *Port = Port_Ligne(Operateur_ID);
     const bool Ouverture = !Port->Est_Ouvert();
-    if (!Port->Ecrire(Coder_Windows1252(Texte)))
+    if (!Port->Ecrire(Coder_Windows1252(Texte))) {
+        Noter_Appareil_Absent(Operateur_ID, Port->Message_Erreur());
         return false;
+    }
+    // Some of it went before the device did: it is gone all the same.
+    if (Port->Est_Ouvert())
+        Noter_Appareil_Present(Operateur_ID);
     // Opened by this write: what was gathered before answers nothing asked on it.
     if (Ouverture) {
         Ligne(Operateur_ID).Assembleur = Assembleur_Reponse(Operateur_ID);

@@ -304,8 +304,12 @@ public:
     // A new port for the line (same COM number, the engine's receive handler); the old one
     // is deleted later. The line is freed and its sender runs.
     void Destroy_Create_Com_Envoi(int Operateur_ID);
-    // COM numbers from Structure.ini to the ports.
+    // COM numbers from Structure.ini to the ports. The port care starts.
     void Affecter_les_ComNumber();
+    // The line's device could not be reached (a port that cannot be opened or written, a
+    // device gone): its panel reads unplugged, its signal 0, no step shown, until a write
+    // reaches it again. Logged once per unplug.
+    bool Appareil_Debranche(int Operateur_ID) const { return Ligne(Operateur_ID).Appareil_Debranche; }
     // Before the COM-port detection: the Ooredoo, Djezzy and Mobilis ports close and take
     // the COM number 0 (so do the engine's COM numbers), and their panels show the device
     // unplugged. The Sellekni line keeps its port.
@@ -620,6 +624,9 @@ public:
     // window's thread goes on meanwhile.
     QTimer *Pause_Activation_Djezzy_Timer;
     QTimer *Pause_Activation_Mobilis_Timer;
+    // The port care: every few seconds a line at rest whose device went away is marked
+    // unplugged, and one marked so whose device is back asks for its balance.
+    QTimer *Veille_Appareils_Timer;
     bool Activation_Djezzy_En_Cours() const { return FEtape_Activation_Djezzy != 0; }
     // The timers of a line by role.
     QTimer *Timer_Attente(int Operateur_ID) const { return Ligne(Operateur_ID).Attente_Timer; }
@@ -654,6 +661,7 @@ public slots:
     void Attente_Activation_Djezzy_TimerTimer();
     void Pause_Activation_Djezzy_TimerTimer();
     void Pause_Activation_Mobilis_TimerTimer();
+    void Veille_Appareils_TimerTimer();
 
 signals:
     // The operator accepted the Djezzy activation SMS: the contract window is due.
@@ -701,6 +709,21 @@ private:
     void Clore_Operation_Sans_Reponse(int Operateur_ID);
     void Relancer_Credit_Expire(int Operateur_ID, const char *Nom);
     void Surveillance_Signal_Expiree(int Operateur_ID);
+    // ----- The line's device ------------------------------------------------------------------
+    // The device could not be reached (Raison: why, logged only when it was there till now).
+    void Noter_Appareil_Absent(int Operateur_ID, const QString &Raison);
+    // A write reached the device: a line marked unplugged is no longer.
+    void Noter_Appareil_Present(int Operateur_ID);
+    // An engine request that could not be written: no reply will come, the port care frees
+    // the line within its watchdog.
+    void Requete_Non_Ecrite(int Operateur_ID);
+    // Writes the line's Derniere_Commande for an engine request; false (the request given
+    // up as above) when it did not reach the device.
+    bool Ecrire_Requete(int Operateur_ID);
+    void Erreur_Port_Ligne(int Operateur_ID, QSerialPort::SerialPortError Erreur);
+    void Veiller_Appareil(int Operateur_ID);
+    // Routes the port's errors to the line.
+    void Surveiller_Port(Port_Serie *Port, int Operateur_ID);
     // ----- Outcomes --------------------------------------------------------------------------
     struct Etat_Transfert {
         bool Trouve = false;

@@ -396,8 +396,7 @@ void TExecution_Form::Echec_Ecriture(int Op)
 {
     // Nothing reached the operator: the row fails and the line goes on.
     procedure_Echec(Op, QStringLiteral("APPAREIL DÉBRANCHÉ, REQUÊTE NON ENVOYÉE"));
-    Affichage().Afficher_Intensite_Signal(Op, 0);
-    Affichage().Afficher_Credit(Op, QStringLiteral("Appareil débranché!"));
+    Noter_Appareil_Absent(Op, Port_Ligne(Op)->Message_Erreur());
     Lancer_Operation_Suivante(Op);
 }
 
@@ -413,11 +412,9 @@ bool TExecution_Form::Envoyer_Commande_AT(const QString &Commande, int Operateur
     // Whatever built the command, no control character reaches the modem but the final
     // Ctrl-Z of a message and the line end added here.
     const QString Nette = Sans_Controle(Fin_SMS ? Commande.chopped(1) : Commande) + (Fin_SMS ? QString(Ctrl_Z) : Fin_Commande);
-    const bool Ecrite = Ecrire_Sur_Port(Operateur_ID, Nette);
+    // Logged first: a port that fails says why after it, once per unplug.
     Enregistrer_Trafic(Sans_Controle(Commande) + QStringLiteral(" (Ecriture)"), Operateur_ID);
-    if (!Ecrite)
-        Enregistrer_Trafic(Port_Ligne(Operateur_ID)->Message_Erreur(), Operateur_ID);
-    return Ecrite;
+    return Ecrire_Sur_Port(Operateur_ID, Nette);
 }
 
 QString TExecution_Form::Commande_USSD(int Operateur_ID, const QString &Texte) const
@@ -429,6 +426,15 @@ QString TExecution_Form::Commande_USSD(int Operateur_ID, const QString &Texte) c
 // ----- Engine requests ------------------------------------------------------------------------
 
 void TExecution_Form::Armer_Attente(int Operateur_ID) { Relancer_Timer(Timer_Attente(Operateur_ID)); }
+
+bool TExecution_Form::Ecrire_Requete(int Op)
+{
+    // Handed over as the device went (some bytes may have gone): no reply comes either.
+    if (Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op) && !Ligne(Op).Appareil_Debranche)
+        return true;
+    Requete_Non_Ecrite(Op);
+    return false;
+}
 
 void TExecution_Form::Envoyer_Requette_Credit(int Op)
 {
@@ -454,7 +460,8 @@ void TExecution_Form::Envoyer_Requette_Credit(int Op)
             Affichage().Afficher_Credit(Op, QStringLiteral("Attente du \"SMS\""), I);
         Soldes_Mobilis_Connus = false;
     }
-    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
+    if (!Ecrire_Requete(Op))
+        return;
     // The Sellekni balance is not asked again by time: a lost reply ends with the reply
     // wait, which frees the line instead of asking for ever.
     if (Op != Operateur_Mobilis && Op != Operateur_Sellekni)
@@ -490,7 +497,8 @@ void TExecution_Form::Envoyer_Requette_CBC(int Op)
 {
     Ligne(Op).Etat_Ligne = Etat_Consultation;
     Ligne(Op).Derniere_Commande = QStringLiteral("AT+CBC");
-    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
+    if (!Ecrire_Requete(Op))
+        return;
     Armer_Attente(Op);
 }
 
@@ -499,7 +507,9 @@ void TExecution_Form::Envoyer_Requette_CSCS_GSM(int Op)
     if (Port_Ligne(Op)->ComNumber() == 0)
         return;
     Ligne(Op).Derniere_Commande = QStringLiteral("AT+CSCS=\"GSM\"");
-    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
+    // No device: no balance is asked; the port care asks it once the device is back.
+    if (!Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op) || Ligne(Op).Appareil_Debranche)
+        return;
     Timer_CSCS_GSM(Op)->start();
 }
 
@@ -518,14 +528,14 @@ void TExecution_Form::Envoyer_Requette_CONSTRUCTEUR(int Op)
 {
     Ligne(Op).Etat_Ligne = Etat_Constructeur;
     Ligne(Op).Derniere_Commande = QStringLiteral("AT+CGMI");
-    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
+    Ecrire_Requete(Op);
 }
 
 void TExecution_Form::Envoyer_Requette_IMEI(int Op)
 {
     Ligne(Op).Etat_Ligne = Etat_IMEI;
     Ligne(Op).Derniere_Commande = QStringLiteral("AT+CGSN");
-    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
+    Ecrire_Requete(Op);
 }
 
 void TExecution_Form::Envoyer_Requette_HIST(int Op)
@@ -540,7 +550,8 @@ void TExecution_Form::Envoyer_Requette_HIST(int Op)
     Ligne(Op).Etat_Ligne = Etat_Historique;
     Affichage().Afficher_Attente(Op, QStringLiteral("Consultation historique!"));
     Ligne(Op).Derniere_Commande = Commande_USSD(Op, Texte);
-    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
+    if (!Ecrire_Requete(Op))
+        return;
     // Nothing reads the history's reply: the reply wait frees the line.
     Armer_Attente(Op);
 }
@@ -554,7 +565,8 @@ void TExecution_Form::Envoyer_Requette_Convert_Bonus(int Op)
     // Kept as the last command too: a re-send after "ERROR" must repeat this request,
     // never an older one.
     Ligne(Op).Derniere_Commande = QStringLiteral("AT+CUSD=1,\"*582#\",15");
-    Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op);
+    if (!Ecrire_Requete(Op))
+        return;
     Armer_Attente(Op);
 }
 

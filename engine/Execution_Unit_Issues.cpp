@@ -1,6 +1,6 @@
 // Outcomes of the operations a line runs, the line advance and the wait step, the care of
-// the ports (a silent port made anew, the COM numbers), the signal and battery readers and
-// the end of a Djezzy activation.
+// the ports (a silent port made anew, the COM numbers, a device gone and back), the signal
+// and battery readers and the end of a Djezzy activation.
 #include "engine/Execution_Unit.h"
 #include "engine/Fenetre_Offres.h"
 
@@ -10,6 +10,7 @@
 #include "data/Procedures_SQL.h"
 #include "engine/Appariement_Reponse.h"
 #include "engine/Horloge_Moteur.h"
+#include "platform/Ports_COM.h"
 
 #include <QTimer>
 
@@ -337,6 +338,7 @@ void TExecution_Form::Destroy_Create_Com_Envoi(int Op)
     const int Com = Ancien->ComNumber();
     const QString Nom = Ancien->objectName();
     Ancien->Set_Gestionnaire_Reception({});
+    Ancien->disconnect(this);
     Ancien->Close();
     Ancien->setObjectName(QString());
     Ancien->deleteLater();
@@ -345,6 +347,7 @@ void TExecution_Form::Destroy_Create_Com_Envoi(int Op)
     Port->setObjectName(Nom);
     Port->Set_ComNumber(Com);
     Port->Set_Gestionnaire_Reception(Gestionnaire_Reception_Ligne(Op));
+    Surveiller_Port(Port, Op);
     switch (Op) {
     case Operateur_Ooredoo:
         Ooredoo_Envoi = Port;
@@ -361,6 +364,9 @@ void TExecution_Form::Destroy_Create_Com_Envoi(int Op)
     }
     Ligne(Op).Assembleur = Assembleur_Reponse(Op);
     Ligne(Op).Tampon_Reponse.clear();
+    // A device gone is why nothing answered: the panel says so.
+    if (Com > 0 && Chemin_Port(Com).isEmpty())
+        Noter_Appareil_Absent(Op, QStringLiteral("L'appareil du port COM%1 est débranché.").arg(Com));
 
     // The unanswered request is given up: the line is free and idle, and goes on.
     Ligne(Op).Etat_Ligne = Etat_Repos;
@@ -392,6 +398,102 @@ void TExecution_Form::Affecter_les_ComNumber()
         Affichage().Afficher_Credit(Operateur_Djezzy, QStringLiteral("Appareil débranché!"));
     if (Com_Sellekni == 0)
         Affichage().Afficher_Credit(Operateur_Sellekni, QStringLiteral("Appareil sellekni débranché!"));
+    Veille_Appareils_Timer->start();
+}
+
+// ----- The line's device ---------------------------------------------------------------------
+
+namespace {
+QString Texte_Debranche(int Op)
+{
+    return Op == Operateur_Sellekni ? QStringLiteral("Appareil sellekni débranché!") : QStringLiteral("Appareil débranché!");
+}
+} // namespace
+
+void TExecution_Form::Noter_Appareil_Absent(int Op, const QString &Raison)
+{
+    TLigne &L = Ligne(Op);
+    if (!L.Appareil_Debranche) {
+        L.Appareil_Debranche = true;
+        L.Credit_Avant_Debranchement = Affichage().Credit_Affiche(Op);
+        // Once per unplug: the requests that fail meanwhile say nothing more.
+        Enregistrer_Trafic(Raison.isEmpty() ? QStringLiteral("Appareil débranché") : Raison, Op);
+        if (!Veille_Appareils_Timer->isActive())
+            Veille_Appareils_Timer->start();
+    }
+    Affichage().Afficher_Credit(Op, Texte_Debranche(Op));
+    Affichage().Afficher_Intensite_Signal(Op, 0);
+    Affichage().Afficher_Attente(Op, QString());
+}
+
+void TExecution_Form::Noter_Appareil_Present(int Op)
+{
+    TLigne &L = Ligne(Op);
+    if (!std::exchange(L.Appareil_Debranche, false))
+        return;
+    Enregistrer_Trafic(QStringLiteral("L'appareil du port COM%1 est rebranché.").arg(Port_Ligne(Op)->ComNumber()), Op);
+    // The Mobilis balances come by SMS, not in answer to this write: the last ones come back.
+    if (Op == Operateur_Mobilis && Affichage().Credit_Affiche(Op) == Texte_Debranche(Op))
+        Affichage().Afficher_Credit(Op, L.Credit_Avant_Debranchement);
+}
+
+void TExecution_Form::Requete_Non_Ecrite(int Op)
+{
+    // No answer will come: the signal watchdog makes the port anew and frees the line.
+    Arreter_Timer(Timer_Attente_Credit(Op));
+    Arreter_Timer(Timer_CSCS_GSM(Op));
+    Relancer_Timer(Timer_PING(Op));
+}
+
+void TExecution_Form::Surveiller_Port(Port_Serie *Port, int Op)
+{
+    connect(Port, &Port_Serie::Erreur_Port, this, [this, Op, Port](QSerialPort::SerialPortError Erreur, const QString &) {
+        if (Port == Port_Ligne(Op))
+            Sans_Fuite(Op, [&] { Erreur_Port_Ligne(Op, Erreur); });
+    });
+}
+
+void TExecution_Form::Erreur_Port_Ligne(int Op, QSerialPort::SerialPortError Erreur)
+{
+    // Other errors (a read that failed once) leave the device where it is.
+    if (Erreur != QSerialPort::ResourceError)
+        return;
+    Noter_Appareil_Absent(Op, QStringLiteral("L'appareil du port COM%1 est débranché.").arg(Port_Ligne(Op)->ComNumber()));
+    TLigne &L = Ligne(Op);
+    if (L.Ligne_Retenue)
+        return;
+    // A balance round or a model query waits for nothing more. An operation keeps its reply
+    // wait, which settles its row as it would have: it may have been done.
+    if (L.Etat_Ligne == Etat_Consultation || L.Etat_Ligne == Etat_Constructeur || L.Etat_Ligne == Etat_IMEI)
+        Requete_Non_Ecrite(Op);
+}
+
+void TExecution_Form::Veiller_Appareil(int Op)
+{
+    TLigne &L = Ligne(Op);
+    Port_Serie *Port = Port_Ligne(Op);
+    const int Com = Port->ComNumber();
+    // A line at work or lent out learns it from its own writes.
+    if (Com <= 0 || L.Ligne_Retenue || L.Ligne_Occupee || L.Etat_Ligne != Etat_Repos)
+        return;
+    if (!L.Appareil_Debranche) {
+        if (Chemin_Port(Com).isEmpty()) {
+            Port->Close();
+            Noter_Appareil_Absent(Op, QStringLiteral("L'appareil du port COM%1 est débranché.").arg(Com));
+        }
+        return;
+    }
+    if (Chemin_Port(Com).isEmpty())
+        return;
+    // Opened anew: a descriptor of the device that went is no use.
+    Port->Close();
+    if (!Verifier_Port_Ligne(Op).isEmpty())
+        return;
+    Noter_Appareil_Present(Op);
+    // Its balance and signal, as after an operation.
+    if (Liste_Attente(Op).IsEmpty())
+        Inserer_Requette_Credit(Op, 0, 0, 0);
+    Envoyer_La_Requette(Op);
 }
 
 void TExecution_Form::Debrancher_Lignes_Detection()

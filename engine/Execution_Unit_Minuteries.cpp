@@ -149,3 +149,11 @@ void TExecution_Form::Attente_Activation_Djezzy_TimerTimer()
         Rendre_Ligne_Activation_Djezzy();
     });
 }
+
+// ----- Port care: devices gone and back ------------------------------------------------------------
+
+void TExecution_Form::Veille_Appareils_TimerTimer()
+{
+    for (int Op : Operateurs_Lignes)
+        Sans_Fuite(Op, [&] { Veiller_Appareil(Op); });
+}

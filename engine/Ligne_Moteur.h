@@ -204,6 +204,10 @@ public:
     TEcritures_En_Attente Ecritures_En_Attente;
     // The line stopped before its next entry until the database answers.
     bool Attente_Base = false;
+    // The line's device could not be reached: its panel says so until it answers again.
+    bool Appareil_Debranche = false;
+    // The balance text the panel showed before (the Mobilis one comes back by SMS only).
+    QString Credit_Avant_Debranchement;
 
     // Port and timers (the engine form makes them; null until it does).
     Port_Serie *Envoi = nullptr;

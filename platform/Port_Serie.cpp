@@ -9,6 +9,7 @@ Port_Serie::Port_Serie(QObject *Parent) : QObject(Parent)
 {
     connect(&FPort, &QSerialPort::readyRead, this, &Port_Serie::Donnees_Recues);
     connect(&FPort, &QSerialPort::errorOccurred, this, &Port_Serie::Erreur_Survenue);
+    connect(&FPort, &QSerialPort::bytesWritten, this, [this](qint64 Octets) { FOctets_Partis += Octets; });
 }
 
 Port_Serie::~Port_Serie()
@@ -87,7 +88,15 @@ bool Port_Serie::Ecrire(const QByteArray &Octets)
         return false;
     }
     // Hand the bytes to the device now: a caller may block the event loop next.
+    FOctets_Partis = 0;
     FPort.flush();
+    // The device went away as they were handed over (the port closed on it): none of them
+    // reached it unless it took some first.
+    if (!FPort.isOpen() && FOctets_Partis == 0) {
+        if (FMessage_Erreur.isEmpty())
+            FMessage_Erreur = QStringLiteral("L'appareil du port COM%1 est débranché.").arg(FComNumber);
+        return false;
+    }
     return true;
 }
 

@@ -45,7 +45,8 @@ public:
     QString Message_Erreur() const { return FMessage_Erreur; }
 
     // Opens the port first when it is closed, as the original component did. False when
-    // it could not be opened or the bytes could not be handed to the device.
+    // it could not be opened or the bytes could not be handed to the device (none of them
+    // went).
     bool Ecrire(const QByteArray &Octets);
     // Latin-1 form of the text: for AT commands, which are ASCII.
     bool Ecrire(const QString &Texte);
@@ -71,4 +72,6 @@ private:
     Ouverture FDerniere_Ouverture = Ouverture::Reussie;
     QString FMessage_Erreur;
     bool FEn_Reception = false;
+    // Bytes the device took during the current write.
+    qint64 FOctets_Partis = 0;
 };

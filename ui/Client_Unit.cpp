@@ -7,11 +7,11 @@
 #include "data/Procedures_SQL.h"
 #include "platform/Classeur_Excel.h"
 #include "ui/Ajout_Client_Unit.h"
+#include "ui/Export_Excel.h"
 #include "ui/Import_Client_Unit.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 void Preparer_Jeu_Clients(TJeu_Donnees &Client)
@@ -130,7 +129,7 @@ TClient_Form::TClient_Form(QWidget *Parent) : QDialog(Parent)
         return QFileDialog::getSaveFileName(this, QStringLiteral("Exporter liste"), QDir::home().filePath(QStringLiteral("Clients.xlsx")),
                                             QStringLiteral("Fichier Excel (*.xlsx)"));
     };
-    Ouvrir_Fichier = [](const QString &Chemin) { QDesktopServices::openUrl(QUrl::fromLocalFile(Chemin)); };
+    Ouvrir_Fichier = [](const QString &Chemin) { Ouvrir_Fichier_Export(Chemin); };
 
     connect(Nouveau_Boutton, &QPushButton::clicked, this, &TClient_Form::Nouveau_BouttonClick);
     connect(Modifier_Boutton, &QPushButton::clicked, this, &TClient_Form::Modifier_BouttonClick);

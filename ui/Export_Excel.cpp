@@ -1,5 +1,6 @@
 #include "ui/Export_Excel.h"
 
+#include "common/Dialogues_Unit.h"
 #include "common/Erreur.h"
 #include "common/Fontions_Procedures_Unit.h"
 #include "data/Jeu_Donnees.h"
@@ -177,9 +178,29 @@ QString Chemin_Export_Excel()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("export.xlsx"));
 }
 
+namespace {
+Ouvreur_Fichier &Ouvreur_Installe()
+{
+    static Ouvreur_Fichier Ouvreur;
+    return Ouvreur;
+}
+} // namespace
+
+void Definir_Ouvreur_Fichier(Ouvreur_Fichier Ouvreur) { Ouvreur_Installe() = std::move(Ouvreur); }
+
 void Ouvrir_Fichier_Export(const QString &Chemin)
 {
     if (!Ouvrir_Export_Excel || !qEnvironmentVariableIsEmpty("TELVANE_EXCEL_SANS_OUVERTURE"))
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Chemin));
+    const Ouvreur_Fichier &Ouvreur = Ouvreur_Installe();
+    const bool Ouvert = Ouvreur ? Ouvreur(Chemin) : QDesktopServices::openUrl(QUrl::fromLocalFile(Chemin));
+    if (Ouvert)
+        return;
+    // Without a program for it the desktop only writes a line on stderr: the clerk must
+    // still learn where the workbook went.
+    const QString Complet = QDir::toNativeSeparators(QFileInfo(Chemin).absoluteFilePath());
+    Afficher_Avertissement(QStringLiteral("Le classeur a été enregistré dans « %1 », mais aucun programme de cet "
+                                          "ordinateur ne sait l'ouvrir.")
+                               .arg(Complet),
+                           QStringLiteral("Export Excel"));
 }

@@ -29,5 +29,10 @@ bool Exporter_Grille_Xlsx(const QTableView *Grille, const QString &Chemin,
                           const Progression_Export &Progression = {});
 // export.xlsx in the program folder, or in the user's documents when that is not writable.
 QString Chemin_Export_Excel();
-// Opens the file in the desktop's default program, unless switched off.
+// Opens a file in the desktop's program for its kind; false when the desktop has none.
+using Ouvreur_Fichier = std::function<bool(const QString &Chemin)>;
+// Installs another opener (tests); an empty function gives the desktop's back.
+void Definir_Ouvreur_Fichier(Ouvreur_Fichier Ouvreur);
+// Opens the file in the desktop's default program, unless switched off. When nothing on
+// this computer opens it, a message gives the clerk its full path.
 void Ouvrir_Fichier_Export(const QString &Chemin);

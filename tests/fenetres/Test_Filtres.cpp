@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
@@ -334,6 +335,48 @@ TEST_F(Filtres, Export_Excel_De_La_Grille_Telle_Qu_Affichee)
     ASSERT_TRUE(QDir().rename(Programme + "_absent", Programme));
     EXPECT_FALSE(Ailleurs.startsWith(Dossier.Chemin())) << Ailleurs.toStdString();
     EXPECT_TRUE(Ailleurs.endsWith("/export.xlsx"));
+}
+
+// The desktop opens the workbook, or has no program for it: then the clerk is told where
+// the workbook was written, with its full path. The opener is asked in both cases.
+TEST_F(Filtres, Export_Excel_Sans_Programme_Pour_L_Ouvrir)
+{
+    const QByteArray Sans_Ouverture = qgetenv("TELVANE_EXCEL_SANS_OUVERTURE");
+    qunsetenv("TELVANE_EXCEL_SANS_OUVERTURE");
+    Ouvrir_Export_Excel = true;
+    const auto Remettre = qScopeGuard([&] {
+        Definir_Ouvreur_Fichier({});
+        if (!Sans_Ouverture.isNull())
+            qputenv("TELVANE_EXCEL_SANS_OUVERTURE", Sans_Ouverture);
+    });
+    TFiltre_Form &W = Ouvrir();
+    const QString Chemin = QFileInfo(Dossier.Fichier("export.xlsx")).absoluteFilePath();
+    struct Cas {
+        const char *Nom;
+        bool Ouvert;
+        QStringList Messages;
+    };
+    const Cas Table[] = {
+        {"ouvert par le bureau", true, {}},
+        {"aucun programme", false,
+         {"Le classeur a été enregistré dans « " + QDir::toNativeSeparators(Chemin)
+          + " », mais aucun programme de cet ordinateur ne sait l'ouvrir."}},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        QStringList Ouverts;
+        Definir_Ouvreur_Fichier([&](const QString &P) {
+            Ouverts << QFileInfo(P).absoluteFilePath();
+            return C.Ouvert;
+        });
+        Repondeur_Scripte Repondeur;
+        W.Boutton_ExcelClick();
+        EXPECT_TRUE(QFile::exists(Chemin));
+        EXPECT_EQ(Ouverts, QStringList{Chemin});
+        EXPECT_EQ(Repondeur.Textes(), C.Messages);
+        for (const Demande_Dialogue &D : Repondeur.Demandes())
+            EXPECT_EQ(D.Genre, Genre_Dialogue::Avertissement);
+    }
 }
 
 // A selection over the table and its archive read by pages of three rows: the export

@@ -1,0 +1,203 @@
+// A line whose phone is unplugged: its panel says so, the line is not left busy, the log
+// says it once per unplug, and the phone plugged back shows its balance again. Real engine
+// and ports on the simulated phones; the panels are a recording display.
+#include "Affichage_Enregistre.h"
+#include "Banc_Lignes.h"
+
+namespace {
+
+struct Cas_Ligne {
+    const char *Nom;
+    int Op;
+    QString Debranche; // what the balance label reads
+};
+
+const Cas_Ligne Lignes_Cas[] = {
+    {"Djezzy", Operateur_Djezzy, QStringLiteral("Appareil débranché!")},
+    {"Ooredoo", Operateur_Ooredoo, QStringLiteral("Appareil débranché!")},
+    {"Mobilis", Operateur_Mobilis, QStringLiteral("Appareil débranché!")},
+    {"Sellekni", Operateur_Sellekni, QStringLiteral("Appareil sellekni débranché!")},
+};
+
+} // namespace
+
+class Debranchement : public Banc_Lignes {
+protected:
+    Affichage_Enregistre Ecran;
+
+    void SetUp() override
+    {
+        Affichage = &Ecran;
+        Banc_Lignes::SetUp();
+    }
+
+    using Gestionnaire = void (TExecution_Form::*)();
+    static Gestionnaire Par_Ligne(int Op, Gestionnaire Ooredoo, Gestionnaire Mobilis, Gestionnaire Djezzy, Gestionnaire Sellekni)
+    {
+        return Op == Operateur_Ooredoo ? Ooredoo : Op == Operateur_Mobilis ? Mobilis : Op == Operateur_Djezzy ? Djezzy : Sellekni;
+    }
+
+    // The port care's watchdog, as its timer would run it.
+    void Veille_Du_Port(int Op)
+    {
+        using F = TExecution_Form;
+        if (M->Timer_PING(Op)->isActive())
+            (M.get()->*Par_Ligne(Op, &F::PING_Ooredoo_TimerTimer, &F::PING_Mobilis_TimerTimer, &F::PING_Djezzy_TimerTimer,
+                                 &F::PING_Sellekni_TimerTimer))();
+    }
+    // The balance asked again by time.
+    void Relance_Du_Solde(int Op)
+    {
+        using F = TExecution_Form;
+        (M.get()->*Par_Ligne(Op, &F::Attente_Ooredoo_Credit_TimerTimer, &F::Attente_Mobilis_Credit_TimerTimer,
+                             &F::Attente_Djezzy_Credit_TimerTimer, &F::Attente_Sellekni_Credit_TimerTimer))();
+    }
+    // The reply wait runs out.
+    void Fin_Attente(int Op)
+    {
+        using F = TExecution_Form;
+        (M.get()->*Par_Ligne(Op, &F::Attente_Ooredoo_TimerTimer, &F::Attente_Mobilis_TimerTimer, &F::Attente_Djezzy_TimerTimer,
+                             &F::Attente_Sellekni_TimerTimer))();
+    }
+
+    int Fois_Debranche(int Op) const
+    {
+        int N = 0;
+        for (const QString &L : M->Ligne(Op).Journal_Trafic.Lignes())
+            if (L.contains(QStringLiteral("est débranché")))
+                ++N;
+        return N;
+    }
+
+    void Attendre_Repos(int Op)
+    {
+        EXPECT_TRUE(Attendre([&] { return !M->Ligne(Op).Ligne_Occupee && M->Ligne(Op).Etat_Ligne == Etat_Repos; }));
+    }
+
+    void Verifier_Panneau_Debranche(const Cas_Ligne &C)
+    {
+        const Affichage_Enregistre::Ligne &P = Ecran.Lignes[C.Op];
+        EXPECT_EQ(P.Credit[0], C.Debranche) << Ecran.Journal.join(" | ").toStdString();
+        EXPECT_EQ(P.Signal, 0);
+        EXPECT_EQ(P.Attente, QString());
+        EXPECT_FALSE(M->Ligne(C.Op).Ligne_Occupee);
+        EXPECT_EQ(M->Ligne(C.Op).Etat_Ligne, Etat_Repos);
+        // Nothing asks again by itself while the phone is away.
+        EXPECT_FALSE(M->Timer_Attente_Credit(C.Op)->isActive()) << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    }
+};
+
+// The phone is unplugged while its line rests; the balance is asked (twice, and once by
+// the re-ask timer): the panel reads unplugged within the port care's round, the line is
+// free, and the log says it once. Plugged back, the port care asks the balance and it shows.
+TEST_F(Debranchement, Solde_Demande_Sans_Telephone_Puis_Rebranche)
+{
+    for (const Cas_Ligne &C : Lignes_Cas) {
+        SCOPED_TRACE(C.Nom);
+        Creer_Moteur();
+        M->Parseur_Minimal = false;
+        Simulateur_Modem &S = *Modems[C.Op];
+        // The line rests on an open port, its balance shown.
+        ASSERT_TRUE(M->Ecrire_Sur_Port(C.Op, QStringLiteral("AT\r\n")));
+        Ecran.Afficher_Credit(C.Op, QStringLiteral("Crédit: 12 000 DA"), 0);
+        S.Debrancher();
+
+        M->Lancer_Consultation_Credit(C.Op);
+        Veille_Du_Port(C.Op);
+        Attendre_Repos(C.Op);
+        Verifier_Panneau_Debranche(C);
+
+        // Asked again: nothing more in the log, no box, the line free again.
+        M->Lancer_Consultation_Credit(C.Op);
+        if (C.Op != Operateur_Mobilis)
+            Relance_Du_Solde(C.Op);
+        Veille_Du_Port(C.Op);
+        M->Veille_Appareils_TimerTimer();
+        Attendre_Repos(C.Op);
+        Verifier_Panneau_Debranche(C);
+        EXPECT_EQ(Fois_Debranche(C.Op), 1) << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+
+        // Plugged back: the port care finds it and asks the balance, which the phone answers.
+        ASSERT_TRUE(S.Rebrancher());
+        S.Effacer_Commandes();
+        if (C.Op == Operateur_Djezzy)
+            Scenario(C.Op, Solde_Djezzy(9000, 0));
+        M->Veille_Appareils_TimerTimer();
+        EXPECT_FALSE(M->Appareil_Debranche(C.Op));
+        const QString Code = C.Op == Operateur_Djezzy    ? QStringLiteral("AT+CUSD=1,\"*710#\",15")
+                             : C.Op == Operateur_Ooredoo ? QStringLiteral("AT+CUSD=1,\"*200*9157#\",15")
+                             : C.Op == Operateur_Sellekni ? QStringLiteral("AT+CUSD=1,\"*222#\",15")
+                                                          : QStringLiteral("AT+CSQ");
+        EXPECT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(Code); }))
+            << S.Commandes_Recues().join(u' ').toStdString();
+        if (C.Op == Operateur_Djezzy)
+            EXPECT_TRUE(Attendre([&] { return Ecran.Lignes[C.Op].Credit[0] == QStringLiteral("Crédit: 9 000 DA"); }))
+                << Ecran.Journal.join(" | ").toStdString();
+        if (C.Op != Operateur_Sellekni)
+            EXPECT_TRUE(Attendre([&] { return Ecran.Lignes[C.Op].Signal > 0; })) << Ecran.Journal.join(" | ").toStdString();
+
+        // A second unplug is logged again, once.
+        S.Debrancher();
+        ASSERT_TRUE(Attendre([&] { return M->Appareil_Debranche(C.Op); }));
+        EXPECT_EQ(Fois_Debranche(C.Op), 2) << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+        ASSERT_TRUE(S.Rebrancher());
+    }
+}
+
+// A sale queued with its balance rounds meets a phone gone: the sale is known not sent and
+// fails, the rounds give up, and the line ends free and idle, its panel unplugged.
+TEST_F(Debranchement, Operation_Non_Ecrite_Laisse_La_Ligne_Libre)
+{
+    const struct {
+        const char *Nom;
+        int Op, Mode;
+        QString Numero;
+    } Table[] = {
+        {"Djezzy", Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456")},
+        {"Ooredoo", Operateur_Ooredoo, Mode_Transfert, QStringLiteral("0550123456")},
+        {"Mobilis", Operateur_Mobilis, Mode_Transfert, QStringLiteral("0660123456")},
+        {"Sellekni", Operateur_Sellekni, Mode_Recharge_Sellekni, QStringLiteral("123456789012345")},
+    };
+    for (const auto &T : Table) {
+        SCOPED_TRACE(T.Nom);
+        Creer_Moteur();
+        const Cas_Ligne &C = *std::find_if(std::begin(Lignes_Cas), std::end(Lignes_Cas), [&](const Cas_Ligne &L) { return L.Op == T.Op; });
+        const int Id = Mettre_En_File(T.Op, T.Mode, T.Numero, T.Mode == Mode_Recharge_Sellekni ? 0 : 500);
+        M->Inserer_Requette_Credit(T.Op, Id, 0, Id);
+        Modems[T.Op]->Debrancher();
+        M->Executer_Expediteur(T.Op);
+        EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Echec);
+        EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(),
+                  QStringLiteral("APPAREIL DÉBRANCHÉ, REQUÊTE NON ENVOYÉE"));
+        // The port care takes the rounds one by one.
+        for (int I = 0; I < 4; ++I)
+            Veille_Du_Port(T.Op);
+        EXPECT_TRUE(M->Liste_Attente(T.Op).IsEmpty());
+        Verifier_Panneau_Debranche(C);
+        EXPECT_EQ(Fois_Debranche(T.Op), 1) << M->Ligne(T.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+        ASSERT_TRUE(Modems[T.Op]->Rebrancher());
+    }
+}
+
+// A request that acts by itself went out, then the phone vanishes: the panel says so at
+// once, but the row stays to be checked, never failed on a guess; the reply wait ends it
+// in doubt and frees the line.
+TEST_F(Debranchement, Requete_Partie_Puis_Telephone_Perdu_Reste_A_Verifier)
+{
+    const Cas_Ligne &C = Lignes_Cas[2]; // Mobilis
+    const int Id = Mettre_En_File(C.Op, Mode_Transfert, QStringLiteral("0660123456"), 1000);
+    M->Executer_Expediteur(C.Op);
+    ASSERT_TRUE(Attendre_Commandes(C.Op, 1));
+    ASSERT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_A_Verifier);
+    Modems[C.Op]->Debrancher();
+    EXPECT_TRUE(Attendre([&] { return M->Appareil_Debranche(C.Op); }));
+    EXPECT_EQ(Ecran.Lignes[C.Op].Credit[0], C.Debranche);
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_A_Verifier);
+    Fin_Attente(C.Op);
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_A_Verifier);
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    for (int I = 0; I < 4; ++I)
+        Veille_Du_Port(C.Op);
+    EXPECT_FALSE(M->Ligne(C.Op).Ligne_Occupee);
+    EXPECT_EQ(Fois_Debranche(C.Op), 1) << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+}
