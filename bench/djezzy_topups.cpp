@@ -6,7 +6,9 @@
 // Prints operations per second, the engine's time per operation against the time the
 // very SQL statements it ran take alone (kept with their values as it ran them, and run
 // again on a fresh database through the same procedures) and its AT dialogue takes alone,
-// the processor time of each, the peak memory and the machine's load.
+// the processor time of each, the peak memory and the machine's load. Then up to 100 of the
+// same top-ups shown in a main window: what its footer, which follows each outcome, costs per
+// top-up on the window's thread and on the footer's own.
 //
 // Needs the private server that scripts/test starts: its socket in TELVANE_TEST_DB_SOCKET.
 // Usage: bench_djezzy_topups [--operations N] [--ooredoo]
@@ -197,6 +199,50 @@ QString Charge_Machine()
     return QString::fromLatin1(F.readAll()).section(u' ', 0, 0);
 }
 
+// The footer of the main window over the same top-ups: the engine shows them in a main
+// window of its own, whose footer follows each outcome.
+struct Tour_Pied {
+    int Nombre = 0;
+    double Secondes = 0;
+    bool Termine = false;
+    TMain_Form::Mesure_Pied Pied;
+    QString Texte;
+};
+
+Q_NEVER_INLINE Tour_Pied Faire_Tourner_Avec_Fenetre(int Nombre)
+{
+    TExecution_Form Moteur;
+    const int Op = Ligne.Op;
+    Moteur.Port_Ligne(Op)->Set_ComNumber(Op);
+    Execution_Form = &Moteur;
+    Tour_Pied T;
+    T.Nombre = Nombre;
+    {
+        TMain_Form Fenetre; // its list and its display are the engine's
+        Main_Form = &Fenetre;
+        Fenetre.Commencer();
+        Attendre([&] { return Fenetre.Pied_A_Jour(); }, 20000);
+        const TMain_Form::Mesure_Pied Avant = Fenetre.Mesure_Du_Pied();
+        QElapsedTimer Chrono;
+        Chrono.start();
+        for (int N = 0; N < Nombre; ++N)
+            Moteur.Ajouter_Operation(Op, Mode_Transfert, 1, QString(), Ligne.Numero, Montant, 0, 0, QString());
+        const auto Fini = [&] {
+            return Moteur.Liste_Attente(Op).IsEmpty() && Moteur.Ligne(Op).Etat_Ligne == Etat_Repos
+                   && !Moteur.Ligne(Op).Ligne_Occupee && Fenetre.Pied_A_Jour();
+        };
+        Attendre(Fini, 20000 + qint64(Nombre) * 200);
+        T.Secondes = Chrono.nsecsElapsed() / 1e9;
+        T.Termine = Fini();
+        const TMain_Form::Mesure_Pied Apres = Fenetre.Mesure_Du_Pied();
+        T.Pied = {Apres.Calculs - Avant.Calculs, Apres.Fenetre_Ms - Avant.Fenetre_Ms, Apres.Fond_Ms - Avant.Fond_Ms};
+        T.Texte = Fenetre.Panel_Pied->text();
+        Main_Form = nullptr;
+    }
+    Execution_Form = nullptr;
+    return T;
+}
+
 struct Mesure {
     double Secondes = 0;
     double Processeur = 0;
@@ -319,6 +365,10 @@ int main(int argc, char **argv)
     // 3. The serial line alone.
     const Mesure Serie = Rejouer_Ligne_Serie(Commandes);
 
+    // 4. The same top-ups shown in the main window, whose footer follows each outcome (on the
+    // replay's database, which holds the day's rows of the first run).
+    const Tour_Pied Pied = Faire_Tourner_Avec_Fenetre(std::min(Nombre, 100));
+
     for (const QString &C : {Nom_Connection, Nom_ZConnection})
         QSqlDatabase::database(C, false).close();
     for (const QString &B : {Base_Moteur, Base_Rejeu})
@@ -352,6 +402,12 @@ int main(int argc, char **argv)
     std::printf("Rapport moteur / SQL seul : %.2f\n", SQL_Ms > 0 ? Moteur_Ms / SQL_Ms : 0.0);
     std::printf("Rapport moteur / (SQL seul + ligne série seule) : %.2f\n",
                 SQL_Ms + Serie_Ms > 0 ? Moteur_Ms / (SQL_Ms + Serie_Ms) : 0.0);
+    std::printf("Pied de la fenêtre principale sur %d recharges%s : %d sommes (%.2f par recharge) ; par recharge %.3f ms "
+                "sur le fil de la fenêtre, %.3f ms sur le fil du pied ; recharge avec la fenêtre %.3f ms\n",
+                Pied.Nombre, Pied.Termine ? "" : " (temps limite atteint)", Pied.Pied.Calculs,
+                double(Pied.Pied.Calculs) / Pied.Nombre, Pied.Pied.Fenetre_Ms / Pied.Nombre, Pied.Pied.Fond_Ms / Pied.Nombre,
+                Pied.Secondes * 1000 / Pied.Nombre);
+    std::printf("  pied : %s\n", Pied.Texte.toUtf8().constData());
     std::printf("Mémoire de pointe : %.1f Mo (%.1f Mo avant le moteur)\n", Memoire_Pointe / 1024.0, Memoire_Depart / 1024.0);
     std::printf("Charge de la machine (1 min, %d processeurs) : %s au début, %s à la fin\n", QThread::idealThreadCount(),
                 Charge_Debut.toUtf8().constData(), Charge_Machine().toUtf8().constData());

@@ -7,6 +7,9 @@
 //   a month, an operator), each read as the window reads it (the newest page of rows, the
 //   count and the totals), against the same statements run bare;
 // - the footer alone (count and totals), against its bare statements;
+// - ten outcomes in a row on rows of the selection: the window's thread's time, the whole
+//   time until the footer counts them, the footer's sums, against ten footers summed on
+//   the window's thread;
 // - for a selection cut to its first page, each further page the grid reads, against the
 //   same page query run bare.
 // Prints times (median of several runs), ratios and the peak memory with 10,000 rows shown.
@@ -26,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QSignalBlocker>
 #include <QSqlRecord>
+#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -247,6 +251,38 @@ int main(int argc, char **argv)
                 });
             }
             Afficher("  pied seul", {Mediane(P), Mediane(PN), Lignes});
+
+            // Ten outcomes in a row on rows of the selection, each an event of its own (a
+            // failure: the selection stays), until the footer counts them all. Summed on the
+            // window's thread, each would hold it for a footer.
+            {
+                const TMain_Form::Mesure_Pied Avant = Fenetre.Mesure_Du_Pied();
+                double Fil = 0;
+                QElapsedTimer Total;
+                Total.start();
+                for (int K = 0; K < 10 && K < Fenetre.Transfert->RecordCount(); ++K) {
+                    const int Ligne = Fenetre.Transfert->Ligne_A_La_Position(K);
+                    TOperation_Courante &O = Moteur.Ligne(Operateur_Djezzy).Operation_Courante;
+                    O.Transfert_ID = Fenetre.Transfert->Texte(Ligne, QStringLiteral("Transfert_ID"));
+                    O.Mode_ID = Mode_Transfert;
+                    O.Date = Fenetre.Transfert->Texte(Ligne, QStringLiteral("Date"));
+                    Moteur.Ligne(Operateur_Djezzy).Ligne_Occupee = true;
+                    Fil += Chrono_Ms([&] { Moteur.procedure_Echec(Operateur_Djezzy, QStringLiteral("SOLDE INSUFFISANT")); });
+                    Fil += Chrono_Ms([] { QCoreApplication::processEvents(); });
+                }
+                while (!Fenetre.Pied_A_Jour() && Total.elapsed() < 120000) {
+                    Fil += Chrono_Ms([] { QCoreApplication::processEvents(); });
+                    QThread::usleep(200);
+                }
+                const double Total_Ms = Total.nsecsElapsed() / 1e6;
+                const TMain_Form::Mesure_Pied Apres = Fenetre.Mesure_Du_Pied();
+                std::printf("  dix issues : fil de la fenêtre %.2f ms (dont pied %.2f ms) | total %.2f ms | %d sommes du pied "
+                            "(%.2f ms sur son fil) | dix pieds sur le fil de la fenêtre %.2f ms\n",
+                            Fil, Apres.Fenetre_Ms - Avant.Fenetre_Ms, Total_Ms, Apres.Calculs - Avant.Calculs,
+                            Apres.Fond_Ms - Avant.Fond_Ms, 10 * Mediane(P));
+                std::printf("  pied : %s\n", Fenetre.Panel_Pied->text().toUtf8().constData());
+                std::fflush(stdout);
+            }
 
             // Further pages of a cut selection, as the grid reaching its last row reads them,
             // against the same page query run bare; the last page against the first shows

@@ -6,12 +6,14 @@
 #include <QLineEdit>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlDriver>
+#include <QThread>
 #include <QVariant>
 
 #include <mysql.h>
@@ -83,6 +85,11 @@ std::function<void(const Requete_Executee &)> &Temoin()
 
 void Temoigner(const QSqlDatabase &Db, const QString &SQL, const QVariantList &Valeurs, bool Gardee)
 {
+    // The witness is the main thread's: a thread of its own (the footer's sums) runs its
+    // statements unseen, and never meets the witness while it is changed.
+    const QCoreApplication *Application = QCoreApplication::instance();
+    if (Application && QThread::currentThread() != Application->thread())
+        return;
     if (Temoin())
         Temoin()({Db.connectionName(), SQL, Valeurs, Gardee});
 }

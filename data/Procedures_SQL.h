@@ -49,8 +49,8 @@ struct Requete_Executee {
     QVariantList Valeurs;
     bool Gardee = false;
 };
-// Told of every statement the two procedures above run (the top-up benchmark keeps them to
-// run them again alone); an empty one tells nobody.
+// Told of every statement the two procedures above run on the main thread (the top-up
+// benchmark keeps them to run them again alone); an empty one tells nobody.
 void Definir_Temoin_Requetes(std::function<void(const Requete_Executee &)> Temoin);
 
 // Runs one or several statements separated by ";". Errors raise Erreur_Telvane with the

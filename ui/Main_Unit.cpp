@@ -289,11 +289,11 @@ TMain_Form::TMain_Form(QWidget *Parent) : QMainWindow(Parent)
     });
     Modele_Transfert->Attacher_Vue(Transf_DBGrid);
     Creer_Menus();
-    // Any change of the rows calls for the footer again.
-    const auto Pied_Perime = [this] { FPied_A_Jour = false; };
-    connect(Transfert, &TJeu_Donnees::Vue_Changee, this, Pied_Perime);
+    // Any change of the rows (a new row, an outcome, a settlement, a received credit) sums
+    // the footer again once the event is handled.
+    connect(Transfert, &TJeu_Donnees::Vue_Changee, this, &TMain_Form::Pied_Perime);
     for (auto Signal : {&TJeu_Donnees::Ligne_Changee, &TJeu_Donnees::Ligne_Apparue, &TJeu_Donnees::Ligne_Disparue})
-        connect(Transfert, Signal, this, Pied_Perime);
+        connect(Transfert, Signal, this, [this] { Pied_Perime(); });
     connect(Modele_Transfert, &QAbstractItemModel::modelReset, this, [this] { FLargeurs_Lignes.clear(); });
     const auto Oublier_Largeurs = [this](int Premiere, int Derniere) {
         for (int P = Premiere; P <= Derniere; ++P)

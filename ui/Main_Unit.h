@@ -3,6 +3,7 @@
 
 #include "data/Jeu_Donnees.h"
 #include "data/Selection_Transferts.h"
+#include "data/Totaux_En_Fond.h"
 #include "engine/Affichage_Moteur.h"
 
 class TListe_Attente;
@@ -206,11 +207,26 @@ public:
     // Adds the next page of a cut selection after the rows loaded, leaving them and the
     // cursor as they are; false when no row is left to read. Raises Erreur_Telvane.
     bool Charger_Page_Suivante();
-    // The footer: the count of the rows shown, the sums of the selection in both tables.
+    // The footer: the count of the rows shown, the sums of the selection in both tables,
+    // here and now.
     void Calculer_Pied();
-    // The same once the event loop is free: an outcome or the operation window's opening
-    // does not wait for the sums, and a burst of them sums once.
+    // The same once the event loop is free, off the window's thread: an outcome or the
+    // operation window's opening does not wait for the sums, and a burst of them sums once.
+    // One sum runs at a time; its result shows only for the selection it was asked for, and
+    // rows changed meanwhile sum once more after it. Every change of the list's rows asks it.
     void Planifier_Pied();
+    // The footer counts the current selection and every change of its rows so far.
+    bool Pied_A_Jour() const;
+    // What the footer cost since the window was made: its sums, their time on the
+    // window's thread (asked, applied, or summed there), the statements' time on the
+    // footer's own thread.
+    struct Mesure_Pied {
+        int Calculs = 0;
+        double Fenetre_Ms = 0, Fond_Ms = 0;
+    };
+    Mesure_Pied Mesure_Du_Pied() const { return FMesure_Pied; }
+    // The footer's own thread, which sums it off the window's.
+    TTotaux_En_Fond &Totaux_Du_Pied();
     void Archiver_Operations_Anciennes();
     void Regler_Paneau_Publicitaire();
     void Ajouter_Les_Indexs();
@@ -333,9 +349,20 @@ private:
     bool FPage_En_Panne = false;
     void Appliquer_Selection(const QString &Filtre, const Condition_Transferts &Condition);
     QTimer *FPied_Differe = nullptr;
-    // The footer was summed for this selection, and no row changed since.
+    // The selection the footer shown was summed for, and the changes of the rows it counts
+    // (the rows changed FPied_Generation times so far).
     Condition_Transferts FCondition_Pied;
-    bool FPied_A_Jour = false;
+    quint64 FPied_Generation = 1, FPied_Generation_Affichee = 0;
+    // Pages read of a cut selection change no total: the footer stays as it is.
+    bool FPied_Pages = false;
+    TTotaux_En_Fond *FPied_Fond = nullptr;
+    Mesure_Pied FMesure_Pied;
+    // The rows changed: the footer sums again once the event is handled.
+    void Pied_Perime();
+    // The sum on the footer's thread (the timer's end).
+    void Lancer_Pied();
+    void Appliquer_Pied(const Resultat_Totaux &R, quint64 Generation, bool Coupee);
+    void Afficher_Pied(qlonglong Nombre, const Totaux_Transferts &T);
     QTimer *Defilement_LED;
     QString FTexte_LED;
     const QEvent *FTouche_Traitee = nullptr;

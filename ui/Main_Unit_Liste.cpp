@@ -5,6 +5,7 @@
 #include "data/Procedures_SQL.h"
 #include "engine/Execution_Unit.h"
 #include "ui/Main_Unit_Interne.h"
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScopedValueRollback>
@@ -381,7 +382,10 @@ bool TMain_Form::Charger_Page_Suivante()
     }
     FPage_Suite = Page.Suite;
     FPage_Dernier = Page.Dernier;
-    Transfert->Ajouter_Lignes(Page.Champs, std::move(Page.Lignes));
+    {
+        const QScopedValueRollback Pages(FPied_Pages, true);
+        Transfert->Ajouter_Lignes(Page.Champs, std::move(Page.Lignes));
+    }
     return true;
 }
 
@@ -402,15 +406,72 @@ void TMain_Form::Filtrer_Transfert(const QString &Filtre, const Condition_Transf
 
 void TMain_Form::Planifier_Pied()
 {
-    if (FPied_A_Jour && FCondition_Pied == FCondition_SQL)
+    if (Pied_A_Jour())
         return;
     if (!FPied_Differe) {
         FPied_Differe = new QTimer(this);
         FPied_Differe->setSingleShot(true);
         FPied_Differe->setInterval(0);
-        connect(FPied_Differe, &QTimer::timeout, this, &TMain_Form::Calculer_Pied);
+        connect(FPied_Differe, &QTimer::timeout, this, &TMain_Form::Lancer_Pied);
     }
-    FPied_Differe->start();
+    // A burst of changes in one event sums once.
+    if (!FPied_Differe->isActive())
+        FPied_Differe->start();
+}
+
+bool TMain_Form::Pied_A_Jour() const
+{
+    return FPied_Generation_Affichee == FPied_Generation && FCondition_Pied == FCondition_SQL;
+}
+
+void TMain_Form::Pied_Perime()
+{
+    if (FPied_Pages)
+        return;
+    ++FPied_Generation;
+    Planifier_Pied();
+}
+
+void TMain_Form::Lancer_Pied()
+{
+    // A sum under way asks again when it ends.
+    if (Pied_A_Jour() || (FPied_Fond && FPied_Fond->En_Cours()))
+        return;
+    QElapsedTimer Chrono;
+    Chrono.start();
+    const quint64 Generation = FPied_Generation;
+    const bool Coupee = Selection_Coupee();
+    Totaux_Du_Pied().Demander(Parametres_Connexion::De(Connection()), FCondition_SQL, Coupee,
+                         [this, Generation, Coupee](const Resultat_Totaux &R) { Appliquer_Pied(R, Generation, Coupee); });
+    FMesure_Pied.Fenetre_Ms += Chrono.nsecsElapsed() / 1e6;
+}
+
+TTotaux_En_Fond &TMain_Form::Totaux_Du_Pied()
+{
+    if (!FPied_Fond)
+        FPied_Fond = new TTotaux_En_Fond(this);
+    return *FPied_Fond;
+}
+
+void TMain_Form::Appliquer_Pied(const Resultat_Totaux &R, quint64 Generation, bool Coupee)
+{
+    QElapsedTimer Chrono;
+    Chrono.start();
+    ++FMesure_Pied.Calculs;
+    FMesure_Pied.Fond_Ms += R.Duree_Ms;
+    // Shown only for the selection it was summed for, and never over a newer sum.
+    if (R.Condition == FCondition_SQL && Generation >= FPied_Generation_Affichee && Coupee == Selection_Coupee()) {
+        qlonglong Nombre = Transfert->Actif() ? Transfert->RecordCount() : 0;
+        if (Coupee && R.Nombre)
+            Nombre = *R.Nombre;
+        // Every sum reads 0 when the server could not give them, which the footer leaves out.
+        Afficher_Pied(Nombre, R.Reussi ? R.Totaux : Totaux_Transferts{});
+        FCondition_Pied = R.Condition;
+        FPied_Generation_Affichee = Generation;
+    }
+    // The rows or the selection changed while it ran: once more.
+    Planifier_Pied();
+    FMesure_Pied.Fenetre_Ms += Chrono.nsecsElapsed() / 1e6;
 }
 
 void TMain_Form::Appliquer_Selection(const QString &Filtre, const Condition_Transferts &Condition)
@@ -454,29 +515,37 @@ QString Milliers(qlonglong N)
 
 void TMain_Form::Calculer_Pied()
 {
+    QElapsedTimer Chrono;
+    Chrono.start();
     if (FPied_Differe)
         FPied_Differe->stop();
     FCondition_Pied = FCondition_SQL;
-    FPied_A_Jour = true;
-    QString Compte = QStringLiteral("0 Opérations ");
-    if (Transfert->Actif())
-        Compte = Milliers(Transfert->RecordCount()) + QStringLiteral(" Opérations ");
+    FPied_Generation_Affichee = FPied_Generation;
+    qlonglong Nombre = Transfert->Actif() ? Transfert->RecordCount() : 0;
     Totaux_Transferts T;
     try {
         QSqlDatabase Db = Connection();
         // The rows shown are a page of the selection: the server counts the whole of it.
         if (Selection_Coupee())
-            Compte = Milliers(TSelection_Transferts::Compter(Db, FCondition_SQL)) + QStringLiteral(" Opérations ");
+            Nombre = TSelection_Transferts::Compter(Db, FCondition_SQL);
         T = TSelection_Transferts::Totaux(Db, FCondition_SQL);
     } catch (const std::exception &) {
         // Every sum reads 0, which the footer leaves out.
     }
+    Afficher_Pied(Nombre, T);
+    ++FMesure_Pied.Calculs;
+    FMesure_Pied.Fenetre_Ms += Chrono.nsecsElapsed() / 1e6;
+}
+
+void TMain_Form::Afficher_Pied(qlonglong Nombre, const Totaux_Transferts &T)
+{
     const auto Partie = [](const char *Titre, double Valeur) {
         const qlonglong N = std::llround(Valeur);
         return N == 0 ? QString() : QString::fromUtf8(Titre) + Milliers(N) + QStringLiteral(" DA");
     };
-    Panel_Pied->setText(Compte + Partie(" Crédit envoyé: ", T.Envoye) + Partie(" Supplément: ", T.Supplement)
-                        + Partie(" Crédit reçu: ", T.Recu) + Partie(" Manque: ", T.Manque));
+    Panel_Pied->setText(Milliers(Nombre) + QStringLiteral(" Opérations ") + Partie(" Crédit envoyé: ", T.Envoye)
+                        + Partie(" Supplément: ", T.Supplement) + Partie(" Crédit reçu: ", T.Recu)
+                        + Partie(" Manque: ", T.Manque));
 }
 
 bool TMain_Form::Selection_Coupee() const

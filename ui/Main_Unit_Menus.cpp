@@ -324,7 +324,8 @@ void TMain_Form::Relancer_Operation(const QString &Transfert_ID)
     TSelection_Transferts::Supprimer(Connexion_Zeos(), Id);
     if (const int Ancienne = Transfert->Chercher_Ligne(QStringLiteral("Transfert_ID"), Id); Ancienne >= 0)
         Transfert->Supprimer_Ligne(Ancienne);
-    Calculer_Pied();
+    // The stored rows changed, whichever the grid shows.
+    Pied_Perime();
 }
 
 bool TMain_Form::Supprimer_Operation(const QString &Transfert_ID)
@@ -353,7 +354,8 @@ bool TMain_Form::Supprimer_Operation(const QString &Transfert_ID)
             if (const int I = Index_Operation(Liste, Id); I >= 0)
                 Liste.Delete(I);
         }
-    Calculer_Pied();
+    // The stored rows changed, whichever the grid shows.
+    Pied_Perime();
     return Echec;
 }
 

@@ -20,6 +20,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
@@ -288,8 +289,65 @@ TEST_F(Filtres, Pied_Compte_Et_Totaux)
     F->Panel_Pied->clear();
     F->Filtrer_Transfert("Date='" + Aujourdhui + "'", "Date='" + QDate::currentDate().toString(Qt::ISODate) + "'");
     EXPECT_TRUE(F->Panel_Pied->text().isEmpty()) << "summed once the event loop is free";
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000)) << "summed off the window's thread";
     EXPECT_EQ(F->Panel_Pied->text().toStdString(), Table[0].Pied);
+}
+
+// Rows that change sum the footer again off the window's thread: once for a burst of
+// changes, once more for changes made while a sum ran; a sum that the clerk's new selection
+// overtook does not show.
+TEST_F(Filtres, Pied_Suit_Les_Lignes_Changees)
+{
+    TFiltre_Form &W = Ouvrir();
+    TJeu_Donnees &T = *F->Transfert;
+    ASSERT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 000 DA Supplément: 20 DA Crédit reçu: 300 DA");
+    // As the engine settles a row: the table, then the list.
+    const auto Ecrire_Status = [&](int Id, int Status) {
+        Executer("UPDATE transfert_table SET Status=? WHERE Transfert_ID=?", {Status, Id});
+        const int Ligne = T.Chercher_Ligne("Transfert_ID", Id);
+        ASSERT_GE(Ligne, 0);
+        T.Modifier_Valeur(Ligne, "Status", Status);
+    };
+    const auto Calculs = [&] { return F->Mesure_Du_Pied().Calculs; };
+    const auto Attendre_Pied = [&] { return QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000); };
+    QSemaphore Feu; // each sum on the footer's thread waits for one
+    F->Totaux_Du_Pied().Avant_Somme = [&Feu] { Feu.acquire(); };
+
+    // Three rows settled in one event: one sum.
+    int Avant = Calculs();
+    Ecrire_Status(4102, 2);
+    Ecrire_Status(4104, 2);
+    Ecrire_Status(4103, 5);
+    EXPECT_FALSE(F->Pied_A_Jour());
+    Feu.release(1);
+    ASSERT_TRUE(Attendre_Pied());
+    EXPECT_EQ(Calculs(), Avant + 1);
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 700 DA Supplément: 20 DA Manque: 300 DA");
+
+    // A row changed while a sum runs: one sum more after it, never two at once.
+    Avant = Calculs();
+    Ecrire_Status(4104, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Totaux_Du_Pied().En_Cours(); }, 5000));
+    Ecrire_Status(4102, 3);
+    QTest::qWait(50);
+    EXPECT_EQ(Calculs(), Avant) << "the sum under way holds the next";
+    Feu.release(2);
+    ASSERT_TRUE(Attendre_Pied());
+    EXPECT_EQ(Calculs(), Avant + 2);
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 000 DA Supplément: 20 DA Manque: 300 DA");
+
+    // The clerk picks today's failures while a sum of the day runs: the failures are summed
+    // at once, and the day's sum, when it ends, does not show over them.
+    Avant = Calculs();
+    Ecrire_Status(4101, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Totaux_Du_Pied().En_Cours(); }, 5000));
+    Choisir(W.Status_ComboBox, "Echec");
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), "3 Opérations ");
+    Feu.release(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Calculs() == Avant + 2; }, 5000));
+    EXPECT_TRUE(F->Pied_A_Jour());
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), "3 Opérations ");
+    F->Totaux_Du_Pied().Avant_Somme = {};
 }
 
 TEST_F(Filtres, Export_Excel_De_La_Grille_Telle_Qu_Affichee)
