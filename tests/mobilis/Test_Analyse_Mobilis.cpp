@@ -361,6 +361,22 @@ TEST(Attentes_SMS_Mobilis, Avis_Nomme_Ou_Non_Et_Doute)
     EXPECT_EQ(Chercher_Confirmation_Mobilis(A, QStringLiteral("0662000000"), 500), 2);
 }
 
+// A notice that names none, with a single transfer waiting: the window is strict, either way,
+// so a notice 1000 s away is of another transfer and fails none.
+TEST(Attentes_SMS_Mobilis, Avis_Sans_Numero_A_Moins_De_1000_Secondes)
+{
+    const QList<Attente_SMS_Transfert> Seul{{101, QStringLiteral("0661234567"), 1000, T0}};
+    struct Cas {
+        int Secondes;
+        int Echoue;
+    };
+    for (const Cas C : {Cas{999, 101}, Cas{-999, 101}, Cas{1000, 0}, Cas{-1000, 0}}) {
+        const Decision_Avis_Mobilis D = Decider_Avis_Echec_Mobilis(Seul, T0.addSecs(C.Secondes), QString());
+        EXPECT_EQ(D.Echoue < 0 ? 0 : Seul[D.Echoue].Transfert_ID, C.Echoue) << C.Secondes;
+        EXPECT_EQ(D.A_Verifier, QList<int>{}) << C.Secondes;
+    }
+}
+
 TEST(Latence_Mobilis, Mesuree_Seulement_Quand_Annoncee_Et_Plausible)
 {
     EXPECT_EQ(Mesurer_Latence_Mobilis(true, T0, T0.addSecs(42)), 42);
