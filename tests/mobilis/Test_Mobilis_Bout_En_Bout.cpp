@@ -184,6 +184,41 @@ TEST_F(Mobilis, Relance_Apres_Un_Avis_Sans_Numero)
     EXPECT_TRUE(M->Attentes_SMS_Mobilis().isEmpty());
 }
 
+// The operator answers the first request with a text the line does not know: the transfer may
+// have gone through, and it waits for its SMS in doubt. The clerk sends it again, the retry is
+// taken in charge, and the one confirmation that comes is the retry's.
+TEST_F(Mobilis, Relance_Apres_Une_Reponse_Inconnue)
+{
+    Scenario(QStringLiteral("sur ") + Requete + QStringLiteral("\nune-fois\nrepondre OK\npause 20\ncusd 0 15 CODE PIN ERRONE\n")
+             + Tout_Par_SMS());
+    M->Attente_SMS_Solde = true; // no balance requests around the transfers
+    const int Premier = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    ASSERT_EQ(Colonne(Premier, "Status").toInt(), Status_A_Verifier);
+    ASSERT_EQ(Colonne(Premier, "Message_Transfert").toString(), QStringLiteral("CODE PIN ERRONE"));
+    ASSERT_EQ(M->Attentes_SMS_Mobilis().size(), 1);
+
+    Horloge->Avancer_Secondes(60);
+    const int Relance = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    ASSERT_EQ(Modems[Op]->Commandes_Recues().count(Requete), 2);
+    ASSERT_EQ(Colonne(Relance, "Status").toInt(), Status_Attente_SMS);
+    ASSERT_EQ(Colonne(Relance, "Message_Transfert").toString(), Annonce_Lue);
+
+    M->Traitement_SMS_Mobilis(Confirmation, T0.addSecs(75));
+    EXPECT_EQ(Colonne(Relance, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Relance, "Message_Transfert").toString(), Confirmation);
+    EXPECT_EQ(Valeur_Liste(Relance, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Premier, "Status").toInt(), Status_A_Verifier);
+    EXPECT_EQ(Colonne(Premier, "Message_Transfert").toString(), QStringLiteral("CODE PIN ERRONE"));
+    EXPECT_EQ(Valeur_Liste(Premier, "Status").toInt(), Status_A_Verifier);
+    // The first still waits for a confirmation of its own.
+    const QList<Attente_SMS_Transfert> A = M->Attentes_SMS_Mobilis();
+    ASSERT_EQ(A.size(), 1);
+    EXPECT_EQ(A[0].Transfert_ID, Premier);
+    EXPECT_TRUE(A[0].En_Doute);
+}
+
 // A notice that names none of the transfers waiting leaves them to be checked, and what it did
 // is in their rows: after a restart they still wait, and each confirmation settles its own.
 // With three waiting and one confirmation, the other two stay to be checked.
