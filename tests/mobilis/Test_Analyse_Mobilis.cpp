@@ -75,7 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Modele{"IMEI_Apres_L_Echo", 11, "AT+CGSN\r\n\r\n\r\n351234567890123\r\n\r\nOK\r\n", SM::IMEI_Lu,
                    "351234567890123"},
         Cas_Modele{"Echo_De_L_IMEI_Seul", 11, "AT+CGSN\r\n\r\n", SM::Ignorer, ""},
+        // The LF that ended the maker question's echo, read with the IMEI answer, in front.
+        Cas_Modele{"Fin_De_L_Echo_Precedent_Devant", 11,
+                   "\r\nAT+CGSN\r\n\r\n\r\n\r\n351234567890123\r\n\r\n\r\n\r\nOK\r\n\r\n\r\n\r\n", SM::IMEI_Lu,
+                   "351234567890123"},
         Cas_Modele{"Autre_Echo_Devant", 11, "AT+CSQ\r\n\r\n351234567890123\r\n", SM::Ignorer, ""},
+        Cas_Modele{"Autre_Echo_Devant_Celui_De_L_IMEI", 11, "AT+CSQ\r\nAT+CGSN\r\n\r\n351234567890123\r\n", SM::Ignorer,
+                   ""},
         Cas_Modele{"IMEI_Trop_Court", 11, "\r\n3512\r\n", SM::Ignorer, ""},
         Cas_Modele{"IMEI_En_Etat_10", 10, "\r\n351234567890123\r\n", SM::Ignorer, ""}));
 

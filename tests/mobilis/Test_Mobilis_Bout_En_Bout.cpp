@@ -381,6 +381,9 @@ struct Cas_Modele_Bout {
     const char *Fabricant;
     bool Logiciel;
     bool Nokia, Lecture;
+    // The bytes of the IMEI answer as the port reads them, echo included, from a phone that
+    // then echoes nothing itself; none: the phone's own answer, echoed.
+    const char *Reponse_IMEI = nullptr;
 };
 inline void PrintTo(const Cas_Modele_Bout &C, std::ostream *Os) { *Os << C.Nom; }
 class Modele_Mobilis_Bout : public Banc_Mobilis, public ::testing::WithParamInterface<Cas_Modele_Bout> {};
@@ -388,7 +391,10 @@ class Modele_Mobilis_Bout : public Banc_Mobilis, public ::testing::WithParamInte
 TEST_P(Modele_Mobilis_Bout, Detection)
 {
     const Cas_Modele_Bout &C = GetParam();
-    Scenario(QStringLiteral("fabricant %1\nimei 351234567890123\n").arg(QLatin1String(C.Fabricant)) + Tout_Par_SMS());
+    QString Telephone = QStringLiteral("fabricant %1\nimei 351234567890123\n").arg(QLatin1String(C.Fabricant));
+    if (C.Reponse_IMEI)
+        Telephone += QStringLiteral("echo 0\nsur AT+CGSN\nbrut %1\n").arg(QLatin1String(C.Reponse_IMEI));
+    Scenario(Telephone + Tout_Par_SMS());
     M->Modele_Nokia = false;
     M->IMEI_Mobilis.clear();
     const QString Dossier = Repertoire_Programme() + QStringLiteral("PC Suite/");
@@ -435,7 +441,11 @@ TEST_P(Modele_Mobilis_Bout, Detection)
 INSTANTIATE_TEST_SUITE_P(Telephones, Modele_Mobilis_Bout,
                          ::testing::Values(Cas_Modele_Bout{"Nokia_Avec_Logiciel", "Nokia", true, true, true},
                                            Cas_Modele_Bout{"Nokia_Sans_Logiciel", "Nokia", false, true, false},
-                                           Cas_Modele_Bout{"Autre_Telephone", "Huawei", true, false, false}));
+                                           Cas_Modele_Bout{"Autre_Telephone", "Huawei", true, false, false},
+                                           // The LF that ends the echo of the maker question came
+                                           // once the IMEI question was out: read in front of its echo.
+                                           Cas_Modele_Bout{"Fin_D_Echo_En_Retard", "Nokia", true, true, true,
+                                                           R"(\nAT+CGSN\r\r\n351234567890123\r\n\r\nOK\r\n\n)"}));
 
 // Before the first balance SMS there is no balance to lower; after it, the account of the
 // distributor code stored now pays (a confirmation that settles no transfer still counts).
