@@ -52,11 +52,16 @@ Decision_Modele_Mobilis Analyser_Morceau_Modele_Mobilis(int Etat_Ligne, const QS
     if (Etat_Ligne == Etat_IMEI) {
         // "\r\n351234567890123\r\n\r\nOK": digits at the 10th and 13th places. A phone that
         // echoes sends "AT+CGSN" and blank lines first, often in the same read: read without
-        // them, or such a phone would never be taken into use.
+        // them, or such a phone would never be taken into use. The LF that ends the echo of the
+        // maker question may come after the IMEI question went out, read in front of its echo.
         QString Reponse = Morceau;
+        const qsizetype Echo = Reponse.indexOf(QLatin1String("AT+CGSN"));
+        const auto Fin_Ligne = [](QChar C) { return C == u'\r' || C == u'\n'; };
+        if (Echo > 0 && std::all_of(Reponse.cbegin(), Reponse.cbegin() + Echo, Fin_Ligne))
+            Reponse.remove(0, Echo);
         if (Reponse.startsWith(QLatin1String("AT+CGSN"))) {
             qsizetype I = 7;
-            while (I < Reponse.size() && (Reponse.at(I) == u'\r' || Reponse.at(I) == u'\n'))
+            while (I < Reponse.size() && Fin_Ligne(Reponse.at(I)))
                 ++I;
             Reponse = QStringLiteral("\r\n") + Reponse.mid(I);
         }

@@ -28,7 +28,8 @@ struct Decision_Modele_Mobilis {
 // Morceau is one chunk as the port read it (upper case, each line end CR LF), looked at by
 // itself. In state 10 a chunk naming NOKIA answers the maker question unless it holds the
 // echo of another command before it; in state 11 a chunk whose 10th and 13th characters are
-// digits, once the echo of the IMEI question and its line ends are set aside, is the IMEI.
+// digits, once the echo of the IMEI question, the line ends before it and its own are set
+// aside, is the IMEI.
 Decision_Modele_Mobilis Analyser_Morceau_Modele_Mobilis(int Etat_Ligne, const QString &Morceau);
 
 // ----- Transfer and bill replies (state 1) -------------------------------------------------------

@@ -75,7 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Modele{"IMEI_Apres_L_Echo", 11, "AT+CGSN\r\n\r\n\r\n351234567890123\r\n\r\nOK\r\n", SM::IMEI_Lu,
                    "351234567890123"},
         Cas_Modele{"Echo_De_L_IMEI_Seul", 11, "AT+CGSN\r\n\r\n", SM::Ignorer, ""},
+        // The LF that ended the maker question's echo, read with the IMEI answer, in front.
+        Cas_Modele{"Fin_De_L_Echo_Precedent_Devant", 11,
+                   "\r\nAT+CGSN\r\n\r\n\r\n\r\n351234567890123\r\n\r\n\r\n\r\nOK\r\n\r\n\r\n\r\n", SM::IMEI_Lu,
+                   "351234567890123"},
         Cas_Modele{"Autre_Echo_Devant", 11, "AT+CSQ\r\n\r\n351234567890123\r\n", SM::Ignorer, ""},
+        Cas_Modele{"Autre_Echo_Devant_Celui_De_L_IMEI", 11, "AT+CSQ\r\nAT+CGSN\r\n\r\n351234567890123\r\n", SM::Ignorer,
+                   ""},
         Cas_Modele{"IMEI_Trop_Court", 11, "\r\n3512\r\n", SM::Ignorer, ""},
         Cas_Modele{"IMEI_En_Etat_10", 10, "\r\n351234567890123\r\n", SM::Ignorer, ""}));
 
@@ -359,6 +365,22 @@ TEST(Attentes_SMS_Mobilis, Avis_Nomme_Ou_Non_Et_Doute)
     A[1].En_Doute = true;
     EXPECT_EQ(Chercher_Confirmation_Mobilis(A, QStringLiteral("0661234567"), 1000), 0);
     EXPECT_EQ(Chercher_Confirmation_Mobilis(A, QStringLiteral("0662000000"), 500), 2);
+}
+
+// A notice that names none, with a single transfer waiting: the window is strict, either way,
+// so a notice 1000 s away is of another transfer and fails none.
+TEST(Attentes_SMS_Mobilis, Avis_Sans_Numero_A_Moins_De_1000_Secondes)
+{
+    const QList<Attente_SMS_Transfert> Seul{{101, QStringLiteral("0661234567"), 1000, T0}};
+    struct Cas {
+        int Secondes;
+        int Echoue;
+    };
+    for (const Cas C : {Cas{999, 101}, Cas{-999, 101}, Cas{1000, 0}, Cas{-1000, 0}}) {
+        const Decision_Avis_Mobilis D = Decider_Avis_Echec_Mobilis(Seul, T0.addSecs(C.Secondes), QString());
+        EXPECT_EQ(D.Echoue < 0 ? 0 : Seul[D.Echoue].Transfert_ID, C.Echoue) << C.Secondes;
+        EXPECT_EQ(D.A_Verifier, QList<int>{}) << C.Secondes;
+    }
 }
 
 TEST(Latence_Mobilis, Mesuree_Seulement_Quand_Annoncee_Et_Plausible)

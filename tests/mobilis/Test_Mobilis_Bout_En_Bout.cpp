@@ -184,6 +184,41 @@ TEST_F(Mobilis, Relance_Apres_Un_Avis_Sans_Numero)
     EXPECT_TRUE(M->Attentes_SMS_Mobilis().isEmpty());
 }
 
+// The operator answers the first request with a text the line does not know: the transfer may
+// have gone through, and it waits for its SMS in doubt. The clerk sends it again, the retry is
+// taken in charge, and the one confirmation that comes is the retry's.
+TEST_F(Mobilis, Relance_Apres_Une_Reponse_Inconnue)
+{
+    Scenario(QStringLiteral("sur ") + Requete + QStringLiteral("\nune-fois\nrepondre OK\npause 20\ncusd 0 15 CODE PIN ERRONE\n")
+             + Tout_Par_SMS());
+    M->Attente_SMS_Solde = true; // no balance requests around the transfers
+    const int Premier = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    ASSERT_EQ(Colonne(Premier, "Status").toInt(), Status_A_Verifier);
+    ASSERT_EQ(Colonne(Premier, "Message_Transfert").toString(), QStringLiteral("CODE PIN ERRONE"));
+    ASSERT_EQ(M->Attentes_SMS_Mobilis().size(), 1);
+
+    Horloge->Avancer_Secondes(60);
+    const int Relance = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    ASSERT_EQ(Modems[Op]->Commandes_Recues().count(Requete), 2);
+    ASSERT_EQ(Colonne(Relance, "Status").toInt(), Status_Attente_SMS);
+    ASSERT_EQ(Colonne(Relance, "Message_Transfert").toString(), Annonce_Lue);
+
+    M->Traitement_SMS_Mobilis(Confirmation, T0.addSecs(75));
+    EXPECT_EQ(Colonne(Relance, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Relance, "Message_Transfert").toString(), Confirmation);
+    EXPECT_EQ(Valeur_Liste(Relance, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Premier, "Status").toInt(), Status_A_Verifier);
+    EXPECT_EQ(Colonne(Premier, "Message_Transfert").toString(), QStringLiteral("CODE PIN ERRONE"));
+    EXPECT_EQ(Valeur_Liste(Premier, "Status").toInt(), Status_A_Verifier);
+    // The first still waits for a confirmation of its own.
+    const QList<Attente_SMS_Transfert> A = M->Attentes_SMS_Mobilis();
+    ASSERT_EQ(A.size(), 1);
+    EXPECT_EQ(A[0].Transfert_ID, Premier);
+    EXPECT_TRUE(A[0].En_Doute);
+}
+
 // A notice that names none of the transfers waiting leaves them to be checked, and what it did
 // is in their rows: after a restart they still wait, and each confirmation settles its own.
 // With three waiting and one confirmation, the other two stay to be checked.
@@ -346,6 +381,9 @@ struct Cas_Modele_Bout {
     const char *Fabricant;
     bool Logiciel;
     bool Nokia, Lecture;
+    // The bytes of the IMEI answer as the port reads them, echo included, from a phone that
+    // then echoes nothing itself; none: the phone's own answer, echoed.
+    const char *Reponse_IMEI = nullptr;
 };
 inline void PrintTo(const Cas_Modele_Bout &C, std::ostream *Os) { *Os << C.Nom; }
 class Modele_Mobilis_Bout : public Banc_Mobilis, public ::testing::WithParamInterface<Cas_Modele_Bout> {};
@@ -353,7 +391,10 @@ class Modele_Mobilis_Bout : public Banc_Mobilis, public ::testing::WithParamInte
 TEST_P(Modele_Mobilis_Bout, Detection)
 {
     const Cas_Modele_Bout &C = GetParam();
-    Scenario(QStringLiteral("fabricant %1\nimei 351234567890123\n").arg(QLatin1String(C.Fabricant)) + Tout_Par_SMS());
+    QString Telephone = QStringLiteral("fabricant %1\nimei 351234567890123\n").arg(QLatin1String(C.Fabricant));
+    if (C.Reponse_IMEI)
+        Telephone += QStringLiteral("echo 0\nsur AT+CGSN\nbrut %1\n").arg(QLatin1String(C.Reponse_IMEI));
+    Scenario(Telephone + Tout_Par_SMS());
     M->Modele_Nokia = false;
     M->IMEI_Mobilis.clear();
     const QString Dossier = Repertoire_Programme() + QStringLiteral("PC Suite/");
@@ -400,7 +441,11 @@ TEST_P(Modele_Mobilis_Bout, Detection)
 INSTANTIATE_TEST_SUITE_P(Telephones, Modele_Mobilis_Bout,
                          ::testing::Values(Cas_Modele_Bout{"Nokia_Avec_Logiciel", "Nokia", true, true, true},
                                            Cas_Modele_Bout{"Nokia_Sans_Logiciel", "Nokia", false, true, false},
-                                           Cas_Modele_Bout{"Autre_Telephone", "Huawei", true, false, false}));
+                                           Cas_Modele_Bout{"Autre_Telephone", "Huawei", true, false, false},
+                                           // The LF that ends the echo of the maker question came
+                                           // once the IMEI question was out: read in front of its echo.
+                                           Cas_Modele_Bout{"Fin_D_Echo_En_Retard", "Nokia", true, true, true,
+                                                           R"(\nAT+CGSN\r\r\n351234567890123\r\n\r\nOK\r\n\n)"}));
 
 // Before the first balance SMS there is no balance to lower; after it, the account of the
 // distributor code stored now pays (a confirmation that settles no transfer still counts).
