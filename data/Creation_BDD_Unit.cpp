@@ -35,6 +35,7 @@ void Cle_SMS_Par_Telephone()
     // drops them adds the key, so no copy can come between the two.
     Executer_SQL(QStringLiteral("ALTER IGNORE TABLE sms_table ADD UNIQUE KEY sms_p_id_dtt_unique (P_ID, DTT)"));
 }
+
 // Statements said of both transfer tables run on the table first, then on its archive.
 QStringList Deux_Tables(const QString &Modele)
 {
