@@ -490,6 +490,10 @@ private:
     void Traiter_Consultation_Mobilis(const Reponse_Modem &Reponse);
     // The phone software was looked for: the SMS reader starts when it is there.
     void Demarrer_Lecture_SMS_Mobilis();
+    // The maker or IMEI question is out and its answer has not been read.
+    bool Detection_Mobilis_En_Cours() const;
+    // Its reply wait ran out: the line goes on without the phone's SMS.
+    void Abandonner_Detection_Mobilis();
     // The running Mobilis transfer waits for its SMS from now on (once).
     void Attendre_SMS_Transfert_Mobilis(bool En_Doute);
     // What an SMS of each kind writes and then does (Execution_Unit_Mobilis.cpp).

@@ -528,14 +528,20 @@ void TExecution_Form::Envoyer_Requette_CONSTRUCTEUR(int Op)
 {
     Ligne(Op).Etat_Ligne = Etat_Constructeur;
     Ligne(Op).Derniere_Commande = QStringLiteral("AT+CGMI");
-    Ecrire_Requete(Op);
+    if (!Ecrire_Requete(Op))
+        return;
+    // A phone that never says "NOKIA" would hold the line: the reply wait gives up on it.
+    Armer_Attente(Op);
 }
 
 void TExecution_Form::Envoyer_Requette_IMEI(int Op)
 {
     Ligne(Op).Etat_Ligne = Etat_IMEI;
     Ligne(Op).Derniere_Commande = QStringLiteral("AT+CGSN");
-    Ecrire_Requete(Op);
+    if (!Ecrire_Requete(Op))
+        return;
+    // Nor does the line wait for ever for an IMEI it can read.
+    Armer_Attente(Op);
 }
 
 void TExecution_Form::Envoyer_Requette_HIST(int Op)

@@ -307,6 +307,11 @@ void TExecution_Form::Expirer_Attente(int Op, const char *Nom)
     Arreter_Timer(Timer_Attente(Op));
     if (Ligne(Op).Etat_Ligne == Etat_Repos && !Ligne(Op).Ligne_Occupee)
         return;
+    // The phone's maker or IMEI never came: no operation was running, no row is touched.
+    if (Op == Operateur_Mobilis && Detection_Mobilis_En_Cours()) {
+        Abandonner_Detection_Mobilis();
+        return;
+    }
     Clore_Operation_Sans_Reponse(Op);
     // An activation SMS left unanswered ends as failed: the line gets its COM number back.
     if (Op == Operateur_Mobilis && Ligne(Op).Operation_Courante.Mode_ID == Mode_Activation_Mobilis

@@ -45,6 +45,7 @@ void TExecution_Form::Mobilis_ModelTriggerAvail(const QByteArray &Octets)
         case Suite_Modele_Mobilis::IMEI_Lu:
             // From now on the port's reading goes through the reply assembly.
             IMEI_Mobilis = D.IMEI;
+            Arreter_Timer(Timer_Attente(Op));
             try {
                 Envoyer_Requette_CSCS_GSM(Op);
             } catch (const std::exception &E) {
@@ -54,6 +55,26 @@ void TExecution_Form::Mobilis_ModelTriggerAvail(const QByteArray &Octets)
             return;
         }
     });
+}
+
+bool TExecution_Form::Detection_Mobilis_En_Cours() const
+{
+    const int Etat = Ligne(Op).Etat_Ligne;
+    return IMEI_Mobilis.isEmpty() && (Etat == Etat_Constructeur || Etat == Etat_IMEI);
+}
+
+void TExecution_Form::Abandonner_Detection_Mobilis()
+{
+    // Taken as a phone that is not a Nokia: no SMS reader. The line rests, so an answer
+    // that comes now goes through the reply assembly, which has nothing to give it to.
+    Enregistrer_Trafic(Ligne(Op).Etat_Ligne == Etat_Constructeur
+                           ? QStringLiteral("Le téléphone ne s'est pas annoncé comme un Nokia : détection abandonnée, les SMS de Mobilis ne sont pas lus")
+                           : QStringLiteral("Le téléphone n'a pas donné d'IMEI lisible : détection abandonnée, les SMS de Mobilis ne sont pas lus"),
+                       Op);
+    Ligne(Op).Etat_Ligne = Etat_Repos;
+    Ligne(Op).Assembleur = Assembleur_Reponse(Op);
+    Ligne(Op).Tampon_Reponse.clear();
+    Lancer_Operation_Suivante(Op);
 }
 
 void TExecution_Form::Demarrer_Lecture_SMS_Mobilis()

@@ -8,10 +8,26 @@
 #include "platform/Registre.h"
 
 #include <QDir>
+#include <QTimer>
 
 namespace {
 const QString Requete = QStringLiteral("AT+CUSD=1,\"*610*0661234567*03*1000*38162#\",15");
 const QString Confirmation = QStringLiteral("VOUS AVEZ RECHARGE UN MONTANT DE 1000 DA VERS LE 661234567. TRANSACTION 88120");
+
+// The phone maker's PC software in Dossier, where the registry says it is.
+void Installer_Logiciel_Nokia(const QString &Dossier)
+{
+    QDir().mkpath(Dossier);
+    for (const char *Programme : {"PCSuite", "CommunicationCentre"}) {
+        QFile F(Dossier + QLatin1String(Programme));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("#!/bin/sh\nexit 0\n");
+        F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
+    }
+    Registre Reg(Racine_Registre::Machine_Locale);
+    ASSERT_TRUE(Reg.Ouvrir_Cle(QStringLiteral("Software\\Nokia\\PCSuite"), true));
+    ASSERT_TRUE(Reg.Ecrire_Texte(QStringLiteral("ApplicationPath"), Dossier.chopped(1)));
+}
 } // namespace
 
 class Mobilis : public Banc_Mobilis {};
@@ -398,18 +414,8 @@ TEST_P(Modele_Mobilis_Bout, Detection)
     M->Modele_Nokia = false;
     M->IMEI_Mobilis.clear();
     const QString Dossier = Repertoire_Programme() + QStringLiteral("PC Suite/");
-    if (C.Logiciel) {
-        QDir().mkpath(Dossier);
-        for (const char *Programme : {"PCSuite", "CommunicationCentre"}) {
-            QFile F(Dossier + QLatin1String(Programme));
-            ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-            F.write("#!/bin/sh\nexit 0\n");
-            F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
-        }
-        Registre Reg(Racine_Registre::Machine_Locale);
-        ASSERT_TRUE(Reg.Ouvrir_Cle(QStringLiteral("Software\\Nokia\\PCSuite"), true));
-        ASSERT_TRUE(Reg.Ecrire_Texte(QStringLiteral("ApplicationPath"), Dossier.chopped(1)));
-    }
+    if (C.Logiciel)
+        ASSERT_NO_FATAL_FAILURE(Installer_Logiciel_Nokia(Dossier));
     TNokia_Form Lecteur(M.get());
     M->Lecteur_SMS_Mobilis = &Lecteur;
 
@@ -446,6 +452,72 @@ INSTANTIATE_TEST_SUITE_P(Telephones, Modele_Mobilis_Bout,
                                            // once the IMEI question was out: read in front of its echo.
                                            Cas_Modele_Bout{"Fin_D_Echo_En_Retard", "Nokia", true, true, true,
                                                            R"(\nAT+CGSN\r\r\n351234567890123\r\n\r\nOK\r\n\n)"}));
+
+// A phone that never gives what sign-in asks of it (a Nokia maker, a readable IMEI) holds
+// the line only for the question's reply wait: then it is taken as no Nokia phone, the
+// transfer asked meanwhile goes out, and an answer that comes after changes nothing.
+struct Cas_Detection_Sans_Reponse {
+    const char *Nom;
+    const char *Telephone;
+    int Etat;   // the question left unanswered
+    bool Nokia; // Modele_Nokia after it
+};
+inline void PrintTo(const Cas_Detection_Sans_Reponse &C, std::ostream *Os) { *Os << C.Nom; }
+class Detection_Sans_Reponse : public Banc_Mobilis, public ::testing::WithParamInterface<Cas_Detection_Sans_Reponse> {};
+
+TEST_P(Detection_Sans_Reponse, La_Ligne_Passe_A_Sa_Liste)
+{
+    const Cas_Detection_Sans_Reponse &C = GetParam();
+    Scenario(QLatin1String(C.Telephone) + Tout_Par_SMS());
+    M->Modele_Nokia = false;
+    M->IMEI_Mobilis.clear();
+    ASSERT_NO_FATAL_FAILURE(Installer_Logiciel_Nokia(Repertoire_Programme() + QStringLiteral("PC Suite/")));
+    TNokia_Form Lecteur(M.get());
+    M->Lecteur_SMS_Mobilis = &Lecteur;
+    const auto Abandons = [&] { return M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("détection abandonnée")).size(); };
+
+    M->Envoyer_Requette_CONSTRUCTEUR(Op);
+    const QString Question = C.Etat == Etat_Constructeur ? QStringLiteral("AT+CGMI") : QStringLiteral("AT+CGSN");
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Question); }));
+    QTest::qWait(300);
+    ASSERT_EQ(M->Ligne(Op).Etat_Ligne, C.Etat);
+    const int Id = Operation(1000);
+    QTest::qWait(200);
+    EXPECT_FALSE(Modems[Op]->Commandes_Recues().contains(Requete));
+    const int Status_Avant = Colonne(Id, "Status").toInt();
+
+    auto *Attente = M->findChild<QTimer *>(QStringLiteral("Attente_Mobilis_Timer"));
+    ASSERT_TRUE(Attente && Attente->isActive());
+    M->Attente_Mobilis_TimerTimer();
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Avant);
+    EXPECT_EQ(Abandons(), 1);
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete); }))
+        << Modems[Op]->Commandes_Recues().join(u'|').toStdString();
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Attente_SMS);
+    EXPECT_EQ(M->Modele_Nokia, C.Nokia);
+    EXPECT_TRUE(M->IMEI_Mobilis.isEmpty());
+    EXPECT_FALSE(M->PC_Suite_Disponible);
+    EXPECT_FALSE(Lecteur.LectSmsT->isActive());
+
+    // The phone's answers, too late.
+    M->Mobilis_EnvoiTriggerAvail("\r\nNOKIA\r\n\r\nOK\r\n");
+    M->Mobilis_EnvoiTriggerAvail("\r\n351234567890123\r\n\r\nOK\r\n");
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Repos);
+    EXPECT_EQ(M->Modele_Nokia, C.Nokia);
+    EXPECT_TRUE(M->IMEI_Mobilis.isEmpty());
+    EXPECT_FALSE(M->PC_Suite_Disponible);
+    EXPECT_FALSE(Lecteur.LectSmsT->isActive());
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Attente_SMS);
+    EXPECT_EQ(Abandons(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Telephones, Detection_Sans_Reponse,
+                         ::testing::Values(Cas_Detection_Sans_Reponse{"Muet_Au_Constructeur", "sur AT+CGMI\n", Etat_Constructeur, false},
+                                           Cas_Detection_Sans_Reponse{"Autre_Constructeur", "fabricant Huawei\n", Etat_Constructeur, false},
+                                           Cas_Detection_Sans_Reponse{"Muet_A_L_IMEI", "fabricant Nokia\nsur AT+CGSN\n", Etat_IMEI, true},
+                                           Cas_Detection_Sans_Reponse{"IMEI_Illisible", "fabricant Nokia\nsur AT+CGSN\nerreur 10\n", Etat_IMEI, true}),
+                         [](const ::testing::TestParamInfo<Cas_Detection_Sans_Reponse> &I) { return std::string(I.param.Nom); });
 
 // Before the first balance SMS there is no balance to lower; after it, the account of the
 // distributor code stored now pays (a confirmation that settles no transfer still counts).
