@@ -201,3 +201,20 @@ TEST_F(Debranchement, Requete_Partie_Puis_Telephone_Perdu_Reste_A_Verifier)
     EXPECT_FALSE(M->Ligne(C.Op).Ligne_Occupee);
     EXPECT_EQ(Fois_Debranche(C.Op), 1) << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
 }
+
+// The Mobilis phone gives its IMEI, then goes before the character set is asked: nothing
+// will answer, and the port care's watchdog frees the line its detection held.
+TEST_F(Debranchement, Telephone_Perdu_Apres_Son_IMEI_La_Ligne_Se_Libere)
+{
+    const Cas_Ligne &C = Lignes_Cas[2]; // Mobilis
+    M->Ligne(C.Op).Etat_Ligne = Etat_IMEI;
+    M->IMEI_Mobilis = QStringLiteral("351234567890123");
+    Modems[C.Op]->Debrancher();
+    M->Envoyer_Requette_CSCS_GSM(C.Op);
+    EXPECT_FALSE(M->Timer_CSCS_GSM(C.Op)->isActive());
+    ASSERT_TRUE(M->Timer_PING(C.Op)->isActive());
+    Veille_Du_Port(C.Op);
+    Attendre_Repos(C.Op);
+    Verifier_Panneau_Debranche(C);
+    ASSERT_TRUE(Modems[C.Op]->Rebrancher());
+}
