@@ -509,10 +509,8 @@ void TExecution_Form::Envoyer_Requette_CSCS_GSM(int Op)
     Ligne(Op).Derniere_Commande = QStringLiteral("AT+CSCS=\"GSM\"");
     // No device: no balance is asked; the port care asks it once the device is back, and
     // its watchdog frees a line the phone's detection held (Mobilis, its IMEI just read).
-    if (!Envoyer_Commande_AT(Ligne(Op).Derniere_Commande, Op) || Ligne(Op).Appareil_Debranche) {
-        Requete_Non_Ecrite(Op);
+    if (!Ecrire_Requete(Op))
         return;
-    }
     Timer_CSCS_GSM(Op)->start();
 }
 

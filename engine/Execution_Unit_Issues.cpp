@@ -14,6 +14,11 @@
 
 #include <QTimer>
 
+namespace {
+// What the line log says when the port care finds a line's device gone.
+QString Texte_Port_Debranche(int Com) { return QStringLiteral("L'appareil du port COM%1 est débranché.").arg(Com); }
+} // namespace
+
 // ----- The list of the day --------------------------------------------------------------------
 
 void TExecution_Form::Refiltrer_Sur_Le_Jour(int Op)
@@ -371,7 +376,7 @@ void TExecution_Form::Destroy_Create_Com_Envoi(int Op)
     Ligne(Op).Tampon_Reponse.clear();
     // A device gone is why nothing answered: the panel says so.
     if (Com > 0 && Chemin_Port(Com).isEmpty())
-        Noter_Appareil_Absent(Op, QStringLiteral("L'appareil du port COM%1 est débranché.").arg(Com));
+        Noter_Appareil_Absent(Op, Texte_Port_Debranche(Com));
 
     // The unanswered request is given up: the line is free and idle, and goes on.
     Ligne(Op).Etat_Ligne = Etat_Repos;
@@ -463,7 +468,7 @@ void TExecution_Form::Erreur_Port_Ligne(int Op, QSerialPort::SerialPortError Err
     // Other errors (a read that failed once) leave the device where it is.
     if (Erreur != QSerialPort::ResourceError)
         return;
-    Noter_Appareil_Absent(Op, QStringLiteral("L'appareil du port COM%1 est débranché.").arg(Port_Ligne(Op)->ComNumber()));
+    Noter_Appareil_Absent(Op, Texte_Port_Debranche(Port_Ligne(Op)->ComNumber()));
     TLigne &L = Ligne(Op);
     if (L.Ligne_Retenue)
         return;
@@ -484,7 +489,7 @@ void TExecution_Form::Veiller_Appareil(int Op)
     if (!L.Appareil_Debranche) {
         if (Chemin_Port(Com).isEmpty()) {
             Port->Close();
-            Noter_Appareil_Absent(Op, QStringLiteral("L'appareil du port COM%1 est débranché.").arg(Com));
+            Noter_Appareil_Absent(Op, Texte_Port_Debranche(Com));
         }
         return;
     }
