@@ -39,15 +39,6 @@ QByteArray Export_UTF16()
     return U;
 }
 
-// One message as the phone software exports it.
-QByteArray Message_Export(const char *Envoyeur, const char *Date, const QString &Corps)
-{
-    return QByteArrayLiteral("BEGIN:VMSG\r\nVERSION:1.1\r\nX-IRMC-STATUS:READ\r\nX-IRMC-BOX:INBOX\r\nBEGIN:VCARD\r\n"
-                             "VERSION:2.1\r\nN:\r\nTEL:")
-           + Envoyeur + "\r\nEND:VCARD\r\nBEGIN:VENV\r\nBEGIN:VBODY\r\nDate:" + Date + "\r\n" + Corps.toLatin1()
-           + "\r\nEND:VBODY\r\nEND:VENV\r\nEND:VMSG\r\n";
-}
-
 // Two received credits in one second, and one whose body begins with 60 digits (a key of
 // 74 digits read the old way).
 QByteArray Export_Meme_Seconde_Et_Cle_Longue()
