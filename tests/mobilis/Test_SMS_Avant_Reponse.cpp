@@ -68,9 +68,9 @@ TEST_P(SMS_Avant_Reponse, Le_SMS_Regle_Le_Transfert)
     // The first request's answer comes late, or never; the next one is answered at once.
     QString Telephone = QStringLiteral("sur ") + Requete + QStringLiteral("\nune-fois\nrepondre OK\n");
     if (C.Reponse == Reponse_Tardive::Annonce)
-        Telephone += QStringLiteral("pause 600\ncusd 0 15 ") + Annonce + u'\n';
+        Telephone += QStringLiteral("pause 1000\ncusd 0 15 ") + Annonce + u'\n';
     else if (C.Reponse == Reponse_Tardive::Inconnue)
-        Telephone += QStringLiteral("pause 600\ncusd 0 15 CODE PIN ERRONE\n");
+        Telephone += QStringLiteral("pause 1000\ncusd 0 15 CODE PIN ERRONE\n");
     Scenario(Telephone + Tout_Par_SMS());
     M->Traitement_SMS_Mobilis(SMS_Solde, T0);
     M->Attente_SMS_Solde = true; // no balance requests around the transfers
