@@ -139,11 +139,16 @@ bool TTable_Transferts::Regler_Doute(int Transfert_ID, int Status)
     return Q.numRowsAffected() > 0;
 }
 
-bool TTable_Transferts::Mettre_A_Verifier(int Transfert_ID, int Status_Attendu, const QString &Message)
+bool TTable_Transferts::Mettre_A_Verifier(int Transfert_ID, int Status_Attendu, const QString &Message,
+                                          const QString &Message_Attendu)
 {
-    QSqlQuery Q = Executer_Requete_Preparee(
-        Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table Set Status=?, Message_Transfert=? WHERE Transfert_ID=? AND Status=?"),
-        {Status_A_Regler, Message, Transfert_ID, Status_Attendu});
+    QString Texte = QStringLiteral("UpDate Transfert_Table Set Status=?, Message_Transfert=? WHERE Transfert_ID=? AND Status=?");
+    QVariantList Valeurs{Status_A_Regler, Message, Transfert_ID, Status_Attendu};
+    if (!Message_Attendu.isNull()) {
+        Texte += QStringLiteral(" AND Message_Transfert=?");
+        Valeurs << Message_Attendu;
+    }
+    QSqlQuery Q = Executer_Requete_Preparee(Connexion_Zeos(), Texte, Valeurs);
     return Q.numRowsAffected() > 0;
 }
 

@@ -85,8 +85,9 @@ public:
     // meanwhile stays. True when the row was settled.
     static bool Regler_Doute(int Transfert_ID, int Status);
     // Puts the row "À vérifier" (Status_A_Regler) with Message only while it is still at
-    // Status_Attendu; true when it was.
-    static bool Mettre_A_Verifier(int Transfert_ID, int Status_Attendu, const QString &Message);
+    // Status_Attendu (and, when given, Message_Attendu); true when it was.
+    static bool Mettre_A_Verifier(int Transfert_ID, int Status_Attendu, const QString &Message,
+                                  const QString &Message_Attendu = QString());
     static std::optional<Etat> Lire_Etat(int Transfert_ID);
     static std::optional<Soldes_Ligne> Lire_Soldes(int Transfert_ID);
     // A received-credit row (mode 7) of the line numbered above Transfert_ID.

@@ -517,6 +517,8 @@ private:
     // A transfer still waiting for its SMS is to be checked, with Texte, which may be about it.
     void Preparer_A_Verifier_Mobilis(int Transfert_ID, const QString &Texte, Effet_SMS_Mobilis &Effet);
     void Oublier_Attente_SMS_Mobilis(int Transfert_ID);
+    // An SMS wrote the row of Transfert_ID: when the line runs it, its answer leaves it so.
+    void Noter_Ecrite_Par_SMS(int Transfert_ID);
     static QString Entree_Echange_SMS(const QString &Texte);
     // The messages whose refusal the clerk was told of: once each.
     QSet<QString> SMS_Refuses_Signales;

@@ -361,6 +361,9 @@ void TExecution_Form::Envoyer_Requette_Operation(int Op)
         Echec_Ecriture(Op);
         return;
     }
+    // Written, it may be done: its SMS can overtake the operator's answer.
+    if (Op == Operateur_Mobilis && Requete_Decisive(Op, O.Mode_ID))
+        Attendre_SMS_Transfert_Mobilis(false);
     procedure_envoi_en_cours(Op);
 }
 

@@ -89,6 +89,10 @@ void TExecution_Form::Ecrire_Issue(int Op, int Status, const QString &Message, i
     if (Id == 0)
         return;
     const QString Texte = Masquer_Pins(Message);
+    if (Ligne(Op).Operation_Courante.Ecrite_Par_SMS) {
+        Enregistrer_Trafic(QStringLiteral("Transaction %1 déjà écrite par son SMS, laissée telle quelle : %2").arg(Id).arg(Texte), Op);
+        return;
+    }
     Modifier_Ligne_Liste(Id, {{QStringLiteral("Status"), Status_Affiche < 0 ? Status : Status_Affiche},
                               {QStringLiteral("Message_Transfert"), Texte}});
     // A database that refuses the outcome is told to the clerk; the line goes on. One that

@@ -148,8 +148,15 @@ void TExecution_Form::Attendre_SMS_Transfert_Mobilis(bool En_Doute)
 {
     const TOperation_Courante &O = Ligne(Op).Operation_Courante;
     const int Id = Transfert_Courant(Op);
-    if (Id == 0 || MobilisReponseOp.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id) >= 0)
+    // Its SMS came first: settled, it waits no more; to be checked, it waits already.
+    if (Id == 0 || O.Ecrite_Par_SMS)
         return;
+    // Waiting since its request was written: the answer may put it in doubt.
+    if (const int R = MobilisReponseOp.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id); R >= 0) {
+        if (En_Doute)
+            MobilisReponseOp.Modifier_Valeur(R, QStringLiteral("Doute"), true);
+        return;
+    }
     try {
         MobilisReponseOp.Ajouter_Ligne({{QStringLiteral("Transfert_ID"), Id},
                                         {QStringLiteral("Numero"), O.Numero},
@@ -257,8 +264,11 @@ void TExecution_Form::Resynchroniser_Attentes_SMS_Mobilis()
             Enregistrer_Trafic(Erreur.Message(), Op);
             return;
         }
-        if (!E || !Soldes || Soldes->Status == Status_Attente_SMS)
+        // A request with no answer yet, or none before a restart: no message wrote its row.
+        if (!E || !Soldes || Soldes->Status == Status_Attente_SMS
+            || (Soldes->Status == Status_A_Verifier && E->Message_Transfert == Message_Requete_Envoyee))
             continue;
+        Noter_Ecrite_Par_SMS(A.Transfert_ID);
         Modifier_Ligne_Liste(A.Transfert_ID, {{QStringLiteral("Status"), Soldes->Status},
                                               {QStringLiteral("Message_Transfert"), E->Message_Transfert},
                                               {QStringLiteral("Ancien_Credit"), Soldes->Ancien_Credit},
@@ -490,7 +500,9 @@ void TExecution_Form::Preparer_A_Verifier_Mobilis(int Id, const QString &Texte, 
     auto Mise = std::make_shared<bool>(false);
     const QString Entree = Entree_Echange_SMS(Texte);
     Effet.Ecritures << [Id, Texte, Entree, Mise] {
-        *Mise = TTable_Transferts::Mettre_A_Verifier(Id, Status_Attente_SMS, Texte);
+        // Also one whose request went with no answer yet (or none before a restart).
+        *Mise = TTable_Transferts::Mettre_A_Verifier(Id, Status_Attente_SMS, Texte)
+                || TTable_Transferts::Mettre_A_Verifier(Id, Status_A_Verifier, Texte, Message_Requete_Envoyee);
         if (*Mise)
             TTable_Transferts::Ajouter_Echange(Id, Entree);
     };
@@ -503,8 +515,16 @@ void TExecution_Form::Preparer_A_Verifier_Mobilis(int Id, const QString &Texte, 
             return;
         }
         Enregistrer_Trafic(QStringLiteral("SMS inconnu près de la transaction %1 : à vérifier").arg(Id), Op);
+        Noter_Ecrite_Par_SMS(Id);
         Modifier_Ligne_Liste(Id, {{QStringLiteral("Status"), Status_A_Verifier}, {QStringLiteral("Message_Transfert"), Texte}});
     };
+}
+
+void TExecution_Form::Noter_Ecrite_Par_SMS(int Transfert_ID)
+{
+    // The running transfer, its answer perhaps still to come: it is not to undo this.
+    if (Transfert_ID == Transfert_Courant(Op))
+        Ligne(Op).Operation_Courante.Ecrite_Par_SMS = true;
 }
 
 void TExecution_Form::Oublier_Attente_SMS_Mobilis(int Transfert_ID)
@@ -533,6 +553,7 @@ void TExecution_Form::Preparer_Issue_SMS_Mobilis(int Id, int Status, const QStri
         TTable_Transferts::Ajouter_Echange(Id, Entree);
     };
     Effet.Suites << [this, Id, Status, Texte, Soldes] {
+        Noter_Ecrite_Par_SMS(Id);
         QVariantMap Valeurs{{QStringLiteral("Status"), Status}, {QStringLiteral("Message_Transfert"), Texte}};
         if (Soldes) {
             Valeurs.insert(QStringLiteral("Ancien_Credit"), Soldes->first);

@@ -83,6 +83,9 @@ struct TOperation_Courante {
     // The answer that decides the operation went to the operator (a confirmed menu, a
     // Sellekni offer chosen): from then on only the operator's word or the balance settles it.
     bool Reponse_Decisive_Envoyee = false;
+    // Mobilis: its SMS wrote its row (settled, or left to be checked) before the operator's
+    // answer: that answer, or the reply wait's end, leaves the row as it is.
+    bool Ecrite_Par_SMS = false;
 };
 
 // Cancel requests of a line's offer windows, kept by transaction number and cleared when

@@ -10,6 +10,15 @@
 
 #include <QTest>
 
+// One message as the phone software exports it.
+inline QByteArray Message_Export(const char *Envoyeur, const char *Date, const QString &Corps)
+{
+    return QByteArrayLiteral("BEGIN:VMSG\r\nVERSION:1.1\r\nX-IRMC-STATUS:READ\r\nX-IRMC-BOX:INBOX\r\nBEGIN:VCARD\r\n"
+                             "VERSION:2.1\r\nN:\r\nTEL:")
+           + Envoyeur + "\r\nEND:VCARD\r\nBEGIN:VENV\r\nBEGIN:VBODY\r\nDate:" + Date + "\r\n" + Corps.toLatin1()
+           + "\r\nEND:VBODY\r\nEND:VENV\r\nEND:VMSG\r\n";
+}
+
 class Banc_Mobilis : public Banc_Ligne {
 protected:
     static constexpr int Op = Operateur_Mobilis;

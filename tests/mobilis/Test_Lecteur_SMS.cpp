@@ -39,15 +39,6 @@ QByteArray Export_UTF16()
     return U;
 }
 
-// One message as the phone software exports it.
-QByteArray Message_Export(const char *Envoyeur, const char *Date, const QString &Corps)
-{
-    return QByteArrayLiteral("BEGIN:VMSG\r\nVERSION:1.1\r\nX-IRMC-STATUS:READ\r\nX-IRMC-BOX:INBOX\r\nBEGIN:VCARD\r\n"
-                             "VERSION:2.1\r\nN:\r\nTEL:")
-           + Envoyeur + "\r\nEND:VCARD\r\nBEGIN:VENV\r\nBEGIN:VBODY\r\nDate:" + Date + "\r\n" + Corps.toLatin1()
-           + "\r\nEND:VBODY\r\nEND:VENV\r\nEND:VMSG\r\n";
-}
-
 // Two received credits in one second, and one whose body begins with 60 digits (a key of
 // 74 digits read the old way).
 QByteArray Export_Meme_Seconde_Et_Cle_Longue()
@@ -212,6 +203,21 @@ protected:
             L << QString(Q.value(0).toString()).replace(Digest, QStringLiteral("\\1-#")) + u' ' + Q.value(1).toString() + u' '
                      + Q.value(2).toString() + u' ' + Q.value(3).toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
         return L;
+    }
+    static int Id_Credit_Recu()
+    {
+        QSqlQuery Q(Base());
+        EXPECT_TRUE(Q.exec(QStringLiteral("SELECT Transfert_ID FROM transfert_table WHERE Mode_ID=7")));
+        return Q.size() == 1 && Q.next() ? Q.value(0).toInt() : -1;
+    }
+    // The received-credit rows of the list as the engine shows it, filtered or not.
+    QList<int> Credits_Listes() const
+    {
+        QList<int> Ids;
+        for (int I = 0; I < Liste.Nombre_Lignes(); ++I)
+            if (Liste.Valeur(I, QStringLiteral("Mode_ID")).toInt() == Mode_Reception_Credit)
+                Ids << Liste.Valeur(I, QStringLiteral("Transfert_ID")).toInt();
+        return Ids;
     }
     static int Credits_Recus()
     {
@@ -588,7 +594,10 @@ TEST_F(Lecteur_SMS_Relais, Reponse_Du_Commit_Perdue_Un_Seul_Credit)
     EXPECT_EQ(Cles().size(), 1);
     EXPECT_EQ(Lecteur->Cles_Stockees().size(), 1);
     EXPECT_EQ(M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("SMS de Mobilis déjà enregistré : ")).size(), 1);
-    // What the first pass wrote shows without a reload of the list.
+    // What the first pass wrote shows without a reload of the list, once: the second pass,
+    // which wrote nothing, numbers and shows no row of its own.
+    EXPECT_EQ(M->Dernier_Transfert_ID, Id_Credit_Recu());
+    EXPECT_EQ(Credits_Listes(), QList<int>{Id_Credit_Recu()});
     EXPECT_EQ(Valeur_Liste(M->Dernier_Transfert_ID, "Status").toInt(), Status_Reception);
     EXPECT_EQ(Valeur_Liste(M->Dernier_Transfert_ID, "Montant_Transfert").toInt(), 2000);
 

@@ -235,6 +235,40 @@ TEST_F(Mobilis, Relance_Apres_Une_Reponse_Inconnue)
     EXPECT_TRUE(A[0].En_Doute);
 }
 
+// The operator never answers the first request: the transfer may have gone through, and once
+// its reply wait is over it waits for its SMS in doubt. The clerk sends it again, the retry is
+// taken in charge, and the one confirmation that comes is the retry's.
+TEST_F(Mobilis, Relance_Apres_Une_Requete_Sans_Reponse)
+{
+    Scenario(QStringLiteral("sur ") + Requete + QStringLiteral("\nune-fois\nrepondre OK\n") + Tout_Par_SMS());
+    M->Attente_SMS_Solde = true; // no balance requests around the transfers
+    const int Premier = Operation(1000);
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete); }));
+    QTest::qWait(100);
+    M->Attente_Mobilis_TimerTimer(); // the reply wait is over
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    ASSERT_EQ(Colonne(Premier, "Status").toInt(), Status_A_Verifier);
+    ASSERT_EQ(Colonne(Premier, "Message_Transfert").toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+
+    Horloge->Avancer_Secondes(70);
+    const int Relance = Operation(1000);
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    ASSERT_EQ(Modems[Op]->Commandes_Recues().count(Requete), 2);
+    ASSERT_EQ(Colonne(Relance, "Status").toInt(), Status_Attente_SMS);
+
+    M->Traitement_SMS_Mobilis(Confirmation, T0.addSecs(80));
+    EXPECT_EQ(Colonne(Relance, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Valeur_Liste(Relance, "Status").toInt(), Status_Succes);
+    EXPECT_EQ(Colonne(Premier, "Status").toInt(), Status_A_Verifier);
+    EXPECT_EQ(Colonne(Premier, "Message_Transfert").toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    EXPECT_EQ(Valeur_Liste(Premier, "Status").toInt(), Status_A_Verifier);
+    // The first still waits for a confirmation of its own.
+    const QList<Attente_SMS_Transfert> A = M->Attentes_SMS_Mobilis();
+    ASSERT_EQ(A.size(), 1);
+    EXPECT_EQ(A[0].Transfert_ID, Premier);
+    EXPECT_TRUE(A[0].En_Doute);
+}
+
 // A notice that names none of the transfers waiting leaves them to be checked, and what it did
 // is in their rows: after a restart they still wait, and each confirmation settles its own.
 // With three waiting and one confirmation, the other two stay to be checked.

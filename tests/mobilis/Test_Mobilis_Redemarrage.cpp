@@ -119,4 +119,48 @@ TEST_F(Mobilis_Redemarrage, Confirmation_Apres_Redemarrage_Regle_Le_Transfert)
     EXPECT_EQ(Modem->Commandes_Recues().count(Requete), 1);
 }
 
+// The operator's confirmation SMS is in the export a moment after the request, whose answer
+// never comes; the engine is killed once it has stored the SMS. The row the SMS settled stays
+// settled, and the engine started again waits for nothing.
+TEST_F(Mobilis_Redemarrage, Confirmation_Avant_La_Reponse_Puis_Redemarrage)
+{
+    const QString Confirmation =
+        QStringLiteral("Vous avez recharge un montant de 1000 DA vers le 661234567. Transaction 88121");
+    QFile Export(Chemin_Export_SMS_Nokia(Dossier->Chemin() + QStringLiteral("PC Suite/"), IMEI));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Export).absolutePath()));
+    QProcess Premier;
+    QObject::connect(Modem.get(), &Simulateur_Modem::Commande_Recue, [&](const QString &Commande) {
+        if (Commande != Requete || !Export.open(QIODevice::WriteOnly))
+            return;
+        const QString Date = QDateTime::currentDateTime().addSecs(-3600).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        Export.write("BEGIN:VMSG\r\nVERSION:1.1\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:\r\nTEL:Mobilis\r\nEND:VCARD\r\nBEGIN:VENV\r\n"
+                     "BEGIN:VBODY\r\nDate:"
+                     + Date.toLatin1() + "\r\n" + Confirmation.toLatin1() + "\r\nEND:VBODY\r\nEND:VENV\r\nEND:VMSG\r\n");
+        Export.close();
+    });
+    const auto SMS_Stockes = [] {
+        QSqlQuery Q(Base());
+        return Q.exec(QStringLiteral("SELECT COUNT(*) FROM sms_table")) && Q.next() ? Q.value(0).toInt() : -1;
+    };
+    Lancer_Poste(Premier, 1);
+    Attendre_Sans_Borne([&] { return SMS_Stockes() == 1; }, "the confirmation stored by the first engine",
+                        [&] { return Fin_Journaux_Poste(*Dossier); });
+    Premier.kill();
+    ASSERT_TRUE(Premier.waitForFinished(10000));
+    const int Id = Seul_Transfert();
+    ASSERT_NE(Id, 0);
+    ASSERT_EQ(Ligne(Id), std::pair(int(Status_Succes), Confirmation.toUpper()));
+
+    QProcess Second;
+    Lancer_Poste(Second, 0);
+    Attendre_Sans_Borne([&] { return Second.state() == QProcess::NotRunning; },
+                        "the second engine's exit: it ends once its line rests and no transfer waits for its SMS",
+                        [&] { return Fin_Journaux_Poste(*Dossier); });
+    EXPECT_EQ(Second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Second.exitCode(), 0) << Fin_Journaux_Poste(*Dossier);
+    EXPECT_EQ(Ligne(Id), std::pair(int(Status_Succes), Confirmation.toUpper()));
+    EXPECT_EQ(SMS_Stockes(), 1);
+    EXPECT_EQ(Modem->Commandes_Recues().count(Requete), 1);
+}
+
 } // namespace
