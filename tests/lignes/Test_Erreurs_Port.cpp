@@ -92,11 +92,12 @@ TEST_F(Erreurs_Port, Requete_Non_Ecrite_Appareil_Present_Le_Marque_Debranche)
         Port_Serie Autre_Programme;
         Autre_Programme.Set_ComNumber(T.Op);
         ASSERT_TRUE(Autre_Programme.Open());
+        // Its device is still there: only the failed write can tell the line.
+        ASSERT_FALSE(Chemin_Port(T.Op).isEmpty());
         Ecran.Afficher_Credit(T.Op, QStringLiteral("Crédit: 12 000 DA"), 0);
         Ecran.Afficher_Intensite_Signal(T.Op, 17);
 
         T.Demander(*M);
-        ASSERT_FALSE(Chemin_Port(T.Op).isEmpty());
         EXPECT_TRUE(M->Appareil_Debranche(T.Op)) << Journal(T.Op).toStdString();
         EXPECT_EQ(Ecran.Lignes[T.Op].Credit[0], QStringLiteral("Appareil débranché!")) << Ecran.Journal.join(" | ").toStdString();
         EXPECT_EQ(Ecran.Lignes[T.Op].Signal, 0);
