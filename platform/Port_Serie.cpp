@@ -9,7 +9,6 @@ Port_Serie::Port_Serie(QObject *Parent) : QObject(Parent)
 {
     connect(&FPort, &QSerialPort::readyRead, this, &Port_Serie::Donnees_Recues);
     connect(&FPort, &QSerialPort::errorOccurred, this, &Port_Serie::Erreur_Survenue);
-    connect(&FPort, &QSerialPort::bytesWritten, this, [this](qint64 Octets) { FOctets_Partis += Octets; });
 }
 
 Port_Serie::~Port_Serie()
@@ -88,16 +87,20 @@ bool Port_Serie::Ecrire(const QByteArray &Octets)
         return false;
     }
     // Hand the bytes to the device now: a caller may block the event loop next.
-    FOctets_Partis = 0;
+    FRetenus_A_La_Fermeture = -1;
     FPort.flush();
-    // The device went away as they were handed over (the port closed on it): none of them
-    // reached it unless it took some first.
-    if (!FPort.isOpen() && FOctets_Partis == 0) {
-        if (FMessage_Erreur.isEmpty())
-            FMessage_Erreur = QStringLiteral("L'appareil du port COM%1 est débranché.").arg(FComNumber);
-        return false;
-    }
-    return true;
+    // Still open: the device took them, or Qt keeps what it did not take yet and hands it
+    // over as soon as the device takes more. They may reach it.
+    if (FPort.isOpen())
+        return true;
+    // The device failed as they were handed over and the port closed on it, dropping what
+    // Qt still held. Ours were the last bytes it held: when it still held all of them, none
+    // went. (bytesWritten tells nothing here: flush() reports an earlier write's bytes.)
+    if (FRetenus_A_La_Fermeture < Octets.size())
+        return true;
+    if (FMessage_Erreur.isEmpty())
+        FMessage_Erreur = QStringLiteral("L'appareil du port COM%1 est débranché.").arg(FComNumber);
+    return false;
 }
 
 bool Port_Serie::Ecrire(const QString &Texte) { return Ecrire(Texte.toLatin1()); }
@@ -136,7 +139,9 @@ void Port_Serie::Erreur_Survenue(QSerialPort::SerialPortError Erreur)
     const QString Message = FMessage_Erreur;
     FPort.clearError();
     // An unplugged device never comes back on the same descriptor.
-    if (Erreur == QSerialPort::ResourceError)
+    if (Erreur == QSerialPort::ResourceError) {
+        FRetenus_A_La_Fermeture = FPort.bytesToWrite();
         FPort.close();
+    }
     emit Erreur_Port(Erreur, Message);
 }

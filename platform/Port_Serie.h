@@ -44,9 +44,10 @@ public:
     // French text of the last failure (opening or port error), "" when none.
     QString Message_Erreur() const { return FMessage_Erreur; }
 
-    // Opens the port first when it is closed, as the original component did. False when
-    // it could not be opened or the bytes could not be handed to the device (none of them
-    // went).
+    // Opens the port first when it is closed, as the original component did. False only
+    // when none of the bytes can reach the device: it could not be opened, or it failed as
+    // they were handed over and took none of them. True when the device took them, or
+    // may still take them (Qt holds what it did not take yet).
     bool Ecrire(const QByteArray &Octets);
     // Latin-1 form of the text: for AT commands, which are ASCII.
     bool Ecrire(const QString &Texte);
@@ -72,6 +73,7 @@ private:
     Ouverture FDerniere_Ouverture = Ouverture::Reussie;
     QString FMessage_Erreur;
     bool FEn_Reception = false;
-    // Bytes the device took during the current write.
-    qint64 FOctets_Partis = 0;
+    // What Qt still held to write when the device failed and the port closed on it; -1
+    // when it did not close during the current write.
+    qint64 FRetenus_A_La_Fermeture = -1;
 };

@@ -172,3 +172,21 @@ TEST(Port_Serie, Ce_Qui_Attendait_Avant_L_Ouverture_Est_Ecarte)
     ASSERT_TRUE(Attendre_Fin(Recu, "OK\r\n"));
     EXPECT_EQ(Recu, QByteArray("\r\n+CSQ: 20,99\r\n\r\nOK\r\n"));
 }
+
+// The phone is pulled out right after a command went, before the event loop ran again:
+// the next write fails on the device gone. Qt still reports the earlier command's bytes
+// as that write is flushed; none of the new one went, and the write says so, so that a
+// request never sent is not left in doubt.
+TEST(Port_Serie, Ecriture_Sur_L_Appareil_Parti_Ne_Compte_Pas_La_Precedente)
+{
+    Dossier_Programme_Temporaire Dossier;
+    Simulateur_Modem Modem(Scenario(QStringLiteral("echo 0")));
+    ASSERT_TRUE(Modem.Brancher(4));
+    Port_Serie Port;
+    Port.Set_ComNumber(4);
+    ASSERT_TRUE(Port.Ecrire(QStringLiteral("AT+CSQ\r")));
+    Modem.Debrancher();
+    EXPECT_FALSE(Port.Ecrire(QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15\r")));
+    EXPECT_FALSE(Port.Est_Ouvert());
+    EXPECT_FALSE(Port.Message_Erreur().isEmpty());
+}
