@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -434,6 +435,74 @@ TEST_F(Filtres, Export_Excel_Sans_Programme_Pour_L_Ouvrir)
         EXPECT_EQ(Repondeur.Textes(), C.Messages);
         for (const Demande_Dialogue &D : Repondeur.Demandes())
             EXPECT_EQ(D.Genre, Genre_Dialogue::Avertissement);
+    }
+}
+
+// The desktop's own opener, played by a stand-in `xdg-open` first on the PATH: given the
+// workbook's full path, it ends in failure (no program for .xlsx), succeeds, or is not there
+// at all. Only a failure or a missing opener brings the message, and the export's progress
+// box is closed by then (the failing opener takes long enough for it to show otherwise).
+TEST_F(Filtres, Export_Excel_Ouvreur_Du_Bureau)
+{
+    const QByteArray Sans_Ouverture = qgetenv("TELVANE_EXCEL_SANS_OUVERTURE");
+    const QByteArray Path = qgetenv("PATH");
+    qunsetenv("TELVANE_EXCEL_SANS_OUVERTURE");
+    Ouvrir_Export_Excel = true;
+    Definir_Ouvreur_Fichier({});
+    const auto Remettre = qScopeGuard([&] {
+        qputenv("PATH", Path);
+        Installer_Repondeur_Par_Defaut();
+        if (!Sans_Ouverture.isNull())
+            qputenv("TELVANE_EXCEL_SANS_OUVERTURE", Sans_Ouverture);
+    });
+    TFiltre_Form &W = Ouvrir();
+    const QString Chemin = QFileInfo(Dossier.Fichier("export.xlsx")).absoluteFilePath();
+    const QString Message = "Export Excel | Le classeur a été enregistré dans « " + QDir::toNativeSeparators(Chemin)
+                            + " », mais aucun programme de cet ordinateur ne sait l'ouvrir.";
+    struct Cas {
+        const char *Nom;
+        const char *Script; // null: no opener on the PATH
+        QStringList Messages;
+    };
+    const Cas Table[] = {
+        {"no program for .xlsx", "sleep 0.7\nexit 3\n", {Message}},
+        {"opened", "exit 0\n", {}},
+        {"no opener", nullptr, {Message}},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        QTemporaryDir Bureau;
+        ASSERT_TRUE(Bureau.isValid());
+        const QString Arguments = Bureau.filePath("arguments");
+        if (C.Script) {
+            QFile Ouvreur(Bureau.filePath("xdg-open"));
+            ASSERT_TRUE(Ouvreur.open(QIODevice::WriteOnly));
+            Ouvreur.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(Arguments) + "'\n" + C.Script);
+            Ouvreur.close();
+            Ouvreur.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("PATH", QFile::encodeName(Bureau.path()) + ':' + Path);
+        } else {
+            qputenv("PATH", QFile::encodeName(Bureau.path()));
+        }
+        QStringList Messages;
+        bool Progression_Visible = false;
+        Definir_Repondeur_Dialogue([&](const Demande_Dialogue &D) {
+            Messages << D.Titre + " | " + D.Texte;
+            for (const QProgressDialog *P : F->findChildren<QProgressDialog *>())
+                Progression_Visible = Progression_Visible || P->isVisible();
+            return D.Defaut;
+        });
+        QFile::remove(Chemin);
+        W.Boutton_ExcelClick();
+        EXPECT_TRUE(QFile::exists(Chemin));
+        EXPECT_EQ(Messages, C.Messages);
+        EXPECT_FALSE(Progression_Visible) << "the progress box hides the message";
+        if (C.Script) {
+            QFile Lus(Arguments);
+            EXPECT_TRUE(Lus.open(QIODevice::ReadOnly)) << "the opener is run";
+            EXPECT_EQ(QString::fromUtf8(Lus.readAll()).toStdString(), (Chemin + "\n").toStdString())
+                << "the full path, as one argument";
+        }
     }
 }
 
