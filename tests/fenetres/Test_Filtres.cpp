@@ -22,11 +22,14 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 struct Ligne_Test {
@@ -349,6 +352,97 @@ TEST_F(Filtres, Pied_Suit_Les_Lignes_Changees)
     EXPECT_TRUE(F->Pied_A_Jour());
     EXPECT_EQ(F->Panel_Pied->text().toStdString(), "3 Opérations ");
     F->Totaux_Du_Pied().Avant_Somme = {};
+}
+
+// A sum asked for the clerk's selection (a row of it changed) runs while the engine takes
+// the list back to the day's rows: when it ends it does not show over the day's rows, which
+// are summed after it.
+TEST_F(Filtres, Pied_D_Une_Selection_Quittee_Pour_Le_Jour)
+{
+    TFiltre_Form &W = Ouvrir();
+    Choisir(W.Status_ComboBox, "Succès");
+    ASSERT_EQ(F->Panel_Pied->text().toStdString(), "1 Opérations  Crédit envoyé: 1 000 DA Supplément: 20 DA");
+    QSemaphore Feu; // each sum on the footer's thread waits for one
+    F->Totaux_Du_Pied().Avant_Somme = [&Feu] { Feu.acquire(); };
+    const auto Remettre = qScopeGuard([&] {
+        Feu.release(100);
+        QTest::qWaitFor([&] { return !F->Totaux_Du_Pied().En_Cours(); }, 5000);
+        F->Totaux_Du_Pied().Avant_Somme = {};
+    });
+    const auto Calculs = [&] { return F->Mesure_Du_Pied().Calculs; };
+
+    Executer("UPDATE transfert_table SET Montant_Transfert=1500 WHERE Transfert_ID=4101");
+    const int Ligne = F->Transfert->Chercher_Ligne("Transfert_ID", 4101);
+    ASSERT_GE(Ligne, 0);
+    F->Transfert->Modifier_Valeur(Ligne, "Montant_Transfert", 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Totaux_Du_Pied().En_Cours(); }, 5000));
+    const int Avant = Calculs();
+    // The engine's day selection, as it gives it after an operation.
+    F->Filtrer_Transfert("Date='" + QDate::currentDate().toString("dd/MM/yyyy") + "'",
+                         "Date='" + QDate::currentDate().toString(Qt::ISODate) + "'");
+    ASSERT_EQ(Ids_Affiches(*F), (QList<int>{4104, 4103, 4102, 4101}));
+    Feu.release(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Calculs() == Avant + 1; }, 5000));
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), "1 Opérations  Crédit envoyé: 1 000 DA Supplément: 20 DA")
+        << "the selection's sum is not the day's";
+    EXPECT_FALSE(F->Pied_A_Jour());
+    Feu.release(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000));
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 500 DA Supplément: 20 DA Crédit reçu: 300 DA");
+}
+
+// The footer's own connection dropped by the server (a restart, an idle night past
+// wait_timeout): the next sum opens it anew, and the footer shows the totals with the count.
+TEST_F(Filtres, Pied_Apres_Connexion_Perdue)
+{
+    Ouvrir();
+    TTotaux_En_Fond &Fond = F->Totaux_Du_Pied();
+    // The sum asked once Couper is set tells its connection's number, then waits.
+    std::atomic<bool> Couper = false;
+    std::atomic<qlonglong> Numero = 0;
+    QSemaphore Pret, Feu;
+    Fond.Avant_Somme = [&] {
+        if (!Couper.exchange(false))
+            return;
+        QSqlDatabase Db = QSqlDatabase::database(Fond.Nom_Connexion(), false);
+        QSqlQuery Q(Db);
+        if (Q.exec("SELECT CONNECTION_ID()") && Q.next())
+            Numero = Q.value(0).toLongLong();
+        Pret.release();
+        Feu.acquire();
+    };
+    const auto Remettre = qScopeGuard([&] {
+        Feu.release(100);
+        QTest::qWaitFor([&] { return !Fond.En_Cours(); }, 5000);
+        Fond.Avant_Somme = {};
+    });
+    const auto Ecrire_Montant = [&](int Montant) {
+        Executer("UPDATE transfert_table SET Montant_Transfert=? WHERE Transfert_ID=4101", {Montant});
+        const int Ligne = F->Transfert->Chercher_Ligne("Transfert_ID", 4101);
+        ASSERT_GE(Ligne, 0);
+        F->Transfert->Modifier_Valeur(Ligne, "Montant_Transfert", Montant);
+    };
+    // A first sum opens the thread's connection.
+    Ecrire_Montant(1200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000));
+    ASSERT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 200 DA Supplément: 20 DA Crédit reçu: 300 DA");
+
+    // The server drops it just before the next sum.
+    Couper = true;
+    Ecrire_Montant(1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pret.tryAcquire(); }, 5000));
+    ASSERT_GT(Numero.load(), 0);
+    Executer("KILL CONNECTION " + QString::number(Numero.load()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QSqlQuery Q(Base());
+            return Q.exec("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + QString::number(Numero.load()))
+                   && Q.next() && Q.value(0).toInt() == 0;
+        },
+        5000));
+    Feu.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000));
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 500 DA Supplément: 20 DA Crédit reçu: 300 DA");
 }
 
 TEST_F(Filtres, Export_Excel_De_La_Grille_Telle_Qu_Affichee)
