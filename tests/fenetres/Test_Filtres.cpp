@@ -366,7 +366,7 @@ TEST_F(Filtres, Pied_D_Une_Selection_Quittee_Pour_Le_Jour)
     F->Totaux_Du_Pied().Avant_Somme = [&Feu] { Feu.acquire(); };
     const auto Remettre = qScopeGuard([&] {
         Feu.release(100);
-        QTest::qWaitFor([&] { return !F->Totaux_Du_Pied().En_Cours(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !F->Totaux_Du_Pied().En_Cours(); }, 5000));
         F->Totaux_Du_Pied().Avant_Somme = {};
     });
     const auto Calculs = [&] { return F->Mesure_Du_Pied().Calculs; };
@@ -413,7 +413,7 @@ TEST_F(Filtres, Pied_Apres_Connexion_Perdue)
     };
     const auto Remettre = qScopeGuard([&] {
         Feu.release(100);
-        QTest::qWaitFor([&] { return !Fond.En_Cours(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Fond.En_Cours(); }, 5000));
         Fond.Avant_Somme = {};
     });
     const auto Ecrire_Montant = [&](int Montant) {
