@@ -44,6 +44,8 @@ public:
     // Called on the thread before each sum (a test holds the sum there). Set it while no
     // sum runs.
     std::function<void()> Avant_Somme;
+    // The name of the thread's connection (a test reaches it from Avant_Somme).
+    const QString &Nom_Connexion() const { return FNom_Connexion; }
 
 private:
     // On the thread: the connection, made anew when the settings changed.

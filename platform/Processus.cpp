@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -138,6 +140,39 @@ bool Lancer_Programme(const QString &Programme, const QStringList &Arguments, co
     if (Chemin.isEmpty() || !QFileInfo(Chemin).isExecutable())
         return false;
     return QProcess::startDetached(Chemin, Arguments, Repertoire);
+}
+
+bool Ouvrir_Avec_Le_Bureau(const QString &Chemin, int Attente_Ms)
+{
+    const QString Ouvreur = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (Ouvreur.isEmpty())
+        return false;
+    // Owned by no object: a program the opener still waits for must outlive this call, and
+    // the program's own end must not kill it.
+    auto *Processus = new QProcess;
+    Processus->setProcessChannelMode(QProcess::ForwardedChannels);
+    Processus->setStandardInputFile(QProcess::nullDevice());
+    Processus->start(Ouvreur, {Chemin});
+    if (!Processus->waitForStarted(Attente_Ms)) {
+        delete Processus;
+        return false;
+    }
+    // The window goes on painting and the lines' engine working while the opener decides.
+    QEventLoop Boucle;
+    QTimer Limite;
+    Limite.setSingleShot(true);
+    QObject::connect(&Limite, &QTimer::timeout, &Boucle, &QEventLoop::quit);
+    QObject::connect(Processus, &QProcess::finished, &Boucle, &QEventLoop::quit);
+    Limite.start(Attente_Ms);
+    if (Processus->state() != QProcess::NotRunning)
+        Boucle.exec(QEventLoop::ExcludeUserInputEvents);
+    if (Processus->state() != QProcess::NotRunning) {
+        QObject::connect(Processus, &QProcess::finished, Processus, &QObject::deleteLater);
+        return true;
+    }
+    const bool Ouvert = Processus->exitStatus() == QProcess::NormalExit && Processus->exitCode() == 0;
+    delete Processus;
+    return Ouvert;
 }
 
 bool Terminer_Processus_Chemin(const QString &Chemin, int Attente_Ms)

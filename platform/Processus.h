@@ -31,6 +31,13 @@ bool Processus_Existe(pid_t Pid);
 bool Lancer_Programme(const QString &Programme, const QStringList &Arguments = {},
                       const QString &Repertoire = QString());
 
+// Opens a file with the desktop's opener (xdg-open, found on the PATH), the path given as
+// its one argument (no shell). Waits at most Attente_Ms for it to end, the thread's events
+// going on meanwhile except the user's input. False when it could not start or ended in
+// failure (no program for the file's kind); still running by then (an opener that waits
+// for the program it started) counts as opened, and it is left to run.
+bool Ouvrir_Avec_Le_Bureau(const QString &Chemin, int Attente_Ms = 2000);
+
 // Ends the processes of this user whose executable is exactly Chemin (a full path);
 // a process of the same name elsewhere, or another user's, is left alone. True when at
 // least one was found.

@@ -5,15 +5,14 @@
 #include "common/Fontions_Procedures_Unit.h"
 #include "data/Jeu_Donnees.h"
 #include "data/Jeu_Donnees_Filtre.h"
+#include "platform/Processus.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryFile>
-#include <QUrl>
 #include <xlsxwriter.h>
 
 #include <cerrno>
@@ -192,15 +191,16 @@ void Ouvrir_Fichier_Export(const QString &Chemin)
 {
     if (!Ouvrir_Export_Excel || !qEnvironmentVariableIsEmpty("TELVANE_EXCEL_SANS_OUVERTURE"))
         return;
+    const QString Complet = QFileInfo(Chemin).absoluteFilePath();
     const Ouvreur_Fichier &Ouvreur = Ouvreur_Installe();
-    const bool Ouvert = Ouvreur ? Ouvreur(Chemin) : QDesktopServices::openUrl(QUrl::fromLocalFile(Chemin));
+    // The desktop's opener is heard to its end: started, it may still find no program.
+    const bool Ouvert = Ouvreur ? Ouvreur(Complet) : Ouvrir_Avec_Le_Bureau(Complet);
     if (Ouvert)
         return;
     // Without a program for it the desktop only writes a line on stderr: the clerk must
     // still learn where the workbook went.
-    const QString Complet = QDir::toNativeSeparators(QFileInfo(Chemin).absoluteFilePath());
     Afficher_Avertissement(QStringLiteral("Le classeur a été enregistré dans « %1 », mais aucun programme de cet "
                                           "ordinateur ne sait l'ouvrir.")
-                               .arg(Complet),
+                               .arg(QDir::toNativeSeparators(Complet)),
                            QStringLiteral("Export Excel"));
 }

@@ -29,10 +29,12 @@ bool Exporter_Grille_Xlsx(const QTableView *Grille, const QString &Chemin,
                           const Progression_Export &Progression = {});
 // export.xlsx in the program folder, or in the user's documents when that is not writable.
 QString Chemin_Export_Excel();
-// Opens a file in the desktop's program for its kind; false when the desktop has none.
+// Opens a file (its full path) in the desktop's program for its kind; false when the
+// desktop has none.
 using Ouvreur_Fichier = std::function<bool(const QString &Chemin)>;
 // Installs another opener (tests); an empty function gives the desktop's back.
 void Definir_Ouvreur_Fichier(Ouvreur_Fichier Ouvreur);
-// Opens the file in the desktop's default program, unless switched off. When nothing on
-// this computer opens it, a message gives the clerk its full path.
+// Opens the file in the desktop's default program, unless switched off. When the desktop's
+// opener is missing or ends in failure (nothing on this computer opens the file), a
+// message gives the clerk its full path.
 void Ouvrir_Fichier_Export(const QString &Chemin);

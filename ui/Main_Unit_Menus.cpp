@@ -549,10 +549,17 @@ QString TMain_Form::Exporter_Grille_Excel()
         QCoreApplication::processEvents(Progression.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         return !Progression.wasCanceled();
     };
+    // Closed before the workbook is opened: the message of an opener that finds no program
+    // must not show under it, nor its timer bring it back while the opener is heard.
+    const auto Ouvrir = [&Progression, &Chemin] {
+        Progression.reset();
+        Progression.hide();
+        Ouvrir_Fichier_Export(Chemin);
+    };
     if (!Coupee) {
         if (!Exporter_Grille_Xlsx(Transf_DBGrid, Chemin, {}, Total, Avancer))
             return QString();
-        Ouvrir_Fichier_Export(Chemin);
+        Ouvrir();
         return Chemin;
     }
     // The rows still on the server follow those loaded, page by page in the list's order,
@@ -589,6 +596,6 @@ QString TMain_Form::Exporter_Grille_Excel()
     FCalcul_Jeu = nullptr;
     if (!Ecrit)
         return QString();
-    Ouvrir_Fichier_Export(Chemin);
+    Ouvrir();
     return Chemin;
 }

@@ -333,6 +333,61 @@ TEST_F(Migrations_BDD, Cle_SMS_Par_Telephone_Rien_De_Traite_Deux_Fois)
     }
 }
 
+// The key's migration stopped after its copy (the statement adding the key refused) and
+// tried again at the next start: each key keeps one copy with no phone, not two.
+TEST_F(Migrations_BDD, Cle_SMS_Par_Telephone_Reprise_Apres_Sa_Copie)
+{
+    Vider_Schema();
+    Creer_Schema_Base(Base());
+    Dossier_Programme_Temporaire Dossier;
+    Le_Poste_Est_Serveur = true;
+    TCreation_BDD_Form Form;
+    for (const Migration &M : Migrations()) {
+        if (M.Nom == QLatin1String("Cle_Unique_SMS_Memo"))
+            break;
+        ASSERT_TRUE(Form.Effecture_MAJ(M)) << M.Nom.toStdString();
+    }
+    const QString A = QStringLiteral("IMEI351234567890123"), B = QStringLiteral("IMEI359876543210987");
+    const QString K1 = QStringLiteral("14122026091540-") + QString(40, u'a'), K2 = QStringLiteral("13122026091540");
+    const std::pair<const QString *, QString> Lignes[] = {{&A, K1}, {&B, K1}, {&A, K2}};
+    for (const auto &[Telephone, DTT] : Lignes)
+        Executer_SQL(QStringLiteral("INSERT INTO sms_table (P_ID, DTT, envoyeur, DateHeure, contenu) VALUES (?, ?, 'MOBILIS', ?, 'AVIS')"),
+                     {*Telephone, DTT, QDateTime(QDate(2026, 12, 13), QTime(10, 15, 40))});
+    // The copies with no phone, per key.
+    const auto Copies = [] {
+        QMap<QString, int> C;
+        QSqlQuery Q(Base());
+        EXPECT_TRUE(Q.exec("SELECT DTT, COUNT(*) FROM sms_table WHERE P_ID IS NULL GROUP BY DTT"));
+        while (Q.next())
+            C.insert(Q.value(0).toString(), Q.value(1).toInt());
+        return C;
+    };
+    const QMap<QString, int> Une_Par_Cle{{K1, 1}, {K2, 1}};
+
+    // The first start: the copy is made, the key refused.
+    Definir_Temoin_Requetes([](const Requete_Executee &R) {
+        if (R.SQL.contains(QLatin1String("ADD UNIQUE KEY sms_p_id_dtt_unique")))
+            throw Erreur_Telvane(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"));
+    });
+    Executer_Les_MAJ();
+    Definir_Temoin_Requetes({});
+    ASSERT_EQ(Migrations_Echouees().size(), 1);
+    EXPECT_TRUE(Migrations_Echouees()[0].startsWith("Cle_Unique_SMS_Memo : ")) << Migrations_Echouees()[0].toStdString();
+    EXPECT_FALSE(Migration_Appliquee("Cle_Unique_SMS_Memo"));
+    EXPECT_TRUE(Cles_Uniques("sms_table").isEmpty());
+    ASSERT_EQ(Copies(), Une_Par_Cle) << "the first attempt stops after its copy";
+
+    // The next start.
+    Executer_Les_MAJ();
+    EXPECT_TRUE(Migrations_Echouees().isEmpty()) << Migrations_Echouees().join(u'|').toStdString();
+    EXPECT_TRUE(Migration_Appliquee("Cle_SMS_Par_Telephone_Memo"));
+    EXPECT_EQ(Cles_Uniques("sms_table"), (QStringList{"sms_p_id_dtt_unique(P_ID)", "sms_p_id_dtt_unique(DTT)"}));
+    EXPECT_EQ(Copies(), Une_Par_Cle);
+    EXPECT_EQ(Compter_Enregistrements("sms_table", ""), 5);
+    for (const QString &Telephone : {A, B, QStringLiteral("IMEI350000000000000")})
+        EXPECT_EQ(TTable_SMS::Lire_Cles(Telephone), (QSet<QString>{K1, K2})) << Telephone.toStdString();
+}
+
 // The program's own migration refused (its table locked by another connection past the
 // wait) is not recorded: the following ones wait for it, the administrator is told at
 // sign-in, and the next start applies it.

@@ -22,10 +22,14 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 struct Ligne_Test {
@@ -350,6 +354,97 @@ TEST_F(Filtres, Pied_Suit_Les_Lignes_Changees)
     F->Totaux_Du_Pied().Avant_Somme = {};
 }
 
+// A sum asked for the clerk's selection (a row of it changed) runs while the engine takes
+// the list back to the day's rows: when it ends it does not show over the day's rows, which
+// are summed after it.
+TEST_F(Filtres, Pied_D_Une_Selection_Quittee_Pour_Le_Jour)
+{
+    TFiltre_Form &W = Ouvrir();
+    Choisir(W.Status_ComboBox, "Succès");
+    ASSERT_EQ(F->Panel_Pied->text().toStdString(), "1 Opérations  Crédit envoyé: 1 000 DA Supplément: 20 DA");
+    QSemaphore Feu; // each sum on the footer's thread waits for one
+    F->Totaux_Du_Pied().Avant_Somme = [&Feu] { Feu.acquire(); };
+    const auto Remettre = qScopeGuard([&] {
+        Feu.release(100);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !F->Totaux_Du_Pied().En_Cours(); }, 5000));
+        F->Totaux_Du_Pied().Avant_Somme = {};
+    });
+    const auto Calculs = [&] { return F->Mesure_Du_Pied().Calculs; };
+
+    Executer("UPDATE transfert_table SET Montant_Transfert=1500 WHERE Transfert_ID=4101");
+    const int Ligne = F->Transfert->Chercher_Ligne("Transfert_ID", 4101);
+    ASSERT_GE(Ligne, 0);
+    F->Transfert->Modifier_Valeur(Ligne, "Montant_Transfert", 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Totaux_Du_Pied().En_Cours(); }, 5000));
+    const int Avant = Calculs();
+    // The engine's day selection, as it gives it after an operation.
+    F->Filtrer_Transfert("Date='" + QDate::currentDate().toString("dd/MM/yyyy") + "'",
+                         "Date='" + QDate::currentDate().toString(Qt::ISODate) + "'");
+    ASSERT_EQ(Ids_Affiches(*F), (QList<int>{4104, 4103, 4102, 4101}));
+    Feu.release(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Calculs() == Avant + 1; }, 5000));
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), "1 Opérations  Crédit envoyé: 1 000 DA Supplément: 20 DA")
+        << "the selection's sum is not the day's";
+    EXPECT_FALSE(F->Pied_A_Jour());
+    Feu.release(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000));
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 500 DA Supplément: 20 DA Crédit reçu: 300 DA");
+}
+
+// The footer's own connection dropped by the server (a restart, an idle night past
+// wait_timeout): the next sum opens it anew, and the footer shows the totals with the count.
+TEST_F(Filtres, Pied_Apres_Connexion_Perdue)
+{
+    Ouvrir();
+    TTotaux_En_Fond &Fond = F->Totaux_Du_Pied();
+    // The sum asked once Couper is set tells its connection's number, then waits.
+    std::atomic<bool> Couper = false;
+    std::atomic<qlonglong> Numero = 0;
+    QSemaphore Pret, Feu;
+    Fond.Avant_Somme = [&] {
+        if (!Couper.exchange(false))
+            return;
+        QSqlDatabase Db = QSqlDatabase::database(Fond.Nom_Connexion(), false);
+        QSqlQuery Q(Db);
+        if (Q.exec("SELECT CONNECTION_ID()") && Q.next())
+            Numero = Q.value(0).toLongLong();
+        Pret.release();
+        Feu.acquire();
+    };
+    const auto Remettre = qScopeGuard([&] {
+        Feu.release(100);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Fond.En_Cours(); }, 5000));
+        Fond.Avant_Somme = {};
+    });
+    const auto Ecrire_Montant = [&](int Montant) {
+        Executer("UPDATE transfert_table SET Montant_Transfert=? WHERE Transfert_ID=4101", {Montant});
+        const int Ligne = F->Transfert->Chercher_Ligne("Transfert_ID", 4101);
+        ASSERT_GE(Ligne, 0);
+        F->Transfert->Modifier_Valeur(Ligne, "Montant_Transfert", Montant);
+    };
+    // A first sum opens the thread's connection.
+    Ecrire_Montant(1200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000));
+    ASSERT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 200 DA Supplément: 20 DA Crédit reçu: 300 DA");
+
+    // The server drops it just before the next sum.
+    Couper = true;
+    Ecrire_Montant(1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pret.tryAcquire(); }, 5000));
+    ASSERT_GT(Numero.load(), 0);
+    Executer("KILL CONNECTION " + QString::number(Numero.load()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QSqlQuery Q(Base());
+            return Q.exec("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + QString::number(Numero.load()))
+                   && Q.next() && Q.value(0).toInt() == 0;
+        },
+        5000));
+    Feu.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000));
+    EXPECT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 500 DA Supplément: 20 DA Crédit reçu: 300 DA");
+}
+
 TEST_F(Filtres, Export_Excel_De_La_Grille_Telle_Qu_Affichee)
 {
     Ouvrir_Export_Excel = false;
@@ -434,6 +529,74 @@ TEST_F(Filtres, Export_Excel_Sans_Programme_Pour_L_Ouvrir)
         EXPECT_EQ(Repondeur.Textes(), C.Messages);
         for (const Demande_Dialogue &D : Repondeur.Demandes())
             EXPECT_EQ(D.Genre, Genre_Dialogue::Avertissement);
+    }
+}
+
+// The desktop's own opener, played by a stand-in `xdg-open` first on the PATH: given the
+// workbook's full path, it ends in failure (no program for .xlsx), succeeds, or is not there
+// at all. Only a failure or a missing opener brings the message, and the export's progress
+// box is closed by then (the failing opener takes long enough for it to show otherwise).
+TEST_F(Filtres, Export_Excel_Ouvreur_Du_Bureau)
+{
+    const QByteArray Sans_Ouverture = qgetenv("TELVANE_EXCEL_SANS_OUVERTURE");
+    const QByteArray Path = qgetenv("PATH");
+    qunsetenv("TELVANE_EXCEL_SANS_OUVERTURE");
+    Ouvrir_Export_Excel = true;
+    Definir_Ouvreur_Fichier({});
+    const auto Remettre = qScopeGuard([&] {
+        qputenv("PATH", Path);
+        Installer_Repondeur_Par_Defaut();
+        if (!Sans_Ouverture.isNull())
+            qputenv("TELVANE_EXCEL_SANS_OUVERTURE", Sans_Ouverture);
+    });
+    TFiltre_Form &W = Ouvrir();
+    const QString Chemin = QFileInfo(Dossier.Fichier("export.xlsx")).absoluteFilePath();
+    const QString Message = "Export Excel | Le classeur a été enregistré dans « " + QDir::toNativeSeparators(Chemin)
+                            + " », mais aucun programme de cet ordinateur ne sait l'ouvrir.";
+    struct Cas {
+        const char *Nom;
+        const char *Script; // null: no opener on the PATH
+        QStringList Messages;
+    };
+    const Cas Table[] = {
+        {"no program for .xlsx", "sleep 0.7\nexit 3\n", {Message}},
+        {"opened", "exit 0\n", {}},
+        {"no opener", nullptr, {Message}},
+    };
+    for (const Cas &C : Table) {
+        SCOPED_TRACE(C.Nom);
+        QTemporaryDir Bureau;
+        ASSERT_TRUE(Bureau.isValid());
+        const QString Arguments = Bureau.filePath("arguments");
+        if (C.Script) {
+            QFile Ouvreur(Bureau.filePath("xdg-open"));
+            ASSERT_TRUE(Ouvreur.open(QIODevice::WriteOnly));
+            Ouvreur.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(Arguments) + "'\n" + C.Script);
+            Ouvreur.close();
+            Ouvreur.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("PATH", QFile::encodeName(Bureau.path()) + ':' + Path);
+        } else {
+            qputenv("PATH", QFile::encodeName(Bureau.path()));
+        }
+        QStringList Messages;
+        bool Progression_Visible = false;
+        Definir_Repondeur_Dialogue([&](const Demande_Dialogue &D) {
+            Messages << D.Titre + " | " + D.Texte;
+            for (const QProgressDialog *P : F->findChildren<QProgressDialog *>())
+                Progression_Visible = Progression_Visible || P->isVisible();
+            return D.Defaut;
+        });
+        QFile::remove(Chemin);
+        W.Boutton_ExcelClick();
+        EXPECT_TRUE(QFile::exists(Chemin));
+        EXPECT_EQ(Messages, C.Messages);
+        EXPECT_FALSE(Progression_Visible) << "the progress box hides the message";
+        if (C.Script) {
+            QFile Lus(Arguments);
+            EXPECT_TRUE(Lus.open(QIODevice::ReadOnly)) << "the opener is run";
+            EXPECT_EQ(QString::fromUtf8(Lus.readAll()).toStdString(), (Chemin + "\n").toStdString())
+                << "the full path, as one argument";
+        }
     }
 }
 

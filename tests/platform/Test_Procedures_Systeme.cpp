@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 
 class Procedures_Systeme : public ::testing::Test {
 protected:
@@ -176,6 +178,29 @@ TEST(Processus, Trouver_Et_Terminer_Par_Nom)
 
     EXPECT_FALSE(Lancer_Programme("telvane_absent"));
     EXPECT_TRUE(Lancer_Programme("true"));
+}
+
+// The desktop's opener (a stand-in first on the PATH) that waits for the program it started:
+// once the wait is over it counts as opened, and it goes on, the program not cut off.
+TEST(Processus, Ouvreur_Du_Bureau_Qui_Attend_Son_Programme)
+{
+    QTemporaryDir Bureau;
+    ASSERT_TRUE(Bureau.isValid());
+    const QByteArray Fin = QFile::encodeName(Bureau.filePath("fin")), Fini = QFile::encodeName(Bureau.filePath("fini"));
+    QFile Ouvreur(Bureau.filePath("xdg-open"));
+    ASSERT_TRUE(Ouvreur.open(QIODevice::WriteOnly));
+    Ouvreur.write("#!/bin/sh\nwhile [ ! -e '" + Fin + "' ]; do sleep 0.05; done\ntouch '" + Fini + "'\n");
+    Ouvreur.close();
+    Ouvreur.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray Path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(Bureau.path()) + ':' + Path);
+    const auto Remettre = qScopeGuard([&] { qputenv("PATH", Path); });
+
+    EXPECT_TRUE(Ouvrir_Avec_Le_Bureau(Bureau.filePath("classeur.xlsx"), 200));
+    QFile Signal(QFile::decodeName(Fin));
+    ASSERT_TRUE(Signal.open(QIODevice::WriteOnly));
+    Signal.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QFile::decodeName(Fini)); }, 5000)) << "the opener goes on";
 }
 
 TEST_F(Procedures_Systeme, Numeros_COM)
