@@ -494,6 +494,8 @@ private:
     bool Detection_Mobilis_En_Cours() const;
     // Its reply wait ran out: the line goes on without the phone's SMS.
     void Abandonner_Detection_Mobilis();
+    // Detection ends without an IMEI: the line is one of a phone of another maker.
+    void Noter_Detection_Mobilis_Abandonnee();
     // The running Mobilis transfer waits for its SMS from now on (once).
     void Attendre_SMS_Transfert_Mobilis(bool En_Doute);
     // What an SMS of each kind writes and then does (Execution_Unit_Mobilis.cpp).

@@ -348,6 +348,9 @@ void TExecution_Form::Destroy_Create_Com_Envoi(int Op)
     }
     // An operation still waiting on the old port will never hear its reply.
     Clore_Operation_Sans_Reponse(Op);
+    // Nor will the maker or IMEI question: detection is given up with the port.
+    if (Op == Operateur_Mobilis && Detection_Mobilis_En_Cours())
+        Noter_Detection_Mobilis_Abandonnee();
     Port_Serie *Ancien = Port_Ligne(Op);
     const int Com = Ancien->ComNumber();
     const QString Nom = Ancien->objectName();

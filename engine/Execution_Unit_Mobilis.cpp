@@ -45,6 +45,9 @@ void TExecution_Form::Mobilis_ModelTriggerAvail(const QByteArray &Octets)
         case Suite_Modele_Mobilis::IMEI_Lu:
             // From now on the port's reading goes through the reply assembly.
             IMEI_Mobilis = D.IMEI;
+            // The question is answered, whether or not what follows can be written: its
+            // wait left running would end that step early (the queue started under the
+            // port care's watchdog).
             Arreter_Timer(Timer_Attente(Op));
             try {
                 Envoyer_Requette_CSCS_GSM(Op);
@@ -63,18 +66,28 @@ bool TExecution_Form::Detection_Mobilis_En_Cours() const
     return IMEI_Mobilis.isEmpty() && (Etat == Etat_Constructeur || Etat == Etat_IMEI);
 }
 
-void TExecution_Form::Abandonner_Detection_Mobilis()
+void TExecution_Form::Noter_Detection_Mobilis_Abandonnee()
 {
-    // Taken as a phone that is not a Nokia: no SMS reader. The line rests, so an answer
-    // that comes now goes through the reply assembly, which has nothing to give it to.
     Enregistrer_Trafic(Ligne(Op).Etat_Ligne == Etat_Constructeur
                            ? QStringLiteral("Le téléphone ne s'est pas annoncé comme un Nokia : détection abandonnée, les SMS de Mobilis ne sont pas lus")
                            : QStringLiteral("Le téléphone n'a pas donné d'IMEI lisible : détection abandonnée, les SMS de Mobilis ne sont pas lus"),
                        Op);
-    Ligne(Op).Etat_Ligne = Etat_Repos;
+    // A phone that named the maker but gave no IMEI has no SMS reader either: its balances
+    // are not asked by the code whose answer comes by SMS, which nothing would read.
+    Modele_Nokia = false;
+}
+
+void TExecution_Form::Abandonner_Detection_Mobilis()
+{
+    // Taken as a phone of another maker. The balance round below takes the line out of
+    // detection: a late maker or IMEI answer goes through the reply assembly, which has
+    // nothing to give it to.
+    Noter_Detection_Mobilis_Abandonnee();
     Ligne(Op).Assembleur = Assembleur_Reponse(Op);
     Ligne(Op).Tampon_Reponse.clear();
-    Lancer_Operation_Suivante(Op);
+    // As after an IMEI read, its first balance round, which on such a phone is its signal
+    // and battery; the queue runs after it.
+    Envoyer_Requette_Credit(Op);
 }
 
 void TExecution_Form::Demarrer_Lecture_SMS_Mobilis()

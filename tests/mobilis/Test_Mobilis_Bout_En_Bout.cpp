@@ -488,33 +488,59 @@ INSTANTIATE_TEST_SUITE_P(Telephones, Modele_Mobilis_Bout,
                                                            R"(\nAT+CGSN\r\r\n351234567890123\r\n\r\nOK\r\n\n)"}));
 
 // A phone that never gives what sign-in asks of it (a Nokia maker, a readable IMEI) holds
-// the line only for the question's reply wait: then it is taken as no Nokia phone, the
+// the line only for the question's reply wait: then it is taken as a phone of another maker
+// (no SMS reader, its balances not asked by the code whose answer comes by SMS), the
 // transfer asked meanwhile goes out, and an answer that comes after changes nothing.
 struct Cas_Detection_Sans_Reponse {
     const char *Nom;
     const char *Telephone;
-    int Etat;   // the question left unanswered
-    bool Nokia; // Modele_Nokia after it
+    int Etat; // the question left unanswered
 };
 inline void PrintTo(const Cas_Detection_Sans_Reponse &C, std::ostream *Os) { *Os << C.Nom; }
-class Detection_Sans_Reponse : public Banc_Mobilis, public ::testing::WithParamInterface<Cas_Detection_Sans_Reponse> {};
+class Detection_Sans_Reponse : public Banc_Mobilis, public ::testing::WithParamInterface<Cas_Detection_Sans_Reponse> {
+protected:
+    static inline const QString Code_Solde = QStringLiteral("AT+CUSD=1,\"*632#\",15");
+
+    // The balance asked by its code is only taken in: its SMS is for a reader there is none of.
+    void Telephone(const Cas_Detection_Sans_Reponse &C)
+    {
+        Scenario(QLatin1String(C.Telephone) + QStringLiteral("batterie 0,57\nsur ") + Code_Solde + QStringLiteral("\nrepondre OK\n")
+                 + Tout_Par_SMS());
+        M->Modele_Nokia = false;
+        M->IMEI_Mobilis.clear();
+    }
+
+    // Sign-in's questions, up to the one the phone leaves unanswered.
+    void Questions_Posees(const Cas_Detection_Sans_Reponse &C)
+    {
+        M->Envoyer_Requette_CONSTRUCTEUR(Op);
+        const QString Question = C.Etat == Etat_Constructeur ? QStringLiteral("AT+CGMI") : QStringLiteral("AT+CGSN");
+        ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Question); }));
+        QTest::qWait(300);
+        ASSERT_EQ(M->Ligne(Op).Etat_Ligne, C.Etat);
+    }
+
+    // The balance round has shown on the panel and the line rests.
+    void Verifier_Tour_De_Solde()
+    {
+        EXPECT_TRUE(Attendre([&] { return Fenetre->Panneau_Mobilis.Batterie->value() == 57; }))
+            << Modems[Op]->Commandes_Recues().join(u'|').toStdString();
+        ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+        EXPECT_EQ(Fenetre->Label_Mobilis_Attente->text(), QStringLiteral("Prèt à envoyer"));
+        EXPECT_FALSE(Modems[Op]->Commandes_Recues().contains(Code_Solde)) << Modems[Op]->Commandes_Recues().join(u'|').toStdString();
+    }
+};
 
 TEST_P(Detection_Sans_Reponse, La_Ligne_Passe_A_Sa_Liste)
 {
     const Cas_Detection_Sans_Reponse &C = GetParam();
-    Scenario(QLatin1String(C.Telephone) + Tout_Par_SMS());
-    M->Modele_Nokia = false;
-    M->IMEI_Mobilis.clear();
+    Telephone(C);
     ASSERT_NO_FATAL_FAILURE(Installer_Logiciel_Nokia(Repertoire_Programme() + QStringLiteral("PC Suite/")));
     TNokia_Form Lecteur(M.get());
     M->Lecteur_SMS_Mobilis = &Lecteur;
     const auto Abandons = [&] { return M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("détection abandonnée")).size(); };
 
-    M->Envoyer_Requette_CONSTRUCTEUR(Op);
-    const QString Question = C.Etat == Etat_Constructeur ? QStringLiteral("AT+CGMI") : QStringLiteral("AT+CGSN");
-    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Question); }));
-    QTest::qWait(300);
-    ASSERT_EQ(M->Ligne(Op).Etat_Ligne, C.Etat);
+    ASSERT_NO_FATAL_FAILURE(Questions_Posees(C));
     const int Id = Operation(1000);
     QTest::qWait(200);
     EXPECT_FALSE(Modems[Op]->Commandes_Recues().contains(Requete));
@@ -527,9 +553,9 @@ TEST_P(Detection_Sans_Reponse, La_Ligne_Passe_A_Sa_Liste)
     EXPECT_EQ(Abandons(), 1);
     ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete); }))
         << Modems[Op]->Commandes_Recues().join(u'|').toStdString();
-    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    ASSERT_NO_FATAL_FAILURE(Verifier_Tour_De_Solde());
     EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Attente_SMS);
-    EXPECT_EQ(M->Modele_Nokia, C.Nokia);
+    EXPECT_FALSE(M->Modele_Nokia);
     EXPECT_TRUE(M->IMEI_Mobilis.isEmpty());
     EXPECT_FALSE(M->PC_Suite_Disponible);
     EXPECT_FALSE(Lecteur.LectSmsT->isActive());
@@ -538,7 +564,7 @@ TEST_P(Detection_Sans_Reponse, La_Ligne_Passe_A_Sa_Liste)
     M->Mobilis_EnvoiTriggerAvail("\r\nNOKIA\r\n\r\nOK\r\n");
     M->Mobilis_EnvoiTriggerAvail("\r\n351234567890123\r\n\r\nOK\r\n");
     EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Repos);
-    EXPECT_EQ(M->Modele_Nokia, C.Nokia);
+    EXPECT_FALSE(M->Modele_Nokia);
     EXPECT_TRUE(M->IMEI_Mobilis.isEmpty());
     EXPECT_FALSE(M->PC_Suite_Disponible);
     EXPECT_FALSE(Lecteur.LectSmsT->isActive());
@@ -546,11 +572,26 @@ TEST_P(Detection_Sans_Reponse, La_Ligne_Passe_A_Sa_Liste)
     EXPECT_EQ(Abandons(), 1);
 }
 
+// With nothing queued, detection given up goes on to the balance round as an IMEI read
+// does; so does the balance asked later.
+TEST_P(Detection_Sans_Reponse, Le_Tour_De_Solde_Suit)
+{
+    const Cas_Detection_Sans_Reponse &C = GetParam();
+    Telephone(C);
+    ASSERT_NO_FATAL_FAILURE(Questions_Posees(C));
+    M->Attente_Mobilis_TimerTimer();
+    ASSERT_NO_FATAL_FAILURE(Verifier_Tour_De_Solde());
+
+    Fenetre->Panneau_Mobilis.Batterie->setValue(0);
+    M->Lancer_Consultation_Credit(Op);
+    ASSERT_NO_FATAL_FAILURE(Verifier_Tour_De_Solde());
+}
+
 INSTANTIATE_TEST_SUITE_P(Telephones, Detection_Sans_Reponse,
-                         ::testing::Values(Cas_Detection_Sans_Reponse{"Muet_Au_Constructeur", "sur AT+CGMI\n", Etat_Constructeur, false},
-                                           Cas_Detection_Sans_Reponse{"Autre_Constructeur", "fabricant Huawei\n", Etat_Constructeur, false},
-                                           Cas_Detection_Sans_Reponse{"Muet_A_L_IMEI", "fabricant Nokia\nsur AT+CGSN\n", Etat_IMEI, true},
-                                           Cas_Detection_Sans_Reponse{"IMEI_Illisible", "fabricant Nokia\nsur AT+CGSN\nerreur 10\n", Etat_IMEI, true}),
+                         ::testing::Values(Cas_Detection_Sans_Reponse{"Muet_Au_Constructeur", "sur AT+CGMI\n", Etat_Constructeur},
+                                           Cas_Detection_Sans_Reponse{"Autre_Constructeur", "fabricant Huawei\n", Etat_Constructeur},
+                                           Cas_Detection_Sans_Reponse{"Muet_A_L_IMEI", "fabricant Nokia\nsur AT+CGSN\n", Etat_IMEI},
+                                           Cas_Detection_Sans_Reponse{"IMEI_Illisible", "fabricant Nokia\nsur AT+CGSN\nerreur 10\n", Etat_IMEI}),
                          [](const ::testing::TestParamInfo<Cas_Detection_Sans_Reponse> &I) { return std::string(I.param.Nom); });
 
 // Before the first balance SMS there is no balance to lower; after it, the account of the
