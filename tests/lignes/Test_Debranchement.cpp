@@ -135,6 +135,9 @@ TEST_F(Debranchement, Solde_Demande_Sans_Telephone_Puis_Rebranche)
                 << Ecran.Journal.join(" | ").toStdString();
         if (C.Op != Operateur_Sellekni)
             EXPECT_TRUE(Attendre([&] { return Ecran.Lignes[C.Op].Signal > 0; })) << Ecran.Journal.join(" | ").toStdString();
+        // The Mobilis balances come by SMS, not in answer: those shown before come back.
+        if (C.Op == Operateur_Mobilis)
+            EXPECT_EQ(Ecran.Lignes[C.Op].Credit[0], QStringLiteral("Crédit: 12 000 DA")) << Ecran.Journal.join(" | ").toStdString();
 
         // A second unplug is logged again, once.
         S.Debrancher();
@@ -217,6 +220,47 @@ TEST_F(Debranchement, Telephone_Perdu_Apres_Son_IMEI_La_Ligne_Se_Libere)
     Attendre_Repos(C.Op);
     Verifier_Panneau_Debranche(C);
     ASSERT_TRUE(Modems[C.Op]->Rebrancher());
+}
+
+// The phone goes while an operation waits for the operator's answer, and comes back within
+// that wait: the operation is left to its reply wait (the port care's watchdog does not
+// close it), and the sale queued behind it goes out on the phone plugged back.
+TEST_F(Debranchement, Telephone_Revenu_Pendant_L_Attente_La_Vente_En_File_Part)
+{
+    constexpr int Op = Operateur_Djezzy;
+    Simulateur_Modem &S = *Modems[Op];
+    const QString Requete_A = QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15");
+    const QString Requete_B = QStringLiteral("AT+CUSD=1,\"*760*0770654321*200*38162#\",15");
+    Scenario(Op, QStringLiteral("sur ") + Requete_A + QStringLiteral("\nune-fois\nrepondre OK\n")
+                     + QStringLiteral("motif AT\\+CUSD=1,\"\\*710#\",15\nrepondre OK\ncusd 0 15 SOLDE 12000 DA\n")
+                     + QStringLiteral("sur ") + Requete_B + QStringLiteral("\nune-fois\nrepondre OK\ncusd 0 15 Transfert EFFECTUE\n"));
+    const int A = Mettre_En_File(Op, Mode_Transfert, QStringLiteral("0770123456"), 500);
+    M->Executer_Expediteur(Op);
+    ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(Requete_A); }));
+    // The clerk's next sale, queued behind it with its balances.
+    M->Ajouter_Operation(Op, Mode_Transfert, 1, QString(), QStringLiteral("0770654321"), 200, 0, 0, QString());
+    const int B = M->Dernier_Transfert_ID;
+
+    S.Debrancher();
+    ASSERT_TRUE(Attendre([&] { return M->Appareil_Debranche(Op); }));
+    for (int I = 0; I < 4; ++I)
+        Veille_Du_Port(Op);
+    M->Veille_Appareils_TimerTimer();
+    EXPECT_FALSE(M->Timer_PING(Op)->isActive());
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Operation_Envoyee);
+    EXPECT_TRUE(M->Ligne(Op).Ligne_Occupee);
+    EXPECT_EQ(Valeur_Liste(A, "Status").toInt(), Status_En_Cours);
+    EXPECT_EQ(Ligne_Stockee(B).value(QStringLiteral("Message_Transfert")).toString(), QString());
+
+    ASSERT_TRUE(S.Rebrancher());
+    M->Veille_Appareils_TimerTimer();
+    Fin_Attente(Op);
+    EXPECT_EQ(Ligne_Stockee(A).value(QStringLiteral("Status")).toInt(), Status_Echec);
+    EXPECT_EQ(Ligne_Stockee(A).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    EXPECT_TRUE(Attendre([&] { return Ligne_Stockee(B).value(QStringLiteral("Status")).toInt() == Status_Succes; }))
+        << S.Commandes_Recues().join(u' ').toStdString() << '\n'
+        << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_EQ(S.Commandes_Recues().count(Requete_B), 1);
 }
 
 // ----- A doubt the unplug left ------------------------------------------------------------------
