@@ -498,6 +498,7 @@ bool TExecution_Form::Charger_Donnees_De_Liste_Attente(int Operateur_ID)
     O.Suivant_ID = E.Suivant_ID;
     O.Reponse_Decisive_Envoyee = false;
     O.Ecrite_Par_SMS = false;
+    O.Soldes_Lies_Ecrits = false;
     if (Operateur_ID == Operateur_Mobilis)
         O.Duree = E.Duree;
     L.Delete(0);

@@ -463,8 +463,13 @@ public:
     // balance of the one before (when it is doubtful, "À vérifier", settled by
     // Regler_Doute), the old balance of the one after. Written by Transfert_ID. The first
     // one of this run on the line also settles a doubt the stopped run left
-    // (Regler_Doute_Laisse).
+    // (Regler_Doute_Laisse); the first one since the phone came back closes the transactions
+    // whose closing balance could not be asked (Differer_Fermeture).
     void Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Credit, int Bonus);
+    // The running balance entry closes a transaction but its request could not reach the
+    // phone, or the phone went before its answer: that transaction waits for the first
+    // balance read once the phone is back.
+    void Differer_Fermeture(int Operateur_ID);
     // The line's last operation that ran, left "À vérifier" by a stopped run with its opening
     // balance only, and nothing after it: this balance closes it, and settles it by the same
     // rule. Any other row stays as it is.
@@ -473,6 +478,11 @@ public:
     // it either way.
     void Appliquer_Regle_Doute(int Operateur_ID, int Transfert_ID, const Soldes_Transfert &S, int Mode_ID,
                                bool Credit_Recu_Entre);
+    // The balance closes the transaction: its new balance, and its doubt (Douteuse) settled
+    // by the rule, a credit received after Depuis counting.
+    void Fermer_Transaction_Liee(int Operateur_ID, int Transfert_ID, bool Douteuse, qint64 Depuis, int Credit, int Bonus);
+    // The number above which a received credit falls within the transaction's balances.
+    qint64 Credit_Recu_Depuis(int Operateur_ID, int Transfert_ID) const;
     // The low-balance alert of the line's panel (Djezzy and Ooredoo: the credit; Mobilis:
     // the total).
     void Regler_Alerte_Credit(int Operateur_ID, int Solde);

@@ -456,6 +456,8 @@ void TExecution_Form::Noter_Appareil_Present(int Op)
 
 void TExecution_Form::Requete_Non_Ecrite(int Op)
 {
+    // A closing balance is asked again once the phone is back.
+    Differer_Fermeture(Op);
     // No answer will come: the signal watchdog makes the port anew and frees the line.
     Arreter_Timer(Timer_Attente_Credit(Op));
     Arreter_Timer(Timer_CSCS_GSM(Op));

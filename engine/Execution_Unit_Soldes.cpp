@@ -67,32 +67,62 @@ void TExecution_Form::Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Cre
     if (!std::exchange(Ligne(Operateur_ID).Doute_Laisse_Examine, true))
         Regler_Doute_Laisse(Operateur_ID, Credit, Bonus);
 
-    const TOperation_Courante &O = Ligne(Operateur_ID).Operation_Courante;
+    TOperation_Courante &O = Ligne(Operateur_ID).Operation_Courante;
+    O.Soldes_Lies_Ecrits = true;
     const int Precedent = O.Precedent_ID;
     const int Suivant = O.Suivant_ID;
-    if (Precedent != 0) {
-        Ecrire_Soldes_Lies(Operateur_ID, Precedent, TTable_Transferts::Soldes::Nouveaux, Credit, Bonus);
-        // Received credit counts from the operation's opening balance on: rows numbered
-        // after what was given out then (after the operation's own number when not known).
-        const TLigne &L = Ligne(Operateur_ID);
-        const qint64 Depuis = L.Solde_Ouverture.Transfert_ID == Precedent ? L.Solde_Ouverture.Compteur : Precedent;
-        // The doubtful operation is judged on its row as stored, both balances included (kept
-        // with the writes before it while the database is away).
-        const bool Douteuse = L.Operation_Douteuse;
-        Ecrire_En_Base(Operateur_ID, Precedent, QStringLiteral("Transaction %1 : règlement par le solde").arg(Precedent),
-                       [this, Operateur_ID, Precedent, Douteuse, Depuis] {
-                           const std::optional<TTable_Transferts::Soldes_Ligne> L = TTable_Transferts::Lire_Soldes(Precedent);
-                           if (!L || !Douteuse || L->Status != Status_A_Verifier)
-                               return;
-                           const Soldes_Transfert S{L->Ancien_Credit, L->Ancien_Bonus, L->Nouveau_Credit, L->Nouveau_Bonus, L->Status};
-                           Appliquer_Regle_Doute(Operateur_ID, Precedent, S, L->Mode_ID,
-                                                 TTable_Transferts::Credit_Recu_Apres(Operateur_ID, Depuis));
-                       });
-    }
+    // The first balance since the phone came back is the closing one of what it left
+    // without: nothing ran on the line in between.
+    for (const TLigne::Fermeture_Differee &F : std::exchange(Ligne(Operateur_ID).Fermetures_Differees, {}))
+        if (F.Transfert_ID != Precedent)
+            Fermer_Transaction_Liee(Operateur_ID, F.Transfert_ID, F.Douteuse, F.Credit_Recu_Depuis, Credit, Bonus);
+    if (Precedent != 0)
+        Fermer_Transaction_Liee(Operateur_ID, Precedent, Ligne(Operateur_ID).Operation_Douteuse,
+                                Credit_Recu_Depuis(Operateur_ID, Precedent), Credit, Bonus);
     if (Suivant != 0) {
         Ligne(Operateur_ID).Solde_Ouverture = {Suivant, Compteur_Transfert_ID};
         Ecrire_Soldes_Lies(Operateur_ID, Suivant, TTable_Transferts::Soldes::Anciens, Credit, Bonus);
     }
+}
+
+qint64 TExecution_Form::Credit_Recu_Depuis(int Operateur_ID, int Transfert_ID) const
+{
+    // Received credit counts from the operation's opening balance on: rows numbered after
+    // what was given out then (after the operation's own number when not known).
+    const TLigne &L = Ligne(Operateur_ID);
+    return L.Solde_Ouverture.Transfert_ID == Transfert_ID ? L.Solde_Ouverture.Compteur : Transfert_ID;
+}
+
+void TExecution_Form::Fermer_Transaction_Liee(int Operateur_ID, int Transfert_ID, bool Douteuse, qint64 Depuis, int Credit,
+                                              int Bonus)
+{
+    Ecrire_Soldes_Lies(Operateur_ID, Transfert_ID, TTable_Transferts::Soldes::Nouveaux, Credit, Bonus);
+    // The doubtful operation is judged on its row as stored, both balances included (kept
+    // with the writes before it while the database is away).
+    Ecrire_En_Base(Operateur_ID, Transfert_ID, QStringLiteral("Transaction %1 : règlement par le solde").arg(Transfert_ID),
+                   [this, Operateur_ID, Transfert_ID, Douteuse, Depuis] {
+                       const std::optional<TTable_Transferts::Soldes_Ligne> L = TTable_Transferts::Lire_Soldes(Transfert_ID);
+                       if (!L || !Douteuse || L->Status != Status_A_Verifier)
+                           return;
+                       const Soldes_Transfert S{L->Ancien_Credit, L->Ancien_Bonus, L->Nouveau_Credit, L->Nouveau_Bonus, L->Status};
+                       Appliquer_Regle_Doute(Operateur_ID, Transfert_ID, S, L->Mode_ID,
+                                             TTable_Transferts::Credit_Recu_Apres(Operateur_ID, Depuis));
+                   });
+}
+
+void TExecution_Form::Differer_Fermeture(int Operateur_ID)
+{
+    TLigne &L = Ligne(Operateur_ID);
+    const TOperation_Courante &O = L.Operation_Courante;
+    // Only the closing balance of an operation, not read yet. The Mobilis transfers are
+    // settled by their SMS, not by a balance.
+    if (Operateur_ID == Operateur_Mobilis || O.Mode_ID != Mode_Credit || O.Precedent_ID == 0 || O.Soldes_Lies_Ecrits)
+        return;
+    for (const TLigne::Fermeture_Differee &F : L.Fermetures_Differees)
+        if (F.Transfert_ID == O.Precedent_ID)
+            return;
+    L.Fermetures_Differees.append({O.Precedent_ID, L.Operation_Douteuse, Credit_Recu_Depuis(Operateur_ID, O.Precedent_ID)});
+    Enregistrer_Trafic(QStringLiteral("Transaction %1 : solde de clôture au retour de l'appareil").arg(O.Precedent_ID), Operateur_ID);
 }
 
 void TExecution_Form::Appliquer_Regle_Doute(int Operateur_ID, int Transfert_ID, const Soldes_Transfert &S, int Mode_ID,

@@ -86,6 +86,8 @@ struct TOperation_Courante {
     // Mobilis: its SMS wrote its row (settled, or left to be checked) before the operator's
     // answer: that answer, or the reply wait's end, leaves the row as it is.
     bool Ecrite_Par_SMS = false;
+    // A balance entry: its balance went into the transactions it links.
+    bool Soldes_Lies_Ecrits = false;
 };
 
 // Cancel requests of a line's offer windows, kept by transaction number and cleared when
@@ -190,6 +192,14 @@ public:
     } Solde_Ouverture;
     // The first linked balance of this run has looked at what a stopped run left in doubt.
     bool Doute_Laisse_Examine = false;
+    // Transactions whose closing balance could not be asked, the phone gone: the first
+    // balance read once it is back closes them (and settles their doubt) instead.
+    struct Fermeture_Differee {
+        int Transfert_ID = 0;
+        bool Douteuse = false;         // the line's doubt flag when its balance was due
+        qint64 Credit_Recu_Depuis = 0; // received credit counts above this number
+    };
+    QList<Fermeture_Differee> Fermetures_Differees;
     TAnnulations Annulation_Demandee;
     // Reply assembly (Tampon_Reponse shows what it holds).
     Assembleur_Reponse Assembleur;
