@@ -36,8 +36,7 @@ TEST_F(Deux_Postes, Aucune_Operation_Refusee_Et_Aucun_Numero_Repete)
         P->setProcessEnvironment(Env);
         P->setProcessChannelMode(QProcess::MergedChannels);
         Finir_Avec_Le_Test(*P, SIGKILL);
-        P->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=Poste.DISABLED_Poste_Qui_Enregistre")});
+        P->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Poste.Poste_Qui_Enregistre")});
         Postes.push_back(std::move(P));
     }
     // Both posts are ready (connected, line open) before either starts.
@@ -85,8 +84,24 @@ TEST_F(Deux_Postes, Aucune_Operation_Refusee_Et_Aucun_Numero_Repete)
     }
 }
 
-// One post, run by the test above in a process of its own; alone it does nothing.
-TEST(Poste, DISABLED_Poste_Qui_Enregistre)
+namespace {
+
+// One post, run by the test above in a process of its own. It exists only in that process
+// (its database named in the environment), so the test list holds no test that never runs.
+class Poste_Qui_Enregistre : public ::testing::Test {
+public:
+    void TestBody() override;
+};
+
+[[maybe_unused]] const bool Poste_Inscrit =
+    qEnvironmentVariableIsSet(Variable_Base)
+    && (::testing::RegisterTest("Poste", "Poste_Qui_Enregistre", nullptr, nullptr, __FILE__, __LINE__,
+                                []() -> ::testing::Test * { return new Poste_Qui_Enregistre; }),
+        true);
+
+} // namespace
+
+void Poste_Qui_Enregistre::TestBody()
 {
     const QString Base = qEnvironmentVariable(Variable_Base);
     ASSERT_FALSE(Base.isEmpty());
