@@ -77,7 +77,19 @@ void Vider_Schema()
 }
 } // namespace
 
-class Migrations_BDD : public Base_Test_BDD_Neuve {};
+class Migrations_BDD : public Base_Test_BDD_Neuve {
+protected:
+    // The installed migrations run on the base schema up to, not including, the per-message
+    // SMS key: the database as the previous releases leave it.
+    static void Migrer_Jusqu_A_La_Cle_SMS(TCreation_BDD_Form &Form)
+    {
+        for (const Migration &M : Migrations()) {
+            if (M.Nom == QLatin1String("Cle_Unique_SMS_Memo"))
+                break;
+            ASSERT_TRUE(Form.Effecture_MAJ(M)) << M.Nom.toStdString();
+        }
+    }
+};
 
 TEST_F(Migrations_BDD, Schema_Final)
 {
@@ -275,11 +287,7 @@ TEST_F(Migrations_BDD, Cle_SMS_Par_Telephone_Rien_De_Traite_Deux_Fois)
         Dossier_Programme_Temporaire Dossier;
         Le_Poste_Est_Serveur = true;
         TCreation_BDD_Form Form;
-        for (const Migration &M : Migrations()) {
-            if (M.Nom == QLatin1String("Cle_Unique_SMS_Memo"))
-                break;
-            ASSERT_TRUE(Form.Effecture_MAJ(M)) << M.Nom.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(Migrer_Jusqu_A_La_Cle_SMS(Form));
         for (const auto &L : Lignes)
             Executer_SQL(QStringLiteral("INSERT INTO sms_table (P_ID, DTT, envoyeur, DateHeure, contenu) VALUES (?, ?, 'MOBILIS', ?, ?)"),
                          {*L.Telephone, L.DTT, QDateTime(QDate(2026, 12, 13), QTime(10, 15, 40)), QString::fromLatin1(L.Contenu)});
@@ -342,11 +350,7 @@ TEST_F(Migrations_BDD, Cle_SMS_Par_Telephone_Reprise_Apres_Sa_Copie)
     Dossier_Programme_Temporaire Dossier;
     Le_Poste_Est_Serveur = true;
     TCreation_BDD_Form Form;
-    for (const Migration &M : Migrations()) {
-        if (M.Nom == QLatin1String("Cle_Unique_SMS_Memo"))
-            break;
-        ASSERT_TRUE(Form.Effecture_MAJ(M)) << M.Nom.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(Migrer_Jusqu_A_La_Cle_SMS(Form));
     const QString A = QStringLiteral("IMEI351234567890123"), B = QStringLiteral("IMEI359876543210987");
     const QString K1 = QStringLiteral("14122026091540-") + QString(40, u'a'), K2 = QStringLiteral("13122026091540");
     const std::pair<const QString *, QString> Lignes[] = {{&A, K1}, {&B, K1}, {&A, K2}};
@@ -400,11 +404,7 @@ TEST_F(Migrations_BDD, Migration_Refusee_Reprise_Au_Demarrage_Suivant)
     Executer_SQL(QStringLiteral("INSERT INTO user_table (Nom, UserName, Password, Type_ID, Actif) VALUES "
                                 "('Admin', 'ADMIN', PASSWORD('secret'), 1, 1), ('Caisse', 'CAISSE', PASSWORD('c'), 0, 1)"));
     TCreation_BDD_Form Form;
-    for (const Migration &M : Migrations()) {
-        if (M.Nom == QLatin1String("Cle_Unique_SMS_Memo"))
-            break;
-        ASSERT_TRUE(Form.Effecture_MAJ(M)) << M.Nom.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(Migrer_Jusqu_A_La_Cle_SMS(Form));
     QSqlDatabase Autre = Connexion_Test(QStringLiteral("verrou"), Nom_Base());
     {
         QSqlQuery Verrou(Autre);

@@ -14,6 +14,19 @@
 inline void PrintTo(const QString &S, std::ostream *Os) { *Os << '"' << S.toStdString() << '"'; }
 inline void PrintTo(const QStringList &L, std::ostream *Os) { *Os << L.join(QStringLiteral(" | ")).toStdString(); }
 
+// One sale on each line: its mode and the number or card it goes to.
+struct Vente_Ligne {
+    const char *Nom;
+    int Op, Mode;
+    const char *Numero;
+};
+inline const Vente_Ligne Ventes_Par_Ligne[] = {
+    {"Djezzy", Operateur_Djezzy, Mode_Transfert, "0770123456"},
+    {"Ooredoo", Operateur_Ooredoo, Mode_Transfert, "0550123456"},
+    {"Mobilis", Operateur_Mobilis, Mode_Transfert, "0660123456"},
+    {"Sellekni", Operateur_Sellekni, Mode_Recharge_Sellekni, "123456789012345"},
+};
+
 struct Reponse_Recue {
     QString Parseur;
     int Operateur;

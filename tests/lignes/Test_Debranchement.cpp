@@ -151,17 +151,7 @@ TEST_F(Debranchement, Solde_Demande_Sans_Telephone_Puis_Rebranche)
 // fails, the rounds give up, and the line ends free and idle, its panel unplugged.
 TEST_F(Debranchement, Operation_Non_Ecrite_Laisse_La_Ligne_Libre)
 {
-    const struct {
-        const char *Nom;
-        int Op, Mode;
-        QString Numero;
-    } Table[] = {
-        {"Djezzy", Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456")},
-        {"Ooredoo", Operateur_Ooredoo, Mode_Transfert, QStringLiteral("0550123456")},
-        {"Mobilis", Operateur_Mobilis, Mode_Transfert, QStringLiteral("0660123456")},
-        {"Sellekni", Operateur_Sellekni, Mode_Recharge_Sellekni, QStringLiteral("123456789012345")},
-    };
-    for (const auto &T : Table) {
+    for (const Vente_Ligne &T : Ventes_Par_Ligne) {
         SCOPED_TRACE(T.Nom);
         Creer_Moteur();
         const Cas_Ligne &C = *std::find_if(std::begin(Lignes_Cas), std::end(Lignes_Cas), [&](const Cas_Ligne &L) { return L.Op == T.Op; });

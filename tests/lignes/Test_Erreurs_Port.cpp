@@ -170,17 +170,7 @@ TEST_F(Erreurs_Port, Erreur_Autre_Qu_Un_Debranchement_Laisse_La_Consultation)
 // fails as not sent (never left in doubt by the bytes of the command before it).
 TEST_F(Erreurs_Port, Requete_Perdue_Juste_Apres_Une_Commande_Partie_Echoue)
 {
-    const struct {
-        const char *Nom;
-        int Op, Mode;
-        QString Numero;
-    } Table[] = {
-        {"Djezzy", Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770123456")},
-        {"Ooredoo", Operateur_Ooredoo, Mode_Transfert, QStringLiteral("0550123456")},
-        {"Mobilis", Operateur_Mobilis, Mode_Transfert, QStringLiteral("0660123456")},
-        {"Sellekni", Operateur_Sellekni, Mode_Recharge_Sellekni, QStringLiteral("123456789012345")},
-    };
-    for (const auto &T : Table) {
+    for (const Vente_Ligne &T : Ventes_Par_Ligne) {
         SCOPED_TRACE(T.Nom);
         Nouveau_Moteur();
         const int Id = Mettre_En_File(T.Op, T.Mode, T.Numero, T.Mode == Mode_Recharge_Sellekni ? 0 : 500);
