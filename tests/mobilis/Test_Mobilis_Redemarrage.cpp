@@ -60,6 +60,19 @@ protected:
             << Erreur.toStdString();
     }
 
+    // A second engine on the same phone and database, with nothing to send: it ends once its
+    // line rests and no transfer waits for its SMS.
+    void Redemarrer_Poste()
+    {
+        QProcess Second;
+        ASSERT_NO_FATAL_FAILURE(Lancer_Poste(Second, 0));
+        Attendre_Sans_Borne([&] { return Second.state() == QProcess::NotRunning; },
+                            "the second engine's exit: it ends once its line rests and no transfer waits for its SMS",
+                            [&] { return Fin_Journaux_Poste(*Dossier); });
+        EXPECT_EQ(Second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Second.exitCode(), 0) << Fin_Journaux_Poste(*Dossier);
+    }
+
     static std::pair<int, QString> Ligne(int Id)
     {
         QSqlQuery Q(Base());
@@ -107,13 +120,7 @@ TEST_F(Mobilis_Redemarrage, Confirmation_Apres_Redemarrage_Regle_Le_Transfert)
                  + Date.toLatin1() + "\r\n" + Confirmation.toLatin1() + "\r\nEND:VBODY\r\nEND:VENV\r\nEND:VMSG\r\n");
     Export.close();
 
-    QProcess Second;
-    Lancer_Poste(Second, 0);
-    Attendre_Sans_Borne([&] { return Second.state() == QProcess::NotRunning; },
-                        "the second engine's exit: it ends once its line rests and no transfer waits for its SMS",
-                        [&] { return Fin_Journaux_Poste(*Dossier); });
-    EXPECT_EQ(Second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Second.exitCode(), 0) << Fin_Journaux_Poste(*Dossier);
+    ASSERT_NO_FATAL_FAILURE(Redemarrer_Poste());
     EXPECT_EQ(Ligne(Id), std::pair(int(Status_Succes), Confirmation.toUpper()));
     // Sent once: the second engine did not send it again.
     EXPECT_EQ(Modem->Commandes_Recues().count(Requete), 1);
@@ -151,13 +158,7 @@ TEST_F(Mobilis_Redemarrage, Confirmation_Avant_La_Reponse_Puis_Redemarrage)
     ASSERT_NE(Id, 0);
     ASSERT_EQ(Ligne(Id), std::pair(int(Status_Succes), Confirmation.toUpper()));
 
-    QProcess Second;
-    Lancer_Poste(Second, 0);
-    Attendre_Sans_Borne([&] { return Second.state() == QProcess::NotRunning; },
-                        "the second engine's exit: it ends once its line rests and no transfer waits for its SMS",
-                        [&] { return Fin_Journaux_Poste(*Dossier); });
-    EXPECT_EQ(Second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Second.exitCode(), 0) << Fin_Journaux_Poste(*Dossier);
+    ASSERT_NO_FATAL_FAILURE(Redemarrer_Poste());
     EXPECT_EQ(Ligne(Id), std::pair(int(Status_Succes), Confirmation.toUpper()));
     EXPECT_EQ(SMS_Stockes(), 1);
     EXPECT_EQ(Modem->Commandes_Recues().count(Requete), 1);
