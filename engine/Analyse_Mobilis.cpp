@@ -35,18 +35,65 @@ std::optional<QString> Option(const QString &Texte, std::initializer_list<const 
 
 // The body of a USSD reply as the parsers read it.
 QString Texte_USSD(const Reponse_Modem &R) { return R.Corps.isEmpty() ? R.Texte : R.Corps; }
+
+// "AT+CGMI\r\r\nNOKIA\r\n\r\nOK": the echo of the question may lead the text.
+bool Nomme_Nokia(const QString &Texte)
+{
+    return Texte.contains(QLatin1String("NOKIA")) && Texte.indexOf(QLatin1String("AT+CGMI")) <= 0;
+}
+
+bool Est_Resultat(const QString &Ligne)
+{
+    return Ligne == QLatin1String("OK") || Ligne == QLatin1String("ERROR") || Ligne.startsWith(QLatin1String("+CME ERROR"))
+           || Ligne.startsWith(QLatin1String("+CMS ERROR"));
+}
+
+// True when Texte ends with the final OK of the maker question's answer, line end included,
+// and names a maker on a line between that OK and what came before the answer (the echo of
+// the question, the result of an earlier command). Lines a modem sends of its own accord
+// ("+CREG: 1", "^RSSI:18") name none; "+CGMI: HUAWEI" does. After the echo of another
+// command, the text answers that command.
+bool Reponse_Constructeur_Entiere(const QString &Texte)
+{
+    if (!Texte.endsWith(u'\r') && !Texte.endsWith(u'\n'))
+        return false;
+    QStringList Lignes = QString(Texte).replace(u'\r', u'\n').split(u'\n', Qt::SkipEmptyParts);
+    for (QString &L : Lignes)
+        L = L.trimmed();
+    Lignes.removeAll(QString());
+    if (Lignes.isEmpty() || Lignes.last() != QLatin1String("OK"))
+        return false;
+    Lignes.removeLast();
+    bool Nomme = false;
+    bool Autre_Echo = false;
+    for (const QString &L : std::as_const(Lignes)) {
+        if (L.startsWith(QLatin1String("AT"))) {
+            Autre_Echo = L != QLatin1String("AT+CGMI");
+            Nomme = false;
+        } else if (Est_Resultat(L)) {
+            Autre_Echo = false;
+            Nomme = false;
+        } else if (L.startsWith(QLatin1String("+CGMI:")) || L.startsWith(QLatin1String("+GMI:"))
+                   || !(L.startsWith(u'+') || L.startsWith(u'^'))) {
+            Nomme = true;
+        }
+    }
+    return Nomme && !Autre_Echo;
+}
 } // namespace
 
 // ----- Model detection -----------------------------------------------------------------------------
 
-Decision_Modele_Mobilis Analyser_Morceau_Modele_Mobilis(int Etat_Ligne, const QString &Morceau)
+Decision_Modele_Mobilis Analyser_Morceau_Modele_Mobilis(int Etat_Ligne, const QString &Morceau, const QString &Lu_Avant)
 {
     using S = Suite_Modele_Mobilis;
     if (Etat_Ligne == Etat_Constructeur) {
-        // "AT+CGMI\r\r\nNOKIA\r\n\r\nOK": the echo of the question may lead the chunk.
-        const qsizetype Echo = Morceau.indexOf(QLatin1String("AT+CGMI"));
-        if (Morceau.contains(QLatin1String("NOKIA")) && Echo <= 0)
+        const QString Reponse = Lu_Avant + Morceau;
+        if (Nomme_Nokia(Morceau) || Nomme_Nokia(Reponse))
             return {S::Demander_IMEI, QString()};
+        // A phone of another maker gives no other answer: waiting on would only hold the line.
+        if (!Reponse.contains(QLatin1String("NOKIA")) && Reponse_Constructeur_Entiere(Reponse))
+            return {S::Autre_Constructeur, QString()};
         return {};
     }
     if (Etat_Ligne == Etat_IMEI) {

@@ -15,9 +15,10 @@
 // ----- Model detection (states 10 and 11) ------------------------------------------------------
 
 enum class Suite_Modele_Mobilis {
-    Ignorer,       // not the answer the line waits for
-    Demander_IMEI, // the phone is a Nokia: its IMEI is asked next
-    IMEI_Lu,       // the IMEI is known: the line starts its normal work
+    Ignorer,            // not the answer the line waits for, or not all of it yet
+    Demander_IMEI,      // the phone is a Nokia: its IMEI is asked next
+    Autre_Constructeur, // the phone named another maker: detection ends, no SMS is read
+    IMEI_Lu,            // the IMEI is known: the line starts its normal work
 };
 
 struct Decision_Modele_Mobilis {
@@ -25,12 +26,15 @@ struct Decision_Modele_Mobilis {
     QString IMEI; // IMEI_Lu: every digit of the chunk, in order
 };
 
-// Morceau is one chunk as the port read it (upper case, each line end CR LF), looked at by
-// itself. In state 10 a chunk naming NOKIA answers the maker question unless it holds the
-// echo of another command before it; in state 11 a chunk whose 10th and 13th characters are
-// digits, once the echo of the IMEI question, the line ends before it and its own are set
-// aside, is the IMEI.
-Decision_Modele_Mobilis Analyser_Morceau_Modele_Mobilis(int Etat_Ligne, const QString &Morceau);
+// Morceau is one chunk as the port read it (upper case, each line end CR LF). In state 10 a
+// chunk naming NOKIA answers the maker question unless it holds the echo of another command
+// before it; so does the answer read so far, Lu_Avant (the chunks since the question that
+// decided nothing) followed by the chunk, which a read may have cut anywhere. That answer,
+// once whole (its final OK line read) and naming a maker but not NOKIA, is another maker's.
+// In state 11 a chunk whose 10th and 13th characters are digits, once the echo of the IMEI
+// question, the line ends before it and its own are set aside, is the IMEI.
+Decision_Modele_Mobilis Analyser_Morceau_Modele_Mobilis(int Etat_Ligne, const QString &Morceau,
+                                                        const QString &Lu_Avant = QString());
 
 // ----- Transfer and bill replies (state 1) -------------------------------------------------------
 

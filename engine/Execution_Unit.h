@@ -446,6 +446,8 @@ public:
     // Mobilis line: the phone's IMEI; its SMS export file; when the balance request's SMS was
     // announced (and that its balance SMS has not come yet, which alone measures the latency).
     QString IMEI_Mobilis;
+    // The answer to the maker question read so far, while it decides nothing.
+    QString Reponse_Constructeur_Mobilis;
     QString Chemin_Export_SMS;
     QDateTime Heure_Demande_Solde;
     bool Solde_SMS_Annonce = false;
@@ -502,7 +504,8 @@ private:
     void Demarrer_Lecture_SMS_Mobilis();
     // The maker or IMEI question is out and its answer has not been read.
     bool Detection_Mobilis_En_Cours() const;
-    // Its reply wait ran out: the line goes on without the phone's SMS.
+    // Its reply wait ran out, or the phone named another maker: the line goes on without
+    // the phone's SMS.
     void Abandonner_Detection_Mobilis();
     // Detection ends without an IMEI: the line is one of a phone of another maker.
     void Noter_Detection_Mobilis_Abandonnee();

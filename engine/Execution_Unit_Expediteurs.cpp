@@ -532,6 +532,7 @@ void TExecution_Form::Envoyer_Requette_CONSTRUCTEUR(int Op)
 {
     Ligne(Op).Etat_Ligne = Etat_Constructeur;
     Ligne(Op).Derniere_Commande = QStringLiteral("AT+CGMI");
+    Reponse_Constructeur_Mobilis.clear();
     if (!Ecrire_Requete(Op))
         return;
     // A phone that never says "NOKIA" would hold the line: the reply wait gives up on it.

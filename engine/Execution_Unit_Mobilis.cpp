@@ -25,6 +25,7 @@ constexpr int Op = Operateur_Mobilis;
 QString Texte_De(const Reponse_Modem &R) { return R.Nature == Nature_Reponse::USSD && !R.Corps.isEmpty() ? R.Corps : R.Texte; }
 
 const QString Format_Heure_SMS = QStringLiteral("hh:mm:ss");
+constexpr qsizetype Taille_Max_Reponse_Constructeur = 1024;
 } // namespace
 
 // ----- Model detection ---------------------------------------------------------------------------
@@ -34,13 +35,25 @@ void TExecution_Form::Mobilis_ModelTriggerAvail(const QByteArray &Octets)
     Sans_Fuite(Op, [&] {
         const QString Morceau = Majuscules_Ascii(Construire_Morceau_Port(Octets));
         Enregistrer_Trafic(Morceau + QStringLiteral(" (Lecture)"), Op);
-        const Decision_Modele_Mobilis D = Analyser_Morceau_Modele_Mobilis(Ligne(Op).Etat_Ligne, Morceau);
+        const int Etat = Ligne(Op).Etat_Ligne;
+        const Decision_Modele_Mobilis D = Analyser_Morceau_Modele_Mobilis(Etat, Morceau, Reponse_Constructeur_Mobilis);
+        // A read may cut the maker answer anywhere: the next one is looked at with it. A
+        // maker answer is a few lines; more than that is not kept.
+        if (Etat == Etat_Constructeur && D.Suite == Suite_Modele_Mobilis::Ignorer)
+            Reponse_Constructeur_Mobilis = (Reponse_Constructeur_Mobilis + Morceau).right(Taille_Max_Reponse_Constructeur);
+        else
+            Reponse_Constructeur_Mobilis.clear();
         switch (D.Suite) {
         case Suite_Modele_Mobilis::Ignorer:
             return;
         case Suite_Modele_Mobilis::Demander_IMEI:
             Modele_Nokia = true;
             Envoyer_Requette_IMEI(Op);
+            return;
+        case Suite_Modele_Mobilis::Autre_Constructeur:
+            // Its whole answer is in: the question's reply wait would only hold the sales.
+            Arreter_Timer(Timer_Attente(Op));
+            Abandonner_Detection_Mobilis();
             return;
         case Suite_Modele_Mobilis::IMEI_Lu:
             // From now on the port's reading goes through the reply assembly.

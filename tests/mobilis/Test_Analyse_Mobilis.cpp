@@ -46,6 +46,7 @@ struct Cas_Modele {
     const char *Morceau;
     Suite_Modele_Mobilis Suite;
     const char *IMEI;
+    const char *Lu_Avant = ""; // the reads of the maker answer before this chunk
 };
 inline void PrintTo(const Cas_Modele &C, std::ostream *Os) { *Os << C.Nom; }
 class Modele_Mobilis : public ::testing::TestWithParam<Cas_Modele> {};
@@ -53,7 +54,8 @@ class Modele_Mobilis : public ::testing::TestWithParam<Cas_Modele> {};
 TEST_P(Modele_Mobilis, Decision)
 {
     const Cas_Modele &C = GetParam();
-    const Decision_Modele_Mobilis D = Analyser_Morceau_Modele_Mobilis(C.Etat, QString::fromLatin1(C.Morceau));
+    const Decision_Modele_Mobilis D =
+        Analyser_Morceau_Modele_Mobilis(C.Etat, QString::fromLatin1(C.Morceau), QString::fromLatin1(C.Lu_Avant));
     EXPECT_EQ(D.Suite, C.Suite);
     EXPECT_EQ(D.IMEI, QString::fromLatin1(C.IMEI));
 }
@@ -68,7 +70,30 @@ INSTANTIATE_TEST_SUITE_P(
         Cas_Modele{"Echo_Seul", 10, "AT+CGMI\r\n", SM::Ignorer, ""},
         Cas_Modele{"Constructeur_Apres_L_Echo_Lu_A_Part", 10, "\r\nNOKIA\r\n", SM::Demander_IMEI, ""},
         Cas_Modele{"Echo_Au_Milieu", 10, "\r\nOK\r\nAT+CGMI\r\nNOKIA\r\n", SM::Ignorer, ""},
-        Cas_Modele{"Autre_Constructeur", 10, "\r\nHUAWEI\r\n\r\nOK\r\n", SM::Ignorer, ""},
+        // Another maker's whole answer: nothing else will come.
+        Cas_Modele{"Autre_Constructeur", 10, "\r\nHUAWEI\r\n\r\nOK\r\n", SM::Autre_Constructeur, ""},
+        Cas_Modele{"Autre_Constructeur_Avec_Echo", 10, "AT+CGMI\r\n\r\n\r\nHUAWEI\r\n\r\n\r\nOK\r\n", SM::Autre_Constructeur, ""},
+        Cas_Modele{"Autre_Constructeur_Prefixe", 10, "\r\n+CGMI: QUECTEL\r\n\r\nOK\r\n", SM::Autre_Constructeur, ""},
+        Cas_Modele{"Autre_Constructeur_Apres_Une_Ligne_Spontanee", 10, "\r\n^RSSI:18\r\n\r\nHUAWEI\r\n\r\nOK\r\n",
+                   SM::Autre_Constructeur, ""},
+        Cas_Modele{"Autre_Constructeur_Apres_Un_OK_Precedent", 10, "AT+CGMI\r\n\r\nHUAWEI\r\n\r\nOK\r\n",
+                   SM::Autre_Constructeur, "", "\r\nOK\r\n"},
+        // Not whole yet: the rest may still come.
+        Cas_Modele{"Autre_Constructeur_Sans_OK", 10, "AT+CGMI\r\n\r\n\r\nHUAWEI\r\n", SM::Ignorer, ""},
+        Cas_Modele{"Autre_Constructeur_OK_Sans_Fin_De_Ligne", 10, "\r\nHUAWEI\r\n\r\nOK", SM::Ignorer, ""},
+        // The rest of an answer read in parts: the whole answer decides.
+        Cas_Modele{"Reste_De_L_Autre_Constructeur", 10, "\r\nOK\r\n", SM::Autre_Constructeur, "", "AT+CGMI\r\n\r\n\r\nHUAWEI\r\n"},
+        Cas_Modele{"Fin_De_Ligne_De_L_OK", 10, "\r\n", SM::Autre_Constructeur, "", "AT+CGMI\r\n\r\nHUAWEI\r\n\r\nOK"},
+        Cas_Modele{"Reste_Du_Nokia", 10, "IA\r\n\r\nOK\r\n", SM::Demander_IMEI, "", "AT+CGMI\r\n\r\n\r\nNOK"},
+        // No maker named, or not this question's answer: the reply wait ends it.
+        Cas_Modele{"OK_Seul", 10, "\r\nOK\r\n", SM::Ignorer, ""},
+        Cas_Modele{"Echo_Puis_OK", 10, "\r\nOK\r\n", SM::Ignorer, "", "AT+CGMI\r\n\r\n"},
+        Cas_Modele{"Erreur", 10, "AT+CGMI\r\n\r\n\r\nERROR\r\n", SM::Ignorer, ""},
+        Cas_Modele{"Reponse_D_Une_Autre_Commande", 10, "AT+CSQ\r\n\r\n+CSQ: 20,99\r\n\r\nOK\r\n", SM::Ignorer, ""},
+        Cas_Modele{"Texte_Apres_Un_Autre_Echo", 10, "AT+CBC\r\n\r\nHUAWEI\r\n\r\nOK\r\n", SM::Ignorer, ""},
+        // A Nokia is never taken for another maker.
+        Cas_Modele{"Nokia_Apres_Un_Echo_Au_Milieu", 10, "\r\nOK\r\nAT+CGMI\r\nNOKIA\r\n\r\nOK\r\n", SM::Ignorer, ""},
+        Cas_Modele{"Autre_Constructeur_En_Etat_11", 11, "\r\nHUAWEI\r\n\r\nOK\r\n", SM::Ignorer, ""},
         Cas_Modele{"Nokia_Hors_Etat", 0, "\r\nNOKIA\r\n", SM::Ignorer, ""},
         Cas_Modele{"IMEI_Sans_Echo", 11, "\r\n351234567890123\r\n\r\nOK\r\n", SM::IMEI_Lu, "351234567890123"},
         // Echo and IMEI in one chunk, a line end at the 10th place: read without the echo.

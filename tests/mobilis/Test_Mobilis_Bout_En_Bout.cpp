@@ -455,11 +455,13 @@ TEST_P(Modele_Mobilis_Bout, Detection)
 
     M->Envoyer_Requette_CONSTRUCTEUR(Op);
     if (!C.Nokia) {
-        ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("(Lecture)")).size() >= 1; }));
-        QTest::qWait(200);
-        EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Constructeur);
+        // Its answer names another maker: the line goes on to its signal and battery at once,
+        // its IMEI never asked, and nothing reads its SMS.
+        ASSERT_TRUE(Attendre_Ligne_Au_Repos()) << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
         EXPECT_FALSE(M->Modele_Nokia);
-        EXPECT_EQ(Modems[Op]->Commandes_Recues(), QStringList{"AT+CGMI"});
+        EXPECT_EQ(Modems[Op]->Commandes_Recues(), (QStringList{"AT+CGMI", "AT+CSQ", "AT+CBC"}));
+        EXPECT_FALSE(M->PC_Suite_Disponible);
+        EXPECT_FALSE(Lecteur.LectSmsT->isActive());
         return;
     }
     ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"*632#\",15")); }))
@@ -589,10 +591,83 @@ TEST_P(Detection_Sans_Reponse, Le_Tour_De_Solde_Suit)
 
 INSTANTIATE_TEST_SUITE_P(Telephones, Detection_Sans_Reponse,
                          ::testing::Values(Cas_Detection_Sans_Reponse{"Muet_Au_Constructeur", "sur AT+CGMI\n", Etat_Constructeur},
-                                           Cas_Detection_Sans_Reponse{"Autre_Constructeur", "fabricant Huawei\n", Etat_Constructeur},
+                                           // Another maker's answer that never ends with its OK: not known whole.
+                                           Cas_Detection_Sans_Reponse{"Autre_Constructeur_Sans_OK", "sur AT+CGMI\nrepondre Huawei\n",
+                                                                      Etat_Constructeur},
                                            Cas_Detection_Sans_Reponse{"Muet_A_L_IMEI", "fabricant Nokia\nsur AT+CGSN\n", Etat_IMEI},
                                            Cas_Detection_Sans_Reponse{"IMEI_Illisible", "fabricant Nokia\nsur AT+CGSN\nerreur 10\n", Etat_IMEI}),
                          [](const ::testing::TestParamInfo<Cas_Detection_Sans_Reponse> &I) { return std::string(I.param.Nom); });
+
+// A phone whose answer to the maker question names another maker, once that answer is whole
+// (its OK read), is taken for what it is at once, as a detection given up: no SMS reader, its
+// balances not asked by the code whose answer comes by SMS. The line goes on to its balance
+// round, signal and battery, and the sale asked meanwhile goes out, with no reply wait to
+// end first. Part of the answer decides nothing; the rest, read later, does.
+struct Cas_Autre_Constructeur {
+    const char *Nom;
+    const char *Telephone;
+    // What the port then reads, handed over in turn (the phone itself only echoes).
+    std::vector<const char *> Lectures;
+};
+inline void PrintTo(const Cas_Autre_Constructeur &C, std::ostream *Os) { *Os << C.Nom; }
+class Autre_Constructeur : public Banc_Mobilis, public ::testing::WithParamInterface<Cas_Autre_Constructeur> {
+protected:
+    static inline const QString Code_Solde = QStringLiteral("AT+CUSD=1,\"*632#\",15");
+    int Abandons() const { return M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("détection abandonnée")).size(); }
+    QString Commandes() const { return Modems.at(Op)->Commandes_Recues().join(u'|'); }
+};
+
+TEST_P(Autre_Constructeur, Detection_Abandonnee_Aussitot)
+{
+    const Cas_Autre_Constructeur &C = GetParam();
+    Scenario(QLatin1String(C.Telephone) + QStringLiteral("batterie 0,57\nsur ") + Code_Solde + QStringLiteral("\nrepondre OK\n")
+             + Tout_Par_SMS());
+    M->Modele_Nokia = false;
+    M->IMEI_Mobilis.clear();
+    ASSERT_NO_FATAL_FAILURE(Installer_Logiciel_Nokia(Repertoire_Programme() + QStringLiteral("PC Suite/")));
+    TNokia_Form Lecteur(M.get());
+    M->Lecteur_SMS_Mobilis = &Lecteur;
+
+    M->Envoyer_Requette_CONSTRUCTEUR(Op);
+    // Asked before any answer is read: it waits for detection.
+    const int Id = Operation(1000);
+    if (!C.Lectures.empty()) {
+        ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CGMI")); }));
+        QTest::qWait(200);
+        for (std::size_t I = 0; I + 1 < C.Lectures.size(); ++I) {
+            M->Mobilis_EnvoiTriggerAvail(C.Lectures[I]);
+            EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Constructeur);
+            EXPECT_EQ(Abandons(), 0);
+        }
+        EXPECT_EQ(Commandes(), QStringLiteral("AT+CGMI"));
+        M->Mobilis_EnvoiTriggerAvail(C.Lectures.back());
+    }
+
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().contains(Requete); }))
+        << Commandes().toStdString() << "\n" << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_EQ(Abandons(), 1);
+    EXPECT_FALSE(M->Modele_Nokia);
+    EXPECT_TRUE(M->IMEI_Mobilis.isEmpty());
+    EXPECT_FALSE(M->PC_Suite_Disponible);
+    EXPECT_FALSE(Lecteur.LectSmsT->isActive());
+    // The balance round came first; the IMEI was never asked.
+    const QStringList Recues = Modems[Op]->Commandes_Recues();
+    EXPECT_EQ(Recues.first(), QStringLiteral("AT+CGMI"));
+    EXPECT_LT(Recues.indexOf(QStringLiteral("AT+CBC")), Recues.indexOf(Requete)) << Commandes().toStdString();
+    EXPECT_FALSE(Recues.contains(QStringLiteral("AT+CGSN")));
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    EXPECT_EQ(Fenetre->Panneau_Mobilis.Batterie->value(), 57);
+    EXPECT_EQ(Fenetre->Label_Mobilis_Attente->text(), QStringLiteral("Prèt à envoyer"));
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Attente_SMS);
+    EXPECT_FALSE(Modems[Op]->Commandes_Recues().contains(Code_Solde)) << Commandes().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Telephones, Autre_Constructeur,
+    ::testing::Values(Cas_Autre_Constructeur{"Reponse_Entiere", "fabricant Huawei\n", {}},
+                      Cas_Autre_Constructeur{"Reponse_En_Deux_Ecritures", "sur AT+CGMI\nrepondre Huawei\npause 300\nrepondre OK\n", {}},
+                      Cas_Autre_Constructeur{"Reponse_Partielle_Puis_Le_Reste", "sur AT+CGMI\n", {"\r\nHuawei\r\n", "\r\nOK\r\n"}}),
+    [](const ::testing::TestParamInfo<Cas_Autre_Constructeur> &I) { return std::string(I.param.Nom); });
 
 // Before the first balance SMS there is no balance to lower; after it, the account of the
 // distributor code stored now pays (a confirmation that settles no transfer still counts).
