@@ -131,11 +131,15 @@ void TTable_Transferts::Ecrire_Nom_Message(int Transfert_ID, const QString &Nom,
                  {Nom, Message, Transfert_ID});
 }
 
-bool TTable_Transferts::Regler_Doute(int Transfert_ID, int Status)
+bool TTable_Transferts::Regler_Doute(int Transfert_ID, int Status, std::optional<int> Montant)
 {
-    QSqlQuery Q = Executer_Requete_Preparee(Connexion_Zeos(),
-                                       QStringLiteral("UpDate Transfert_Table Set Status=? WHERE Transfert_ID=? AND Status=?"),
-                                       {Status, Transfert_ID, Status_A_Regler});
+    QSqlQuery Q = Montant ? Executer_Requete_Preparee(Connexion_Zeos(),
+                                                      QStringLiteral("UpDate Transfert_Table Set Status=?, Montant_Transfert=? "
+                                                                     "WHERE Transfert_ID=? AND Status=?"),
+                                                      {Status, *Montant, Transfert_ID, Status_A_Regler})
+                          : Executer_Requete_Preparee(Connexion_Zeos(),
+                                                      QStringLiteral("UpDate Transfert_Table Set Status=? WHERE Transfert_ID=? AND Status=?"),
+                                                      {Status, Transfert_ID, Status_A_Regler});
     return Q.numRowsAffected() > 0;
 }
 

@@ -82,8 +82,9 @@ public:
     // The client's name and the message of a row written by the engine.
     static void Ecrire_Nom_Message(int Transfert_ID, const QString &Nom, const QString &Message);
     // Sets Status on the row only while it is still Status_A_Regler: an outcome written
-    // meanwhile stays. True when the row was settled.
-    static bool Regler_Doute(int Transfert_ID, int Status);
+    // meanwhile stays. True when the row was settled. A card found loaded gets its amount
+    // with it, as a card its reply settled (Ecrire_Recharge).
+    static bool Regler_Doute(int Transfert_ID, int Status, std::optional<int> Montant = std::nullopt);
     // Puts the row "À vérifier" (Status_A_Regler) with Message only while it is still at
     // Status_Attendu (and, when given, Message_Attendu); true when it was.
     static bool Mettre_A_Verifier(int Transfert_ID, int Status_Attendu, const QString &Message,

@@ -75,6 +75,6 @@ enum : int {
     // A Mobilis transfer taken by the operator, whose outcome comes by SMS.
     Status_Attente_SMS = 22,
     // Doubtful: the operator's reply said neither yes nor no. Stored as such until the
-    // balance that follows settles it (moved: 2, unchanged: 3); shown "À vérifier".
+    // balance that follows settles it (moved: 2, a card loaded: 21, unchanged: 3); shown "À vérifier".
     Status_A_Verifier = 23,
 };

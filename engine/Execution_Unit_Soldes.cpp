@@ -128,24 +128,31 @@ void TExecution_Form::Differer_Fermeture(int Operateur_ID)
 void TExecution_Form::Appliquer_Regle_Doute(int Operateur_ID, int Transfert_ID, const Soldes_Transfert &S, int Mode_ID,
                                            bool Credit_Recu_Entre)
 {
-    const std::optional<int> Regle = Regler_Doute(true, S, Credit_Recu_Entre, Mode_ID == Mode_Recharge_Sellekni);
+    const bool Recharge = Mode_ID == Mode_Recharge_Sellekni;
+    const std::optional<int> Regle = Regler_Doute(true, S, Credit_Recu_Entre, Recharge);
     if (!Regle) {
-        Enregistrer_Trafic(QStringLiteral("Transaction %1 à vérifier laissée au commis : %2")
-                               .arg(Transfert_ID)
-                               .arg(Credit_Recu_Entre ? QStringLiteral("crédit reçu entre ses soldes")
-                                                      : QStringLiteral("solde ni immobile ni dans le sens de l'opération")),
+        const QString Pourquoi = Credit_Recu_Entre ? QStringLiteral("crédit reçu entre ses soldes")
+                                 : Recharge && Montant_Charge(S) > 0
+                                     ? QStringLiteral("hausse du solde comptée comme crédit reçu")
+                                     : QStringLiteral("solde ni immobile ni dans le sens de l'opération");
+        Enregistrer_Trafic(QStringLiteral("Transaction %1 à vérifier laissée au commis : %2").arg(Transfert_ID).arg(Pourquoi),
                            Operateur_ID);
         return;
     }
+    // A card found loaded is stored as one its reply settled: its status and the amount
+    // the balance rose by.
+    const std::optional<int> Montant = *Regle == Status_Recharge ? std::optional<int>(Montant_Charge(S)) : std::nullopt;
     // Only a row still doubtful is settled: an outcome written meanwhile stays.
-    if (!TTable_Transferts::Regler_Doute(Transfert_ID, *Regle))
+    if (!TTable_Transferts::Regler_Doute(Transfert_ID, *Regle, Montant))
         return;
-    Modifier_Ligne_Liste(Transfert_ID, {{QStringLiteral("Status"), *Regle}});
-    Enregistrer_Trafic(QStringLiteral("Transaction %1 à vérifier réglée : %2 (solde %3)")
-                           .arg(Transfert_ID)
-                           .arg(*Regle == Status_Succes ? QStringLiteral("succès") : QStringLiteral("échec"))
-                           .arg(*Regle == Status_Succes ? QStringLiteral("dans le sens de l'opération") : QStringLiteral("inchangé")),
-                       Operateur_ID);
+    QVariantMap Valeurs{{QStringLiteral("Status"), *Regle}};
+    if (Montant)
+        Valeurs.insert(QStringLiteral("Montant_Transfert"), *Montant);
+    Modifier_Ligne_Liste(Transfert_ID, Valeurs);
+    const QString Regle_Texte = *Regle == Status_Echec ? QStringLiteral("échec (solde inchangé)")
+                                : Montant ? QStringLiteral("carte chargée de %1 DA (solde en hausse)").arg(*Montant)
+                                          : QStringLiteral("succès (solde dans le sens de l'opération)");
+    Enregistrer_Trafic(QStringLiteral("Transaction %1 à vérifier réglée : %2").arg(Transfert_ID).arg(Regle_Texte), Operateur_ID);
 }
 
 void TExecution_Form::Regler_Doute_Laisse(int Operateur_ID, int Credit, int Bonus)

@@ -44,18 +44,44 @@ int Difference_Credit(const Soldes_Transfert &S)
     return int(std::llabs(D));
 }
 
+namespace {
+qint64 Total_Avant(const Soldes_Transfert &S) { return Valeur(S.Ancien_Credit) + Valeur(S.Ancien_Bonus); }
+qint64 Total_Apres(const Soldes_Transfert &S) { return Valeur(S.Nouveau_Credit) + Valeur(S.Nouveau_Bonus); }
+
+bool Hausse_Credit_Recu(qint64 Avant, qint64 Apres)
+{
+    constexpr qint64 Min = std::numeric_limits<int>::min(), Max = std::numeric_limits<int>::max();
+    return Avant >= Min && Avant <= Max && Apres >= Min && Apres <= Max && Credit_Recu(int(Avant), int(Apres)) > 0;
+}
+} // namespace
+
+int Montant_Charge(const Soldes_Transfert &S)
+{
+    if (S.Ancien_Credit.isNull() || S.Nouveau_Credit.isNull())
+        return 0;
+    const qint64 Hausse = Total_Apres(S) - Total_Avant(S);
+    return Hausse > 0 && Hausse <= std::numeric_limits<int>::max() ? int(Hausse) : 0;
+}
+
 std::optional<int> Regler_Doute(bool Operation_Douteuse, const Soldes_Transfert &S, bool Credit_Recu_Entre, bool Recharge)
 {
     if (!Operation_Douteuse || S.Status != Status_A_Verifier)
         return std::nullopt;
     if (S.Ancien_Credit.isNull() || S.Nouveau_Credit.isNull())
         return std::nullopt;
-    const qint64 Avant = Valeur(S.Ancien_Credit) + Valeur(S.Ancien_Bonus);
-    const qint64 Apres = Valeur(S.Nouveau_Credit) + Valeur(S.Nouveau_Bonus);
-    // Only an operation takes money from the line: a fall is this one done. A card recharge
-    // is the one operation that adds to it.
-    if (Recharge ? Apres > Avant : Apres < Avant)
+    const qint64 Avant = Total_Avant(S);
+    const qint64 Apres = Total_Apres(S);
+    // Only an operation takes money from the line: a fall is this one done.
+    if (!Recharge && Apres < Avant)
         return Status_Succes;
+    // A card recharge is the one operation that adds to it. But one rise is not both the
+    // card and a credit received: a credit received meanwhile, or a rise that the line
+    // records as received credit, leaves the card to the clerk.
+    if (Recharge && Apres > Avant) {
+        if (Credit_Recu_Entre || Hausse_Credit_Recu(Avant, Apres) || Montant_Charge(S) == 0)
+            return std::nullopt;
+        return Status_Recharge;
+    }
     // Unmoved proves nothing when a credit came meanwhile: it may hide this operation's debit.
     if (Valeur(S.Ancien_Credit) == Valeur(S.Nouveau_Credit) && Valeur(S.Ancien_Bonus) == Valeur(S.Nouveau_Bonus)
         && !Credit_Recu_Entre)

@@ -43,11 +43,16 @@ int Difference_Credit(const Soldes_Transfert &S);
 
 // What the balance that follows makes of a doubtful row (Status 23, "À vérifier", after an
 // unexpected reply or a menu answer left without the operator's word): done (2) when the
-// line's balance, credit and bonus together, moved the way the operation moves it (fell;
-// rose for a card recharge, which puts money on the line); failed (3) when neither its
-// credit nor its bonus moved and no credit was received on the line meanwhile
-// (Credit_Recu_Entre). Nothing otherwise: a move the other way, a credit received, a
-// balance not known both before and after, or a row that is not doubtful stays as it is,
-// for the clerk.
+// line's balance, credit and bonus together, fell, which only an operation does; failed (3)
+// when neither its credit nor its bonus moved and no credit was received on the line
+// meanwhile (Credit_Recu_Entre). A card recharge puts money on the line: a rise is the card
+// loaded (21, by Montant_Charge), but only when no credit was received meanwhile and the
+// rise itself is not one the line counts as received credit (Credit_Recu): one rise is
+// counted once. Nothing otherwise: a move the other way, a credit received, a balance not
+// known both before and after, or a row that is not doubtful stays as it is, for the clerk.
 std::optional<int> Regler_Doute(bool Operation_Douteuse, const Soldes_Transfert &S, bool Credit_Recu_Entre,
                                 bool Recharge = false);
+
+// What a card put on the line as its balances tell it: the rise of the total (0 when it did
+// not rise or a balance is not known).
+int Montant_Charge(const Soldes_Transfert &S);

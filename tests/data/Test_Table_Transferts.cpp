@@ -188,20 +188,24 @@ TEST_F(Table_Transferts, Echange_Ajoute_Par_Le_Serveur)
 TEST_F(Table_Transferts, Reglement_Du_Doute_Seulement)
 {
     qint64 Compteur = 0;
-    struct Cas { const char *Nom; int Status, Regle; bool Reglee; int Attendu; };
+    // A card found loaded takes its amount with its status, and only while still doubtful.
+    struct Cas { const char *Nom; int Status, Regle; std::optional<int> Montant; bool Reglee; int Attendu, Montant_Attendu; };
     const Cas Reglements[] = {
-        {"douteuse, réussie", 23, 2, true, 2},
-        {"douteuse, échouée", 23, 3, true, 3},
-        {"issue écrite entre-temps", 2, 3, false, 2},
-        {"échouée entre-temps", 3, 2, false, 3},
-        {"encore en cours", 1, 2, false, 1},
+        {"douteuse, réussie", 23, 2, std::nullopt, true, 2, 500},
+        {"douteuse, échouée", 23, 3, std::nullopt, true, 3, 500},
+        {"issue écrite entre-temps", 2, 3, std::nullopt, false, 2, 500},
+        {"échouée entre-temps", 3, 2, std::nullopt, false, 3, 500},
+        {"encore en cours", 1, 2, std::nullopt, false, 1, 500},
+        {"carte douteuse, chargée", 23, 21, 1000, true, 21, 1000},
+        {"carte réglée par sa réponse entre-temps", 21, 21, 1000, false, 21, 500},
     };
     for (const Cas &C : Reglements) {
         SCOPED_TRACE(C.Nom);
         const int Id = TTable_Transferts::Inserer(Nouvelle(), Compteur);
         TTable_Transferts::Ecrire_Issue(Id, C.Status, QStringLiteral("Réponse inattendue"));
-        EXPECT_EQ(TTable_Transferts::Regler_Doute(Id, C.Regle), C.Reglee);
+        EXPECT_EQ(TTable_Transferts::Regler_Doute(Id, C.Regle, C.Montant), C.Reglee);
         EXPECT_EQ(Ligne(Id)["Status"].toInt(), C.Attendu);
+        EXPECT_EQ(Ligne(Id)["Montant_Transfert"].toInt(), C.Montant_Attendu);
         EXPECT_EQ(Ligne(Id)["Message_Transfert"].toString(), "Réponse inattendue");
     }
     EXPECT_FALSE(TTable_Transferts::Regler_Doute(99999, 2));

@@ -415,16 +415,29 @@ TEST(Suivi_Soldes, Doute_Regle_Par_Le_Solde_Suivant)
         const Soldes_Transfert S{C.AC, C.AB, C.NC, C.NB, C.Status};
         EXPECT_EQ(Regler_Doute(C.Douteuse, S, C.Recu), C.Regle);
     }
-    // A card recharge puts money on the line: its own movement is a rise.
-    const Cas Recharges[] = {
-        {"Recharge_Solde_En_Hausse", true, 3000, 0, 4000, 0, V, false, Status_Succes},
-        {"Recharge_Solde_Inchange", true, 3000, 0, 3000, 0, V, false, Status_Echec},
-        {"Recharge_Solde_En_Baisse", true, 3000, 0, 2000, 0, V, false, Rien},
-        {"Recharge_Inchange_Credit_Recu_Entre", true, 3000, 0, 3000, 0, V, true, Rien},
+    // A card recharge puts money on the line: its own movement is a rise, stored as a card
+    // its reply settled (21) with the rise as its amount. One rise counts once: beside a
+    // credit received meanwhile, or when the rise is itself one the line records as
+    // received credit (5000 and more), the card is left to the clerk.
+    struct Cas_Recharge { const char *Nom; QVariant AC, NC; bool Recu; std::optional<int> Regle; int Montant; };
+    const Cas_Recharge Recharges[] = {
+        {"Recharge_Solde_En_Hausse", 3000, 4000, false, Status_Recharge, 1000},
+        {"Recharge_Hausse_Sous_Le_Seuil_Du_Credit_Recu", 12000, 16999, false, Status_Recharge, 4999},
+        {"Recharge_Hausse_Comptee_Credit_Recu", 12000, 22000, false, Rien, 10000},
+        {"Recharge_Hausse_Au_Seuil_Du_Credit_Recu", 12000, 17000, false, Rien, 5000},
+        {"Recharge_Hausse_Et_Credit_Recu_Entre", 12000, 13000, true, Rien, 1000},
+        // From a balance of 0 the line records no received credit: the rise is the card's.
+        {"Recharge_Depuis_Un_Solde_Nul", 0, 10000, false, Status_Recharge, 10000},
+        {"Recharge_Solde_Inchange", 3000, 3000, false, Status_Echec, 0},
+        {"Recharge_Solde_En_Baisse", 3000, 2000, false, Rien, 0},
+        {"Recharge_Inchange_Credit_Recu_Entre", 3000, 3000, true, Rien, 0},
+        {"Recharge_Nouveau_Solde_Inconnu", 3000, Nul, false, Rien, 0},
     };
-    for (const Cas &C : Recharges) {
+    for (const Cas_Recharge &C : Recharges) {
         SCOPED_TRACE(C.Nom);
-        EXPECT_EQ(Regler_Doute(C.Douteuse, {C.AC, C.AB, C.NC, C.NB, C.Status}, C.Recu, true), C.Regle);
+        const Soldes_Transfert S{C.AC, 0, C.NC, 0, V};
+        EXPECT_EQ(Regler_Doute(true, S, C.Recu, true), C.Regle);
+        EXPECT_EQ(Montant_Charge(S), C.Montant);
     }
     EXPECT_EQ(Difference_Credit({12000, 300, 11000, 200, V}), 1100);
 }

@@ -307,6 +307,8 @@ struct Cas_Doute_Debranche {
     int Solde_Apres;  // the first balance read once the phone is back; 12 000 before
     bool Credit_Recu; // a received credit recorded on the line meanwhile
     int Status;
+    int Montant;       // the operation's amount, stored and listed, once settled
+    int Credits_Recus; // the line's received-credit rows at the end
 };
 
 inline void PrintTo(const Cas_Doute_Debranche &C, std::ostream *Os) { *Os << C.Nom; }
@@ -317,8 +319,10 @@ class Doute_Debranche : public Debranchement, public ::testing::WithParamInterfa
 // The decisive write went out, then the phone was unplugged before the operator's answer:
 // the row stays to be checked, and its closing balance finds no phone. Plugged back, the
 // first balance read closes it and settles it as its closing balance would have: moved the
-// operation's way (a fall; a rise for a card recharge) done, unmoved failed, unmoved with a
-// credit received meanwhile or moved the other way left to the clerk.
+// operation's way (a fall; a rise for a card recharge, stored as a card loaded with the
+// rise) done, unmoved failed, unmoved with a credit received meanwhile or moved the other way
+// left to the clerk. A card's rise beside a credit received, or that the line records as
+// received credit, counts once: as received credit, the card left to the clerk.
 TEST_P(Doute_Debranche, Regle_Par_Le_Premier_Solde_Au_Retour)
 {
     const Cas_Doute_Debranche &C = GetParam();
@@ -353,20 +357,28 @@ TEST_P(Doute_Debranche, Regle_Par_Le_Premier_Solde_Au_Retour)
         << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
     EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), C.Status);
     EXPECT_EQ(Valeur_Liste(Id, "Nouveau_Credit").toInt(), C.Solde_Apres);
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Montant_Transfert")).toInt(), C.Montant);
+    EXPECT_EQ(Valeur_Liste(Id, "Montant_Transfert").toInt(), C.Montant);
+    QSqlQuery Q(Base());
+    ASSERT_TRUE(Q.exec(QStringLiteral("SELECT COUNT(*) FROM transfert_table WHERE Mode_ID=7 AND Operateur_ID=%1").arg(C.Op)));
+    ASSERT_TRUE(Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), C.Credits_Recus);
     // Closed once: a later balance leaves it as it is.
     EXPECT_TRUE(M->Ligne(C.Op).Fermetures_Differees.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lignes, Doute_Debranche,
-    ::testing::Values(Cas_Doute_Debranche{"Djezzy_Baisse", Operateur_Djezzy, 11000, false, Status_Succes},
-                      Cas_Doute_Debranche{"Djezzy_Inchange", Operateur_Djezzy, 12000, false, Status_Echec},
-                      Cas_Doute_Debranche{"Djezzy_Inchange_Credit_Recu", Operateur_Djezzy, 12000, true, Status_A_Verifier},
-                      Cas_Doute_Debranche{"Djezzy_Hausse", Operateur_Djezzy, 12500, false, Status_A_Verifier},
-                      Cas_Doute_Debranche{"Ooredoo_Baisse", Operateur_Ooredoo, 11000, false, Status_Succes},
-                      Cas_Doute_Debranche{"Ooredoo_Inchange", Operateur_Ooredoo, 12000, false, Status_Echec},
-                      Cas_Doute_Debranche{"Ooredoo_Inchange_Credit_Recu", Operateur_Ooredoo, 12000, true, Status_A_Verifier},
-                      Cas_Doute_Debranche{"Sellekni_Carte_Chargee", Operateur_Sellekni, 13000, false, Status_Succes},
-                      Cas_Doute_Debranche{"Sellekni_Inchange", Operateur_Sellekni, 12000, false, Status_Echec},
-                      Cas_Doute_Debranche{"Sellekni_Inchange_Credit_Recu", Operateur_Sellekni, 12000, true, Status_A_Verifier}),
+    ::testing::Values(Cas_Doute_Debranche{"Djezzy_Baisse", Operateur_Djezzy, 11000, false, Status_Succes, 1000, 0},
+                      Cas_Doute_Debranche{"Djezzy_Inchange", Operateur_Djezzy, 12000, false, Status_Echec, 1000, 0},
+                      Cas_Doute_Debranche{"Djezzy_Inchange_Credit_Recu", Operateur_Djezzy, 12000, true, Status_A_Verifier, 1000, 1},
+                      Cas_Doute_Debranche{"Djezzy_Hausse", Operateur_Djezzy, 12500, false, Status_A_Verifier, 1000, 0},
+                      Cas_Doute_Debranche{"Ooredoo_Baisse", Operateur_Ooredoo, 11000, false, Status_Succes, 1000, 0},
+                      Cas_Doute_Debranche{"Ooredoo_Inchange", Operateur_Ooredoo, 12000, false, Status_Echec, 1000, 0},
+                      Cas_Doute_Debranche{"Ooredoo_Inchange_Credit_Recu", Operateur_Ooredoo, 12000, true, Status_A_Verifier, 1000, 1},
+                      Cas_Doute_Debranche{"Sellekni_Carte_Chargee", Operateur_Sellekni, 13000, false, Status_Recharge, 1000, 0},
+                      Cas_Doute_Debranche{"Sellekni_Hausse_Et_Credit_Recu", Operateur_Sellekni, 13000, true, Status_A_Verifier, 0, 1},
+                      Cas_Doute_Debranche{"Sellekni_Hausse_Comptee_Credit_Recu", Operateur_Sellekni, 22000, false, Status_A_Verifier, 0, 1},
+                      Cas_Doute_Debranche{"Sellekni_Inchange", Operateur_Sellekni, 12000, false, Status_Echec, 0, 0},
+                      Cas_Doute_Debranche{"Sellekni_Inchange_Credit_Recu", Operateur_Sellekni, 12000, true, Status_A_Verifier, 0, 1}),
     [](const ::testing::TestParamInfo<Cas_Doute_Debranche> &I) { return std::string(I.param.Nom); });

@@ -187,40 +187,76 @@ TEST_F(Sellekni, Recharge_De_Carte)
     }
 }
 
-// The operator never answers the card: once the reply wait is over the row is doubtful,
-// not failed (the card may be used up), and the line goes on; the balance after it says
-// the card went through. So too when the list shows another day, where the engine finds
-// the card's row only in the table.
-TEST_F(Sellekni, Reponse_De_Recharge_Perdue)
-{
-    for (const bool Dans_La_Liste : {true, false}) {
-        SCOPED_TRACE(Dans_La_Liste ? "ligne dans la liste" : "ligne hors de la liste");
-        Vider_Tables();
-        Charger_Liste();
-        Cartes_A_L_Arrivee.clear();
-        Scenario(Solde(3000) + Recharge(QString()) + Solde(4000));
-        const qsizetype Avant = Modems[Op]->Commandes_Recues().size();
-        const int Id = Carte();
-        ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().mid(Avant).contains(Requete_Carte); }));
-        ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
-        EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Recharge_Sellekni);
-        ASSERT_TRUE(M->Attente_Sellekni_Timer->isActive());
-        EXPECT_EQ(Cartes_A_L_Arrivee, (QList<std::pair<int, QString>>{{Status_A_Verifier, Message_Requete_Envoyee}}));
-        // In flight, the list shows it as such.
-        EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
-        if (!Dans_La_Liste)
-            Liste.Supprimer_Ligne(Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id));
+namespace {
+struct Cas_Carte_Sans_Reponse {
+    const char *Nom;
+    bool Dans_La_Liste; // the list shows the card's day
+    int Solde_Apres;    // the balance after the card; 12 000 before
+    int Status;
+    int Montant;       // the card's amount, stored and listed
+    int Credits_Recus; // received-credit rows of the line
+};
+inline void PrintTo(const Cas_Carte_Sans_Reponse &C, std::ostream *Os) { *Os << C.Nom; }
+} // namespace
 
-        M->Attente_Sellekni_TimerTimer(); // the 65 s are over
-        EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Douteux);
-        EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
-        EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Consultation); // freed, and on to the balance after it
-        ASSERT_TRUE(Attendre_Ligne_Au_Repos());
-        EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Succes);
-        EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 4000);
-        EXPECT_EQ(Modems[Op]->Commandes_Recues().mid(Avant).count(Requete_Carte), 1);
+class Sellekni_Carte_Sans_Reponse : public Sellekni, public ::testing::WithParamInterface<Cas_Carte_Sans_Reponse> {};
+
+// The operator never answers the card: once the reply wait is over the row is doubtful,
+// not failed (the card may be used up), and the line goes on to the balance after it. A
+// rise says the card was loaded, stored as a card its reply settled: 21 with the rise. A
+// rise that the line records as received credit is counted that way only, and the card is
+// left to the clerk; unchanged, the card failed. So too when the list shows another day,
+// where the engine finds the card's row only in the table.
+TEST_P(Sellekni_Carte_Sans_Reponse, Reglee_Par_Le_Solde_Suivant)
+{
+    const Cas_Carte_Sans_Reponse &C = GetParam();
+    Charger_Liste();
+    Scenario(Solde(12000) + Recharge(QString()) + Solde(C.Solde_Apres));
+    const qsizetype Avant = Modems[Op]->Commandes_Recues().size();
+    const int Id = Carte();
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().mid(Avant).contains(Requete_Carte); }));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Journal_Trafic.Lignes().last().contains(QStringLiteral("OK (Lecture)")); }));
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Recharge_Sellekni);
+    ASSERT_TRUE(M->Attente_Sellekni_Timer->isActive());
+    EXPECT_EQ(Cartes_A_L_Arrivee, (QList<std::pair<int, QString>>{{Status_A_Verifier, Message_Requete_Envoyee}}));
+    // In flight, the list shows it as such.
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_En_Cours);
+    if (!C.Dans_La_Liste)
+        Liste.Supprimer_Ligne(Liste.Chercher_Ligne(QStringLiteral("Transfert_ID"), Id));
+
+    M->Attente_Sellekni_TimerTimer(); // the 65 s are over
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), Status_Douteux);
+    EXPECT_EQ(Colonne(Id, "Message_Transfert").toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Consultation); // freed, and on to the balance after it
+    ASSERT_TRUE(Attendre_Ligne_Au_Repos());
+    const QString Journal = M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n');
+    EXPECT_EQ(Colonne(Id, "Status").toInt(), C.Status) << Journal.toStdString();
+    EXPECT_EQ(Colonne(Id, "Montant_Transfert").toInt(), C.Montant);
+    EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), C.Solde_Apres);
+    if (C.Dans_La_Liste) {
+        EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), C.Status);
+        EXPECT_EQ(Valeur_Liste(Id, "Montant_Transfert").toInt(), C.Montant);
     }
+    QSqlQuery Q(Base());
+    ASSERT_TRUE(Q.exec(QStringLiteral("SELECT Montant_Transfert, Status, Ancien_Credit, Nouveau_Credit FROM transfert_table "
+                                      "WHERE Mode_ID=7")));
+    EXPECT_EQ(Q.size(), C.Credits_Recus);
+    if (C.Credits_Recus > 0 && Q.next()) {
+        EXPECT_EQ(Q.value(0).toInt(), C.Solde_Apres - 12000);
+        EXPECT_EQ(Q.value(1).toInt(), Status_Reception);
+        EXPECT_EQ(Q.value(2).toInt(), 12000);
+        EXPECT_EQ(Q.value(3).toInt(), C.Solde_Apres);
+    }
+    EXPECT_EQ(Modems[Op]->Commandes_Recues().mid(Avant).count(Requete_Carte), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sellekni, Sellekni_Carte_Sans_Reponse,
+    ::testing::Values(Cas_Carte_Sans_Reponse{"Hausse_De_1000_Carte_Chargee", true, 13000, Status_Recharge, 1000, 0},
+                      Cas_Carte_Sans_Reponse{"Hausse_De_1000_Ligne_Hors_De_La_Liste", false, 13000, Status_Recharge, 1000, 0},
+                      Cas_Carte_Sans_Reponse{"Hausse_De_10000_Credit_Recu", true, 22000, Status_A_Verifier, 0, 1},
+                      Cas_Carte_Sans_Reponse{"Solde_Inchange_Carte_Non_Chargee", true, 12000, Status_Echec, 0, 0}),
+    [](const ::testing::TestParamInfo<Cas_Carte_Sans_Reponse> &I) { return std::string(I.param.Nom); });
 
 // A Sellekni offer is bought by its choice: no confirmation page follows, so the row is
 // stored "À vérifier" before the choice reaches the phone (a program stopped then must not

@@ -27,6 +27,7 @@ struct Etat_Stocke {
     int Status = -1;
     QString Message;
     QVariant Ancien_Credit, Nouveau_Credit;
+    int Montant = -1;
 };
 
 class Sellekni_Redemarrage : public Base_Test_BDD {
@@ -70,13 +71,13 @@ protected:
     static Etat_Stocke Ligne(int Id)
     {
         QSqlQuery Q(Base());
-        Q.prepare(QStringLiteral("SELECT Status, Message_Transfert, Ancien_Credit, Nouveau_Credit FROM transfert_table "
-                                 "WHERE Transfert_ID=?"));
+        Q.prepare(QStringLiteral("SELECT Status, Message_Transfert, Ancien_Credit, Nouveau_Credit, Montant_Transfert "
+                                 "FROM transfert_table WHERE Transfert_ID=?"));
         Q.addBindValue(Id);
         EXPECT_TRUE(Q.exec());
         if (!Q.next())
             return {};
-        return {Q.value(0).toInt(), Q.value(1).toString(), Q.value(2), Q.value(3)};
+        return {Q.value(0).toInt(), Q.value(1).toString(), Q.value(2), Q.value(3), Q.value(4).toInt()};
     }
     static int Seule_Recharge()
     {
@@ -86,17 +87,21 @@ protected:
     }
 };
 
-// Each case: the balance the second engine reads, and what it makes of the card left.
+// Each case: the balance the second engine reads, and what it makes of the card left: a
+// rise is the card loaded, stored with the rise as its amount, unless it is one the line
+// counts as received credit, which leaves the card to the clerk.
 TEST_F(Sellekni_Redemarrage, Carte_En_Vol_Laissee_A_Verifier_Puis_Reglee_Par_Le_Solde)
 {
     struct Cas {
         const char *Nom;
         int Solde_Apres;
         int Status;
+        int Montant;
     };
     const Cas Table[] = {
-        {"solde monte : carte chargee", 4000, Status_Succes},
-        {"solde immobile : carte non chargee", 3000, Status_Echec},
+        {"solde monte : carte chargee", 4000, Status_Recharge, 1000},
+        {"solde monte de 10 000 : laissee au commis", 13000, Status_A_Verifier, 0},
+        {"solde immobile : carte non chargee", 3000, Status_Echec, 0},
     };
     for (const Cas &C : Table) {
         SCOPED_TRACE(C.Nom);
@@ -140,6 +145,7 @@ TEST_F(Sellekni_Redemarrage, Carte_En_Vol_Laissee_A_Verifier_Puis_Reglee_Par_Le_
         const Etat_Stocke Regle = Ligne(Id);
         EXPECT_EQ(Regle.Status, C.Status);
         EXPECT_EQ(Regle.Nouveau_Credit.toInt(), C.Solde_Apres);
+        EXPECT_EQ(Regle.Montant, C.Montant);
         // Sent once: the second engine did not send it again.
         EXPECT_EQ(Modem->Commandes_Recues().count(Requete), 1);
     }
