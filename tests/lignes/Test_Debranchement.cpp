@@ -256,6 +256,9 @@ TEST_P(Attente_Debranchee, Avant_La_Confirmation_La_Vente_Echoue_Aussitot)
     const int B = M->Dernier_Transfert_ID;
 
     S.Debrancher();
+    // The port care's round comes before the port reports it: it finds the phone gone.
+    M->Veille_Appareils_TimerTimer();
+    EXPECT_TRUE(M->Appareil_Debranche(C.Op));
     ASSERT_TRUE(Attendre([&] {
         return Ligne_Stockee(A).value(QStringLiteral("Message_Transfert")).toString() == QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR");
     })) << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
@@ -279,6 +282,34 @@ TEST_P(Attente_Debranchee, Avant_La_Confirmation_La_Vente_Echoue_Aussitot)
         EXPECT_FALSE(Commande.contains(C.Numero_A) || Commande.contains(C.Numero_B) || Commande == QStringLiteral("AT+CUSD=1,\"1\",15"))
             << Commande.toStdString();
     EXPECT_EQ(Ligne_Stockee(A).value(QStringLiteral("Status")).toInt(), Status_Echec);
+}
+
+// The phone is pulled just as the operator's menu is read: the "1" that answers it finds
+// no phone, so nothing was confirmed, and the sale fails at once as its reply wait would.
+TEST_F(Debranchement, Confirmation_Non_Ecrite_La_Vente_Echoue_Aussitot)
+{
+    constexpr int Op = Operateur_Djezzy;
+    Simulateur_Modem &S = *Modems[Op];
+    const QString Requete = QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15");
+    Scenario(Op, QStringLiteral("sur ") + Requete + QStringLiteral("\nune-fois\nrepondre OK\n"));
+    const int Id = Mettre_En_File(Op, Mode_Transfert, QStringLiteral("0770123456"), 500);
+    M->Executer_Expediteur(Op);
+    ASSERT_TRUE(Attendre_Lu(Op, "OK\r\n"));
+
+    S.Debrancher();
+    M->Djezzy_EnvoiTriggerAvail("\r\n+CUSD: 1,\"Vous allez transferer 500DA au numero 0770123456\n1 pour confirmer\n2 pour annuler\",15\r\n");
+    ASSERT_TRUE(Attendre([&] {
+        return Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString() == QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR");
+    })) << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Echec);
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Echec);
+    // Written for the phone, never received by it.
+    EXPECT_FALSE(M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("AT+CUSD=1,\"1\",15 (Ecriture)")).isEmpty())
+        << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_FALSE(S.Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"1\",15")));
+    Attendre_Repos(Op);
+    EXPECT_FALSE(M->Timer_Attente(Op)->isActive());
+    ASSERT_TRUE(S.Rebrancher());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lignes, Attente_Debranchee, ::testing::ValuesIn(Ventes_Avant_Confirmation),
