@@ -725,6 +725,11 @@ private:
     // The line waits for a reply to a request of its own: its reply wait runs again.
     void Armer_Attente(int Operateur_ID);
     void Expirer_Attente(int Operateur_ID, const char *Nom);
+    // The reply wait's end, whatever ended it (its timer, the device gone).
+    void Finir_Attente(int Operateur_ID);
+    // The device went while the line waited for the reply of Transfert_ID's entry (0: an
+    // entry without a row): the wait ends at once.
+    void Attente_Sans_Appareil(int Operateur_ID, int Transfert_ID);
     // The running operation will get no reply: a request still in progress fails, a
     // confirmed one without the operator's word becomes doubtful.
     void Clore_Operation_Sans_Reponse(int Operateur_ID);

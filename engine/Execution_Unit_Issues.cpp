@@ -313,6 +313,11 @@ void TExecution_Form::Clore_Operation_Sans_Reponse(int Op)
 void TExecution_Form::Expirer_Attente(int Op, const char *Nom)
 {
     Enregistrer_Trafic(QString::fromLatin1(Nom), Op);
+    Finir_Attente(Op);
+}
+
+void TExecution_Form::Finir_Attente(int Op)
+{
     Arreter_Timer(Timer_Attente(Op));
     if (Ligne(Op).Etat_Ligne == Etat_Repos && !Ligne(Op).Ligne_Occupee)
         return;
@@ -333,6 +338,19 @@ void TExecution_Form::Expirer_Attente(int Op, const char *Nom)
     Ligne(Op).Assembleur = Assembleur_Reponse(Op);
     Ligne(Op).Tampon_Reponse.clear();
     Lancer_Operation_Suivante(Op);
+}
+
+void TExecution_Form::Attente_Sans_Appareil(int Op, int Transfert_ID)
+{
+    const TLigne &L = Ligne(Op);
+    // Only the wait of the entry that ran when the device went, and only while it is away.
+    if (!L.Appareil_Debranche || L.Ligne_Retenue || !Timer_Attente(Op)->isActive() || Transfert_Courant(Op) != Transfert_ID)
+        return;
+    // An engine request of its own is given up by the signal watchdog (Requete_Non_Ecrite).
+    if (L.Etat_Ligne == Etat_Consultation || L.Etat_Ligne == Etat_Constructeur || L.Etat_Ligne == Etat_IMEI)
+        return;
+    Enregistrer_Trafic(QStringLiteral("Appareil absent : fin de l'attente de la réponse"), Op);
+    Finir_Attente(Op);
 }
 
 // ----- Port care -----------------------------------------------------------------------------
@@ -441,6 +459,11 @@ void TExecution_Form::Noter_Appareil_Absent(int Op, const QString &Raison)
     Affichage().Afficher_Credit(Op, Texte_Debranche(Op));
     Affichage().Afficher_Intensite_Signal(Op, 0);
     Affichage().Afficher_Attente(Op, QString());
+    // No answer reaches a port that is gone: an operation waiting for one ends now, as its
+    // reply wait would, once the write or event that found the device gone is over (a
+    // request handed over as the device failed is waited for only after its write).
+    const int Id = Transfert_Courant(Op);
+    QTimer::singleShot(0, this, [this, Op, Id] { Sans_Fuite(Op, [&] { Attente_Sans_Appareil(Op, Id); }); });
 }
 
 void TExecution_Form::Noter_Appareil_Present(int Op)
@@ -481,8 +504,8 @@ void TExecution_Form::Erreur_Port_Ligne(int Op, QSerialPort::SerialPortError Err
     TLigne &L = Ligne(Op);
     if (L.Ligne_Retenue)
         return;
-    // A balance round or a model query waits for nothing more. An operation keeps its reply
-    // wait, which settles its row as it would have: it may have been done.
+    // A balance round or a model query waits for nothing more. An operation's wait ends
+    // through Noter_Appareil_Absent.
     if (L.Etat_Ligne == Etat_Consultation || L.Etat_Ligne == Etat_Constructeur || L.Etat_Ligne == Etat_IMEI)
         Requete_Non_Ecrite(Op);
 }
@@ -492,24 +515,35 @@ void TExecution_Form::Veiller_Appareil(int Op)
     TLigne &L = Ligne(Op);
     Port_Serie *Port = Port_Ligne(Op);
     const int Com = Port->ComNumber();
-    // A line at work or lent out learns it from its own writes.
-    if (Com <= 0 || L.Ligne_Retenue || L.Ligne_Occupee || L.Etat_Ligne != Etat_Repos)
+    // A line lent out is the console's, and a question of the engine's own (balance, signal,
+    // battery, maker, IMEI) is left to its watchdog, which its port's error sets going. Any
+    // other is looked at whatever it does: an operation waiting for its answer writes
+    // nothing that would tell it the device went, and a line that gave up its operation
+    // when the device went must find it back without waiting for its own rest.
+    if (Com <= 0 || L.Ligne_Retenue || L.Etat_Ligne == Etat_Consultation || L.Etat_Ligne == Etat_Constructeur
+        || L.Etat_Ligne == Etat_IMEI)
         return;
+    const bool Au_Repos = !L.Ligne_Occupee && L.Etat_Ligne == Etat_Repos;
     if (!L.Appareil_Debranche) {
         if (Chemin_Port(Com).isEmpty()) {
-            Port->Close();
+            // A line at work keeps its port: an error it reports still reaches the line.
+            if (Au_Repos)
+                Port->Close();
             Noter_Appareil_Absent(Op, Texte_Port_Debranche(Com));
         }
         return;
     }
     if (Chemin_Port(Com).isEmpty())
         return;
+    // A line at work keeps a port it opened since: its own writes tell.
+    if (!Au_Repos && Port->Est_Ouvert())
+        return;
     // Opened anew: a descriptor of the device that went is no use.
     Port->Close();
     if (!Verifier_Port_Ligne(Op).isEmpty())
         return;
     Noter_Appareil_Present(Op);
-    // Its balance and signal, as after an operation.
+    // Its balance and signal, as after an operation; a line at work runs them in turn.
     if (Liste_Attente(Op).IsEmpty())
         Inserer_Requette_Credit(Op, 0, 0, 0);
     Envoyer_La_Requette(Op);

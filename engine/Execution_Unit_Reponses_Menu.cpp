@@ -58,7 +58,7 @@ std::optional<bool> TExecution_Form::Ecrire_Reponse_Apres_Doute(int Operateur_ID
     Ajouter_ValeurChamp(Operateur_ID, Reponse);
     const QString Commande = Commande_USSD(Operateur_ID, Reponse);
     // An answer that never reached the phone confirms nothing: the row is stored back as it
-    // was, and the reply wait ends the operation.
+    // was, and the operation ends with the phone found gone, as its reply wait would.
     if (!Envoyer_Commande_AT(Commande, Operateur_ID)) {
         if (Id != 0)
             Ecrire_En_Base(Operateur_ID, Id, QStringLiteral("Transaction %1 : réponse non écrite, état rétabli").arg(Id),

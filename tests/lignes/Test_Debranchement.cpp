@@ -52,13 +52,6 @@ protected:
         (M.get()->*Par_Ligne(Op, &F::Attente_Ooredoo_Credit_TimerTimer, &F::Attente_Mobilis_Credit_TimerTimer,
                              &F::Attente_Djezzy_Credit_TimerTimer, &F::Attente_Sellekni_Credit_TimerTimer))();
     }
-    // The reply wait runs out.
-    void Fin_Attente(int Op)
-    {
-        using F = TExecution_Form;
-        (M.get()->*Par_Ligne(Op, &F::Attente_Ooredoo_TimerTimer, &F::Attente_Mobilis_TimerTimer, &F::Attente_Djezzy_TimerTimer,
-                             &F::Attente_Sellekni_TimerTimer))();
-    }
 
     int Fois_Debranche(int Op) const
     {
@@ -173,8 +166,9 @@ TEST_F(Debranchement, Operation_Non_Ecrite_Laisse_La_Ligne_Libre)
 }
 
 // A request that acts by itself went out, then the phone vanishes: the panel says so at
-// once, but the row stays to be checked, never failed on a guess; the reply wait ends it
-// in doubt and frees the line.
+// once, and the operation ends at once as its reply wait would, without that wait: the row
+// stays to be checked, never failed on a guess, the transfer still waits for its SMS, and
+// the line is free with no wait left running.
 TEST_F(Debranchement, Requete_Partie_Puis_Telephone_Perdu_Reste_A_Verifier)
 {
     const Cas_Ligne &C = Lignes_Cas[2]; // Mobilis
@@ -185,14 +179,21 @@ TEST_F(Debranchement, Requete_Partie_Puis_Telephone_Perdu_Reste_A_Verifier)
     Modems[C.Op]->Debrancher();
     EXPECT_TRUE(Attendre([&] { return M->Appareil_Debranche(C.Op); }));
     EXPECT_EQ(Ecran.Lignes[C.Op].Credit[0], C.Debranche);
+    EXPECT_TRUE(Attendre([&] {
+        return Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString() == QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR");
+    })) << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_A_Verifier);
-    Fin_Attente(C.Op);
-    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_A_Verifier);
-    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_A_Verifier);
+    const QList<Attente_SMS_Transfert> Attentes = M->Attentes_SMS_Mobilis();
+    const auto Attente = std::find_if(Attentes.cbegin(), Attentes.cend(), [&](const Attente_SMS_Transfert &A) { return A.Transfert_ID == Id; });
+    ASSERT_NE(Attente, Attentes.cend());
+    EXPECT_TRUE(Attente->En_Doute);
     for (int I = 0; I < 4; ++I)
         Veille_Du_Port(C.Op);
-    EXPECT_FALSE(M->Ligne(C.Op).Ligne_Occupee);
+    Attendre_Repos(C.Op);
+    EXPECT_FALSE(M->Timer_Attente(C.Op)->isActive());
     EXPECT_EQ(Fois_Debranche(C.Op), 1) << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    ASSERT_TRUE(Modems[C.Op]->Rebrancher());
 }
 
 // The Mobilis phone gives its IMEI, then goes before the character set is asked: nothing
@@ -212,46 +213,107 @@ TEST_F(Debranchement, Telephone_Perdu_Apres_Son_IMEI_La_Ligne_Se_Libere)
     ASSERT_TRUE(Modems[C.Op]->Rebrancher());
 }
 
-// The phone goes while an operation waits for the operator's answer, and comes back within
-// that wait: the operation is left to its reply wait (the port care's watchdog does not
-// close it), and the sale queued behind it goes out on the phone plugged back.
-TEST_F(Debranchement, Telephone_Revenu_Pendant_L_Attente_La_Vente_En_File_Part)
+// ----- An operation's wait when the phone goes ---------------------------------------------------
+
+namespace {
+// A sale whose request the operator takes without answering yet (its menu never comes),
+// and the clerk's next sale queued behind it.
+struct Cas_Avant_Confirmation {
+    const char *Nom;
+    int Op;
+    QString Numero_A, Numero_B;
+    QString Requete_A;
+    QString Code_Solde;
+};
+
+inline void PrintTo(const Cas_Avant_Confirmation &C, std::ostream *Os) { *Os << C.Nom; }
+
+const Cas_Avant_Confirmation Ventes_Avant_Confirmation[] = {
+    {"Djezzy", Operateur_Djezzy, QStringLiteral("0770123456"), QStringLiteral("0770654321"),
+     QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15"), QStringLiteral("AT+CUSD=1,\"*710#\",15")},
+    {"Ooredoo", Operateur_Ooredoo, QStringLiteral("0550123456"), QStringLiteral("0550654321"),
+     QStringLiteral("AT+CUSD=1,\"*580*0550123456*500*9157#\",15"), QStringLiteral("AT+CUSD=1,\"*200*9157#\",15")},
+};
+} // namespace
+
+class Attente_Debranchee : public Debranchement, public ::testing::WithParamInterface<Cas_Avant_Confirmation> {};
+
+// The phone goes while a sale waits for the operator, before any answer to a menu went: no
+// answer can come, so the sale fails at once as its reply wait would have, and no wait is
+// left running. The sale queued behind it finds no phone and fails unsent. Plugged back,
+// the port care's round finds the phone and asks its balance; neither sale nor any menu
+// answer is sent again.
+TEST_P(Attente_Debranchee, Avant_La_Confirmation_La_Vente_Echoue_Aussitot)
 {
-    constexpr int Op = Operateur_Djezzy;
-    Simulateur_Modem &S = *Modems[Op];
-    const QString Requete_A = QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15");
-    const QString Requete_B = QStringLiteral("AT+CUSD=1,\"*760*0770654321*200*38162#\",15");
-    Scenario(Op, QStringLiteral("sur ") + Requete_A + QStringLiteral("\nune-fois\nrepondre OK\n")
-                     + QStringLiteral("motif AT\\+CUSD=1,\"\\*710#\",15\nrepondre OK\ncusd 0 15 SOLDE 12000 DA\n")
-                     + QStringLiteral("sur ") + Requete_B + QStringLiteral("\nune-fois\nrepondre OK\ncusd 0 15 Transfert EFFECTUE\n"));
-    const int A = Mettre_En_File(Op, Mode_Transfert, QStringLiteral("0770123456"), 500);
-    M->Executer_Expediteur(Op);
-    ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(Requete_A); }));
-    // The clerk's next sale, queued behind it with its balances.
-    M->Ajouter_Operation(Op, Mode_Transfert, 1, QString(), QStringLiteral("0770654321"), 200, 0, 0, QString());
+    const Cas_Avant_Confirmation &C = GetParam();
+    Simulateur_Modem &S = *Modems[C.Op];
+    Scenario(C.Op, QStringLiteral("sur ") + C.Requete_A + QStringLiteral("\nune-fois\nrepondre OK\nsur ") + C.Code_Solde
+                       + QStringLiteral("\nrepondre OK\ncusd 0 15 SOLDE 12000 DA\n"));
+    const int A = Mettre_En_File(C.Op, Mode_Transfert, C.Numero_A, 500);
+    M->Executer_Expediteur(C.Op);
+    ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(C.Requete_A); }));
+    M->Ajouter_Operation(C.Op, Mode_Transfert, 1, QString(), C.Numero_B, 200, 0, 0, QString());
     const int B = M->Dernier_Transfert_ID;
 
     S.Debrancher();
-    ASSERT_TRUE(Attendre([&] { return M->Appareil_Debranche(Op); }));
-    for (int I = 0; I < 4; ++I)
-        Veille_Du_Port(Op);
+    // The port care's round comes before the port reports it: it finds the phone gone.
     M->Veille_Appareils_TimerTimer();
-    EXPECT_FALSE(M->Timer_PING(Op)->isActive());
-    EXPECT_EQ(M->Ligne(Op).Etat_Ligne, Etat_Operation_Envoyee);
-    EXPECT_TRUE(M->Ligne(Op).Ligne_Occupee);
-    EXPECT_EQ(Valeur_Liste(A, "Status").toInt(), Status_En_Cours);
-    EXPECT_EQ(Ligne_Stockee(B).value(QStringLiteral("Message_Transfert")).toString(), QString());
+    EXPECT_TRUE(M->Appareil_Debranche(C.Op));
+    ASSERT_TRUE(Attendre([&] {
+        return Ligne_Stockee(A).value(QStringLiteral("Message_Transfert")).toString() == QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR");
+    })) << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_EQ(Ligne_Stockee(A).value(QStringLiteral("Status")).toInt(), Status_Echec);
+    EXPECT_EQ(Valeur_Liste(A, "Status").toInt(), Status_Echec);
+    for (int I = 0; I < 4; ++I)
+        Veille_Du_Port(C.Op);
+    Attendre_Repos(C.Op);
+    EXPECT_FALSE(M->Timer_Attente(C.Op)->isActive());
+    EXPECT_EQ(Ligne_Stockee(B).value(QStringLiteral("Status")).toInt(), Status_Echec);
+    EXPECT_EQ(Ligne_Stockee(B).value(QStringLiteral("Message_Transfert")).toString(),
+              QStringLiteral("APPAREIL DÉBRANCHÉ, REQUÊTE NON ENVOYÉE"));
 
     ASSERT_TRUE(S.Rebrancher());
+    S.Effacer_Commandes();
     M->Veille_Appareils_TimerTimer();
-    Fin_Attente(Op);
+    EXPECT_FALSE(M->Appareil_Debranche(C.Op));
+    ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(C.Code_Solde); })) << S.Commandes_Recues().join(u' ').toStdString();
+    Attendre_Repos(C.Op);
+    for (const QString &Commande : S.Commandes_Recues())
+        EXPECT_FALSE(Commande.contains(C.Numero_A) || Commande.contains(C.Numero_B) || Commande == QStringLiteral("AT+CUSD=1,\"1\",15"))
+            << Commande.toStdString();
     EXPECT_EQ(Ligne_Stockee(A).value(QStringLiteral("Status")).toInt(), Status_Echec);
-    EXPECT_EQ(Ligne_Stockee(A).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
-    EXPECT_TRUE(Attendre([&] { return Ligne_Stockee(B).value(QStringLiteral("Status")).toInt() == Status_Succes; }))
-        << S.Commandes_Recues().join(u' ').toStdString() << '\n'
-        << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
-    EXPECT_EQ(S.Commandes_Recues().count(Requete_B), 1);
 }
+
+// The phone is pulled just as the operator's menu is read: the "1" that answers it finds
+// no phone, so nothing was confirmed, and the sale fails at once as its reply wait would.
+TEST_F(Debranchement, Confirmation_Non_Ecrite_La_Vente_Echoue_Aussitot)
+{
+    constexpr int Op = Operateur_Djezzy;
+    Simulateur_Modem &S = *Modems[Op];
+    const QString Requete = QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*38162#\",15");
+    Scenario(Op, QStringLiteral("sur ") + Requete + QStringLiteral("\nune-fois\nrepondre OK\n"));
+    const int Id = Mettre_En_File(Op, Mode_Transfert, QStringLiteral("0770123456"), 500);
+    M->Executer_Expediteur(Op);
+    ASSERT_TRUE(Attendre_Lu(Op, "OK\r\n"));
+
+    S.Debrancher();
+    M->Djezzy_EnvoiTriggerAvail("\r\n+CUSD: 1,\"Vous allez transferer 500DA au numero 0770123456\n1 pour confirmer\n2 pour annuler\",15\r\n");
+    ASSERT_TRUE(Attendre([&] {
+        return Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString() == QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR");
+    })) << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Echec);
+    EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Echec);
+    // Written for the phone, never received by it.
+    EXPECT_FALSE(M->Ligne(Op).Journal_Trafic.Lignes().filter(QStringLiteral("AT+CUSD=1,\"1\",15 (Ecriture)")).isEmpty())
+        << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_FALSE(S.Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"1\",15")));
+    Attendre_Repos(Op);
+    EXPECT_FALSE(M->Timer_Attente(Op)->isActive());
+    ASSERT_TRUE(S.Rebrancher());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lignes, Attente_Debranchee, ::testing::ValuesIn(Ventes_Avant_Confirmation),
+                         [](const ::testing::TestParamInfo<Cas_Avant_Confirmation> &I) { return std::string(I.param.Nom); });
 
 // ----- A doubt the unplug left ------------------------------------------------------------------
 
@@ -301,11 +363,15 @@ Ligne_Doute Ligne_Du_Doute(int Op)
     return {};
 }
 
+// A received credit recorded on the line between the two balances: none, during the sale
+// (after its opening balance, before the unplug), or while the phone is away.
+enum class Credit_Recu { Aucun, Pendant_La_Vente, Telephone_Absent };
+
 struct Cas_Doute_Debranche {
     const char *Nom;
     int Op;
-    int Solde_Apres;  // the first balance read once the phone is back; 12 000 before
-    bool Credit_Recu; // a received credit recorded on the line meanwhile
+    int Solde_Apres; // the first balance read once the phone is back; 12 000 before
+    Credit_Recu Recu;
     int Status;
     int Montant;       // the operation's amount, stored and listed, once settled
     int Credits_Recus; // the line's received-credit rows at the end
@@ -317,12 +383,14 @@ inline void PrintTo(const Cas_Doute_Debranche &C, std::ostream *Os) { *Os << C.N
 class Doute_Debranche : public Debranchement, public ::testing::WithParamInterface<Cas_Doute_Debranche> {};
 
 // The decisive write went out, then the phone was unplugged before the operator's answer:
-// the row stays to be checked, and its closing balance finds no phone. Plugged back, the
-// first balance read closes it and settles it as its closing balance would have: moved the
-// operation's way (a fall; a rise for a card recharge, stored as a card loaded with the
-// rise) done, unmoved failed, unmoved with a credit received meanwhile or moved the other way
-// left to the clerk. A card's rise beside a credit received, or that the line records as
-// received credit, counts once: as received credit, the card left to the clerk.
+// no answer can come, so the operation ends at once as its reply wait would have, shown
+// and stored to be checked, with no wait left running; its closing balance finds no phone.
+// Plugged back, the port care's round finds it, and the first balance read closes the row
+// and settles it as its closing balance would have: moved the operation's way (a fall; a
+// rise for a card recharge, stored as a card loaded with the rise) done, unmoved failed,
+// unmoved with a credit received since the opening balance or moved the other way left to
+// the clerk. A card's rise beside a credit received, or that the line records as received
+// credit, counts once: as received credit, the card left to the clerk.
 TEST_P(Doute_Debranche, Regle_Par_Le_Premier_Solde_Au_Retour)
 {
     const Cas_Doute_Debranche &C = GetParam();
@@ -336,20 +404,29 @@ TEST_P(Doute_Debranche, Regle_Par_Le_Premier_Solde_Au_Retour)
     ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(L.Decisive); }, 8000))
         << S.Commandes_Recues().join(u' ').toStdString();
     ASSERT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Ancien_Credit")).toInt(), 12000);
+    if (C.Recu == Credit_Recu::Pendant_La_Vente)
+        M->Ajouter_Ligne_Reception(C.Op, Mode_Reception_Credit, 5000, 12000, 17000);
 
     S.Debrancher();
     ASSERT_TRUE(Attendre([&] { return M->Appareil_Debranche(C.Op); }));
-    Fin_Attente(C.Op);
+    const QString Sans_Reponse = QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR");
+    ASSERT_TRUE(Attendre([&] {
+        return Valeur_Liste(Id, "Status").toInt() == Status_A_Verifier
+               && Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString().endsWith(Sans_Reponse);
+    })) << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_A_Verifier);
+    EXPECT_EQ(Valeur_Liste(Id, "Message_Transfert").toString(), Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString());
     for (int I = 0; I < 4; ++I)
         Veille_Du_Port(C.Op);
     Attendre_Repos(C.Op);
-    ASSERT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_A_Verifier);
+    EXPECT_FALSE(M->Timer_Attente(C.Op)->isActive());
     ASSERT_TRUE(Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).isNull());
-    if (C.Credit_Recu)
+    if (C.Recu == Credit_Recu::Telephone_Absent)
         M->Ajouter_Ligne_Reception(C.Op, Mode_Reception_Credit, 5000, 12000, 17000);
 
     ASSERT_TRUE(S.Rebrancher());
     M->Veille_Appareils_TimerTimer();
+    EXPECT_FALSE(M->Appareil_Debranche(C.Op));
     ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).toInt() == C.Solde_Apres; }, 8000))
         << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
     Attendre_Repos(C.Op);
@@ -369,16 +446,62 @@ TEST_P(Doute_Debranche, Regle_Par_Le_Premier_Solde_Au_Retour)
 
 INSTANTIATE_TEST_SUITE_P(
     Lignes, Doute_Debranche,
-    ::testing::Values(Cas_Doute_Debranche{"Djezzy_Baisse", Operateur_Djezzy, 11000, false, Status_Succes, 1000, 0},
-                      Cas_Doute_Debranche{"Djezzy_Inchange", Operateur_Djezzy, 12000, false, Status_Echec, 1000, 0},
-                      Cas_Doute_Debranche{"Djezzy_Inchange_Credit_Recu", Operateur_Djezzy, 12000, true, Status_A_Verifier, 1000, 1},
-                      Cas_Doute_Debranche{"Djezzy_Hausse", Operateur_Djezzy, 12500, false, Status_A_Verifier, 1000, 0},
-                      Cas_Doute_Debranche{"Ooredoo_Baisse", Operateur_Ooredoo, 11000, false, Status_Succes, 1000, 0},
-                      Cas_Doute_Debranche{"Ooredoo_Inchange", Operateur_Ooredoo, 12000, false, Status_Echec, 1000, 0},
-                      Cas_Doute_Debranche{"Ooredoo_Inchange_Credit_Recu", Operateur_Ooredoo, 12000, true, Status_A_Verifier, 1000, 1},
-                      Cas_Doute_Debranche{"Sellekni_Carte_Chargee", Operateur_Sellekni, 13000, false, Status_Recharge, 1000, 0},
-                      Cas_Doute_Debranche{"Sellekni_Hausse_Et_Credit_Recu", Operateur_Sellekni, 13000, true, Status_A_Verifier, 0, 1},
-                      Cas_Doute_Debranche{"Sellekni_Hausse_Comptee_Credit_Recu", Operateur_Sellekni, 22000, false, Status_A_Verifier, 0, 1},
-                      Cas_Doute_Debranche{"Sellekni_Inchange", Operateur_Sellekni, 12000, false, Status_Echec, 0, 0},
-                      Cas_Doute_Debranche{"Sellekni_Inchange_Credit_Recu", Operateur_Sellekni, 12000, true, Status_A_Verifier, 0, 1}),
+    ::testing::Values(
+        Cas_Doute_Debranche{"Djezzy_Baisse", Operateur_Djezzy, 11000, Credit_Recu::Aucun, Status_Succes, 1000, 0},
+        Cas_Doute_Debranche{"Djezzy_Inchange", Operateur_Djezzy, 12000, Credit_Recu::Aucun, Status_Echec, 1000, 0},
+        Cas_Doute_Debranche{"Djezzy_Inchange_Credit_Recu", Operateur_Djezzy, 12000, Credit_Recu::Telephone_Absent, Status_A_Verifier, 1000, 1},
+        Cas_Doute_Debranche{"Djezzy_Inchange_Credit_Recu_Pendant_La_Vente", Operateur_Djezzy, 12000, Credit_Recu::Pendant_La_Vente, Status_A_Verifier, 1000, 1},
+        Cas_Doute_Debranche{"Djezzy_Hausse", Operateur_Djezzy, 12500, Credit_Recu::Aucun, Status_A_Verifier, 1000, 0},
+        Cas_Doute_Debranche{"Ooredoo_Baisse", Operateur_Ooredoo, 11000, Credit_Recu::Aucun, Status_Succes, 1000, 0},
+        Cas_Doute_Debranche{"Ooredoo_Inchange", Operateur_Ooredoo, 12000, Credit_Recu::Aucun, Status_Echec, 1000, 0},
+        Cas_Doute_Debranche{"Ooredoo_Inchange_Credit_Recu", Operateur_Ooredoo, 12000, Credit_Recu::Telephone_Absent, Status_A_Verifier, 1000, 1},
+        Cas_Doute_Debranche{"Sellekni_Carte_Chargee", Operateur_Sellekni, 13000, Credit_Recu::Aucun, Status_Recharge, 1000, 0},
+        Cas_Doute_Debranche{"Sellekni_Hausse_Et_Credit_Recu", Operateur_Sellekni, 13000, Credit_Recu::Telephone_Absent, Status_A_Verifier, 0, 1},
+        Cas_Doute_Debranche{"Sellekni_Hausse_Comptee_Credit_Recu", Operateur_Sellekni, 22000, Credit_Recu::Aucun, Status_A_Verifier, 0, 1},
+        Cas_Doute_Debranche{"Sellekni_Inchange", Operateur_Sellekni, 12000, Credit_Recu::Aucun, Status_Echec, 0, 0},
+        Cas_Doute_Debranche{"Sellekni_Inchange_Credit_Recu", Operateur_Sellekni, 12000, Credit_Recu::Telephone_Absent, Status_A_Verifier, 0, 1},
+        Cas_Doute_Debranche{"Sellekni_Inchange_Credit_Recu_Pendant_La_Vente", Operateur_Sellekni, 12000, Credit_Recu::Pendant_La_Vente, Status_A_Verifier, 0, 1}),
     [](const ::testing::TestParamInfo<Cas_Doute_Debranche> &I) { return std::string(I.param.Nom); });
+
+// A sale done, its closing balance read and written into its row; the phone is pulled while
+// that balance round still waits for the battery answer, then plugged back: that round had
+// closed the sale already, so the first balance once the phone is back leaves the sale's
+// closing balance as it was.
+TEST_F(Debranchement, Solde_De_Cloture_Ecrit_Puis_Telephone_Perdu_Reste_Tel_Quel)
+{
+    constexpr int Op = Operateur_Djezzy;
+    M->Parseur_Minimal = false;
+    Confirmation_Automatique_Djezzy = true;
+    const Ligne_Doute L = Ligne_Du_Doute(Op);
+    Simulateur_Modem &S = *Modems[Op];
+    // The battery is answered on the signal rounds before the sale's balances and after
+    // it, and on the opening balance's round; the closing balance's round waits for it.
+    const QString Batterie = QStringLiteral("sur AT+CBC\nune-fois\nrepondre +CBC: 0,80\nrepondre OK\n");
+    const QString Batterie_Muette = QStringLiteral("sur AT+CBC\nune-fois\n");
+    Scenario(Op, L.Solde.arg(12000) + Batterie.repeated(3) + L.Dialogue
+                     + QStringLiteral("cusd 0 15 Vous avez transfere de votre compte 1000DA au 0770123456. Merci\n")
+                     + L.Solde.arg(11000) + Batterie_Muette + L.Solde.arg(9000));
+    M->Ajouter_Operation(Op, L.Mode, 1, QString(), L.Numero, L.Montant, 0, 0, QString());
+    const int Id = M->Dernier_Transfert_ID;
+    ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).toInt() == 11000; }, 8000))
+        << S.Commandes_Recues().join(u' ').toStdString() << '\n'
+        << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().count(QStringLiteral("AT+CBC")) == 4; }))
+        << S.Commandes_Recues().join(u' ').toStdString();
+    ASSERT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Succes);
+
+    S.Debrancher();
+    ASSERT_TRUE(Attendre([&] { return M->Appareil_Debranche(Op); }));
+    for (int I = 0; I < 4; ++I)
+        Veille_Du_Port(Op);
+    Attendre_Repos(Op);
+    EXPECT_TRUE(M->Ligne(Op).Fermetures_Differees.isEmpty());
+
+    ASSERT_TRUE(S.Rebrancher());
+    M->Veille_Appareils_TimerTimer();
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Credit_Actuel == 9000; }, 8000))
+        << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    Attendre_Repos(Op);
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).toInt(), 11000);
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Succes);
+}

@@ -204,24 +204,29 @@ INSTANTIATE_TEST_SUITE_P(Liste, Attente_De_Solde, ::testing::Values(false, true)
                          [](const ::testing::TestParamInfo<bool> &I) { return I.param ? "Hors_De_La_Liste" : "Dans_La_Liste"; });
 
 // The modem is pulled out while the operator's reply is awaited, then plugged back: the
-// row fails (never a success), and the line runs its next entries on the modem back.
+// row fails at once (never a success), the PING after it finds no modem, and the line runs
+// its next entries on the modem back once that PING's watchdog made the port anew.
 TEST_F(Issues, Port_Perdu_Pendant_La_Demande)
 {
+    // The watchdog's end is the test's to call.
+    M->PING_Djezzy_Timer->setInterval(600000);
     const int Id = Operation_En_Cours();
     M->Inserer_Requette_PING(Operateur_Djezzy);
     const int Suivante = Mettre_En_File(Operateur_Djezzy, Mode_Transfert, QStringLiteral("0770654321"), 200);
     Simulateur_Modem &S = *Modems[Operateur_Djezzy];
     S.Debrancher();
-    // The engine's port saw the unplug (and closed) before the modem comes back.
-    ASSERT_TRUE(Attendre([&] { return !M->Djezzy_Envoi->Est_Ouvert(); }));
+    ASSERT_TRUE(Attendre([&] {
+        return Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString() == QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR");
+    })) << M->Ligne(7).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Echec);
+    EXPECT_EQ(M->Ligne(Operateur_Djezzy).Operation_Courante.Mode_ID, Mode_PING);
+    ASSERT_TRUE(M->PING_Djezzy_Timer->isActive());
     ASSERT_TRUE(S.Rebrancher());
     S.Effacer_Commandes();
-    M->Attente_Djezzy_TimerTimer();
-    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Echec);
-    EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Message_Transfert")).toString(), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    M->PING_Djezzy_TimerTimer();
     ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"*760*0770654321*200*38162#\",15")); }))
         << M->Ligne(7).Journal_Trafic.Lignes().join(u'\n').toStdString();
-    EXPECT_EQ(S.Commandes_Recues().first(), QStringLiteral("AT+CSQ"));
+    EXPECT_EQ(S.Commandes_Recues().first(), QStringLiteral("AT+CUSD=1,\"*760*0770654321*200*38162#\",15"));
     S.Envoyer_Octets("\r\n+CUSD: 0,\"Transfert EFFECTUE\",15\r\n");
     ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Suivante).value(QStringLiteral("Status")).toInt() == Status_Succes; }));
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Echec);
