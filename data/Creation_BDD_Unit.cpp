@@ -226,6 +226,9 @@ std::vector<Migration> Construire()
     M.push_back({"Cle_Unique_SMS_Memo", {}, Cle_SMS_Par_Telephone});
     // Where the key above was one per message whatever the phone, it becomes one per phone.
     M.push_back({"Cle_SMS_Par_Telephone_Memo", {}, Cle_SMS_Par_Telephone});
+    // Each opening balance says which SIM it was read from: a closing balance read from
+    // another SIM settles no doubt. Older rows name none and are judged as before.
+    M.push_back({"Imsi_Solde_Ouverture_Memo", Deux_Tables("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS Ancien_IMSI varchar(15) NULL")});
     // Every migration after the eighteen of the installed program is the program's own.
     for (std::size_t I = Migrations_Installees; I < M.size(); ++I)
         M[I].Entiere = true;

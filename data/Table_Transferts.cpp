@@ -84,8 +84,16 @@ QString TTable_Transferts::Champ_Bonus(Soldes Cote)
     return Cote == Soldes::Anciens ? QStringLiteral("Ancien_Bonus") : QStringLiteral("Nouveau_Bonus");
 }
 
-void TTable_Transferts::Ecrire_Soldes(int Transfert_ID, Soldes Cote, int Credit, int Bonus)
+void TTable_Transferts::Ecrire_Soldes(int Transfert_ID, Soldes Cote, int Credit, int Bonus, const QString &Puce)
 {
+    if (Cote == Soldes::Anciens) {
+        static const QString Texte =
+            QStringLiteral("UpDate Transfert_Table Set Ancien_Credit=?,Ancien_Bonus=?,Ancien_IMSI=? WHERE Transfert_ID=?");
+        Executer_Requete_Preparee(Connexion_Zeos(), Texte,
+                                  {Credit, Bonus, Puce.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(Puce),
+                                   Transfert_ID});
+        return;
+    }
     // The column names are our own constants; the values go in bound.
     Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table Set ") + Champ_Credit(Cote) + QStringLiteral("=?,") + Champ_Bonus(Cote)
                      + QStringLiteral("=? WHERE Transfert_ID=?"),
@@ -170,11 +178,11 @@ std::optional<TTable_Transferts::Soldes_Ligne> TTable_Transferts::Lire_Soldes(in
 {
     QSqlQuery Q = Executer_Requete_Preparee(Connexion_Zeos(),
                                        QStringLiteral("SELECT Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus, Status, "
-                                                      "Mode_ID FROM Transfert_Table WHERE Transfert_ID=?"),
+                                                      "Mode_ID, Ancien_IMSI FROM Transfert_Table WHERE Transfert_ID=?"),
                                        {Transfert_ID});
     if (!Q.next())
         return std::nullopt;
-    return Soldes_Ligne{Q.value(0), Q.value(1), Q.value(2), Q.value(3), Q.value(4).toInt(), Q.value(5).toInt()};
+    return Soldes_Ligne{Q.value(0), Q.value(1), Q.value(2), Q.value(3), Q.value(4).toInt(), Q.value(5).toInt(), Q.value(6).toString()};
 }
 
 bool TTable_Transferts::Credit_Recu_Apres(int Operateur_ID, qint64 Transfert_ID)
@@ -191,15 +199,16 @@ std::optional<TTable_Transferts::Derniere_Ligne> TTable_Transferts::Lire_Dernier
 {
     QSqlQuery Q = Executer_Requete_Preparee(
         Connexion_Zeos(),
-        QStringLiteral("SELECT Transfert_ID, Mode_ID, Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus, Status "
-                       "FROM Transfert_Table WHERE Operateur_ID=? AND Poste=? AND (Mode_ID=7 OR Status<>3 "
+        QStringLiteral("SELECT Transfert_ID, Mode_ID, Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus, Status, "
+                       "Ancien_IMSI FROM Transfert_Table WHERE Operateur_ID=? AND Poste=? AND (Mode_ID=7 OR Status<>3 "
                        "OR Ancien_Credit IS NOT NULL OR Nouveau_Credit IS NOT NULL OR IFNULL(Message_Transfert, '')<>'' "
                        "OR IFNULL(EchangeOp, '')<>'') ORDER BY Transfert_ID DESC LIMIT 1"),
         {Operateur_ID, Poste});
     if (!Q.next())
         return std::nullopt;
     return Derniere_Ligne{Q.value(0).toInt(),
-                          Soldes_Ligne{Q.value(2), Q.value(3), Q.value(4), Q.value(5), Q.value(6).toInt(), Q.value(1).toInt()}};
+                          Soldes_Ligne{Q.value(2), Q.value(3), Q.value(4), Q.value(5), Q.value(6).toInt(), Q.value(1).toInt(),
+                                       Q.value(7).toString()}};
 }
 
 QList<TTable_Transferts::Ligne_En_Attente> TTable_Transferts::Lire_Lignes_En_Attente(int Operateur_ID,

@@ -39,6 +39,8 @@ public:
         QVariant Ancien_Credit, Ancien_Bonus, Nouveau_Credit, Nouveau_Bonus;
         int Status = 0;
         int Mode_ID = 0;
+        // The SIM the opening balance was read from (Ancien_IMSI); "" not known.
+        QString Ancien_IMSI;
     };
 
     // Numbers start above this one when both tables are empty.
@@ -61,7 +63,8 @@ public:
     // The offer the clerk chose in an offer window, its fee and (when the menu gave it) its
     // amount.
     static void Ecrire_Choix_Offre(int Transfert_ID, const QString &Choix, int Supplement, std::optional<int> Montant);
-    static void Ecrire_Soldes(int Transfert_ID, Soldes Cote, int Credit, int Bonus);
+    // The opening balances (Anciens) go with Puce, the SIM they were read from (NULL when "").
+    static void Ecrire_Soldes(int Transfert_ID, Soldes Cote, int Credit, int Bonus, const QString &Puce = QString());
     // A card recharge done: Status (21) and, when the reply named one, the recharged amount.
     static void Ecrire_Recharge(int Transfert_ID, int Status, std::optional<int> Montant);
     // The offer the operator confirmed.

@@ -47,6 +47,23 @@ const Reponse_Information Reponses_Information[] = {
     {QLatin1StringView("+CMGS:"), true},  // +CMGS: 12     (SMS sent, Mobilis and Sellekni)
 };
 
+// The SIM's identity, blanks removed: 603021234567890 or +CIMI:603021234567890 (the lines
+// that read it); its digits, empty when the line is none.
+QStringView Chiffres_Identite_SIM(QStringView S)
+{
+    static const QLatin1StringView Marque("+CIMI:");
+    if (S.startsWith(Marque))
+        S = S.mid(Marque.size());
+    if (S.size() < 6 || S.size() > 15)
+        return {};
+    for (const QChar C : S)
+        if (C < u'0' || C > u'9')
+            return {};
+    return S;
+}
+
+bool Lit_Identite_SIM(int Operateur) { return Operateur == 5 || Operateur == 7 || Operateur == 9; }
+
 // The help text that some modems send with a +CUSD reply; removed with the echo.
 constexpr qsizetype Longueur_Aide_CUSD = 20; // "+CUSD:<2> [,<>,<15>]"
 
@@ -187,6 +204,8 @@ Assembleur_Reponse::Genre_Ligne Assembleur_Reponse::Classer_Ligne(QStringView Li
     for (const Reponse_Information &Reponse : Reponses_Information)
         if ((!Reponse.Avec_SMS || FOperateur == 6 || FOperateur == 9) && S.contains(Reponse.Marque))
             return Genre_Ligne::Information;
+    if (Lit_Identite_SIM(FOperateur) && !Chiffres_Identite_SIM(S).isEmpty())
+        return Genre_Ligne::Identite_SIM;
     return Genre_Ligne::Ordinaire;
 }
 
@@ -235,7 +254,8 @@ void Assembleur_Reponse::Analyser(Resultat_Reception &Resultat, int Codage_Ligne
         case Genre_Ligne::Reponse_CUSD:
             Fin_Reponse = Suite;
             break;
-        case Genre_Ligne::Information: {
+        case Genre_Ligne::Information:
+        case Genre_Ligne::Identite_SIM: {
             // The query's OK goes with it when it came in the same read.
             Fin_Reponse = Suite;
             const qsizetype Fin_OK = Chercher_Fin_Ligne(FLigne, Suite);
@@ -255,6 +275,15 @@ void Assembleur_Reponse::Analyser(Resultat_Reception &Resultat, int Codage_Ligne
             FTampon.clear();
             FDans_Corps = false;
             Livrer(Resultat, std::move(Texte_Recu), Codage_Ligne);
+            if (Genre == Genre_Ligne::Identite_SIM) {
+                // A line of digits alone says nothing by itself: it is typed for what it answers.
+                Reponse_Modem &Identite = Resultat.Reponses.last();
+                Identite.Nature = Nature_Reponse::Information;
+                Identite.Prefixe = QStringLiteral("+CIMI");
+                Identite.Valeur = Chiffres_Identite_SIM(Sans_Blancs(Ligne)).toString();
+                // Digits are no USSD text to decode.
+                Identite.Texte = Identite.Valeur;
+            }
             Debut = Fin_Reponse;
         } else {
             Debut = Suite;

@@ -12,6 +12,10 @@
 //   complete at its end;
 // - "+CSQ:", "+CBC:" (and "+CMGS:" on the Mobilis and Sellekni lines) are complete at
 //   the end of their line, with the "OK" line after them when it has already arrived;
+// - on the Ooredoo, Djezzy and Sellekni lines, the SIM's identity that answers AT+CIMI (a
+//   line of 6 to 15 digits alone, or "+CIMI: <digits>") is complete at the end of its line,
+//   with its "OK" as above, and typed as the information "+CIMI" (Valeur: the digits),
+//   never left to lead the next reply;
 // - unsolicited signal reports and the echo of the character-set command are dropped
 //   line by line; the rest of the chunk that carried them is kept;
 // - other lines (the OK of a USSD command, leftovers) stay and lead the next reply;
@@ -74,7 +78,7 @@ public:
     qsizetype Taille_Tampon() const { return FTampon.size() + FLigne.size(); }
 
 private:
-    enum class Genre_Ligne { Ordinaire, Non_Sollicitee, Ouverture_Corps, Reponse_CUSD, Erreur, Information };
+    enum class Genre_Ligne { Ordinaire, Non_Sollicitee, Ouverture_Corps, Reponse_CUSD, Erreur, Information, Identite_SIM };
 
     Genre_Ligne Classer_Ligne(QStringView Ligne) const;
     bool Ouvre_Nouvelle_Reponse(QStringView Ligne) const;

@@ -535,6 +535,8 @@ void TExecution_Form::Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, TTa
 {
     const QString Champ_Credit = TTable_Transferts::Champ_Credit(Cote);
     const QString Champ_Bonus = TTable_Transferts::Champ_Bonus(Cote);
+    // The SIM the balance was read from goes with an opening balance.
+    const QString Puce = Cote == TTable_Transferts::Soldes::Anciens ? Ligne(Operateur_ID).Identite_SIM : QString();
     const int Ligne = Chercher_Ligne_Transfert(Transfert_ID);
     if (Ligne >= 0) {
         Transfert->Modifier_Valeur(Ligne, Champ_Credit, Credit);
@@ -546,7 +548,7 @@ void TExecution_Form::Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, TTa
         [=] {
             return QStringLiteral("Transaction %1 : %2=%3, %4=%5").arg(Transfert_ID).arg(Champ_Credit).arg(Credit).arg(Champ_Bonus).arg(Bonus);
         },
-        [=] { TTable_Transferts::Ecrire_Soldes(Transfert_ID, Cote, Credit, Bonus); });
+        [=] { TTable_Transferts::Ecrire_Soldes(Transfert_ID, Cote, Credit, Bonus, Puce); });
 }
 
 // ----- Ports ----------------------------------------------------------------------------------
@@ -575,10 +577,12 @@ QString TExecution_Form::Verifier_Port_Ligne(int Operateur_ID)
 {
     const bool Ouverture = !Port_Ligne(Operateur_ID)->Est_Ouvert();
     if (Port_Ligne(Operateur_ID)->Open()) {
-        // As at a write that opens it: nothing gathered before belongs to this opening.
+        // As at a write that opens it: nothing gathered before belongs to this opening, and
+        // the phone may hold another SIM.
         if (Ouverture) {
             Ligne(Operateur_ID).Assembleur = Assembleur_Reponse(Operateur_ID);
             Ligne(Operateur_ID).Tampon_Reponse.clear();
+            Ligne(Operateur_ID).Identite_SIM_A_Lire = true;
         }
         return QString();
     }
@@ -597,10 +601,12 @@ bool TExecution_Form::Ecrire_Sur_Port(int Operateur_ID, const QString &Texte)
     // Some of it went before the device did: it is gone all the same.
     if (Port->Est_Ouvert())
         Noter_Appareil_Present(Operateur_ID);
-    // Opened by this write: what was gathered before answers nothing asked on it.
+    // Opened by this write: what was gathered before answers nothing asked on it, and the
+    // phone may hold another SIM.
     if (Ouverture) {
         Ligne(Operateur_ID).Assembleur = Assembleur_Reponse(Operateur_ID);
         Ligne(Operateur_ID).Tampon_Reponse.clear();
+        Ligne(Operateur_ID).Identite_SIM_A_Lire = true;
     }
     // The modem owes this command its result line.
     Ligne(Operateur_ID).Assembleur.Commande_Ecrite();

@@ -240,6 +240,16 @@ public:
     void Envoyer_Requette_CSQ(int Operateur_ID);
     void Envoyer_Requette_CBC(int Operateur_ID);
     void Envoyer_Requette_CSCS_GSM(int Operateur_ID);
+    // Before the first balance since the line's port was opened (Djezzy, Ooredoo, Sellekni):
+    // AT+CIMI, whose answer asks the balance; true when the balance waits for it (or the
+    // write failed). An answer not come by the balance's re-ask time leaves the SIM unknown.
+    bool Demander_Identite_SIM(int Operateur_ID);
+    // The phone's answer to AT+CIMI (its IMSI, or a modem error: not known), or an identity
+    // that answers nothing asked, dropped. True when Reponse was one of these.
+    bool Recevoir_Identite_SIM(int Operateur_ID, const Reponse_Modem &Reponse);
+    // The line's SIM is now Identite ("" not known); another SIM than the known one before
+    // makes its next balance the line's new starting point.
+    void Noter_Identite_SIM(int Operateur_ID, const QString &Identite);
     void Envoyer_Requette_CSCS_GSM_A_Tous();
     void Envoyer_Requette_CONSTRUCTEUR(int Operateur_ID);
     void Envoyer_Requette_IMEI(int Operateur_ID);
@@ -481,8 +491,13 @@ public:
     void Appliquer_Regle_Doute(int Operateur_ID, int Transfert_ID, const Soldes_Transfert &S, int Mode_ID,
                                bool Credit_Recu_Entre);
     // The balance closes the transaction: its new balance, and its doubt (Douteuse) settled
-    // by the rule, a credit received after Depuis counting.
+    // by the rule, a credit received after Depuis counting, only when the balance was read
+    // from the SIM of its opening balance.
     void Fermer_Transaction_Liee(int Operateur_ID, int Transfert_ID, bool Douteuse, qint64 Depuis, int Credit, int Bonus);
+    // The doubtful row's opening balance was read from another SIM (Ancienne, as stored) than
+    // the line's now: true, logged, and the row is left to the clerk. A SIM not known on
+    // either side (an older row, a phone that gives none) is judged as before.
+    bool Doute_Sur_Une_Autre_Puce(int Operateur_ID, int Transfert_ID, const QString &Ancienne, const QString &Actuelle);
     // The number above which a received credit falls within the transaction's balances.
     qint64 Credit_Recu_Depuis(int Operateur_ID, int Transfert_ID) const;
     // The low-balance alert of the line's panel (Djezzy and Ooredoo: the credit; Mobilis:
@@ -806,6 +821,7 @@ private:
     void Ajouter_Ligne_Liste(int Operateur_ID, int Mode_ID, int User_ID, int Transfert_ID, const QString &Nom,
                              const QString &Numero, int Montant, int Supplement, int Reponse, const QString &Choix,
                              const QDateTime &Moment, const QTime &Heure, int Status_Affiche);
+    // An opening balance (Anciens) is stored with the identity of the line's SIM.
     void Ecrire_Soldes_Lies(int Operateur_ID, int Transfert_ID, TTable_Transferts::Soldes Cote, int Credit, int Bonus);
 
     TJeu_Donnees *Transfert = nullptr;

@@ -457,6 +457,8 @@ void TExecution_Form::Envoyer_Requette_Credit(int Op)
     Ligne(Op).Etat_Ligne = Etat_Consultation;
     Ligne(Op).Ligne_Occupee = true;
     Affichage().Afficher_Attente(Op, QStringLiteral("Consultation de crédit!"));
+    if (Demander_Identite_SIM(Op))
+        return;
     Ligne(Op).Derniere_Commande = Commande_USSD(Op, Code_Credit(Op));
     if (Op == Operateur_Mobilis) {
         for (int I = 0; I < int(Soldes_Mobilis.size()); ++I)
@@ -470,6 +472,39 @@ void TExecution_Form::Envoyer_Requette_Credit(int Op)
     if (Op != Operateur_Mobilis && Op != Operateur_Sellekni)
         Relancer_Timer(Timer_Attente_Credit(Op));
     Armer_Attente(Op);
+}
+
+bool TExecution_Form::Demander_Identite_SIM(int Op)
+{
+    TLigne &L = Ligne(Op);
+    // Asked, and no answer by the balance's re-ask time: the balance is taken all the same.
+    if (std::exchange(L.Identite_SIM_Demandee, false))
+        Noter_Identite_SIM(Op, QString());
+    // The Mobilis balances come by SMS, its transfers are settled by their SMS.
+    if (Op == Operateur_Mobilis || !(L.Identite_SIM_A_Lire || !Port_Ligne(Op)->Est_Ouvert()))
+        return false;
+    L.Derniere_Commande = QStringLiteral("AT+CIMI");
+    const bool Ecrite = Ecrire_Requete(Op);
+    // Once per opening, this write's own included.
+    L.Identite_SIM_A_Lire = false;
+    if (!Ecrite)
+        return true;
+    L.Identite_SIM_Demandee = true;
+    Relancer_Timer(Timer_Attente_Credit(Op));
+    Armer_Attente(Op);
+    return true;
+}
+
+void TExecution_Form::Noter_Identite_SIM(int Op, const QString &Identite)
+{
+    TLigne &L = Ligne(Op);
+    if (Identite.isEmpty())
+        Enregistrer_Trafic(QStringLiteral("Identité de la puce inconnue : ses soldes sont pris sans elle"), Op);
+    else if (!L.Identite_SIM.isEmpty() && L.Identite_SIM != Identite) {
+        Enregistrer_Trafic(QStringLiteral("La puce a changé : IMSI %1, avant %2").arg(Identite, L.Identite_SIM), Op);
+        L.Nouvelle_Puce = true;
+    }
+    L.Identite_SIM = Identite;
 }
 
 void TExecution_Form::Lancer_Consultation_Credit(int Op)

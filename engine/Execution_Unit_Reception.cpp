@@ -46,6 +46,8 @@ void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
             Silence->start();
 
         for (const Reponse_Modem &Reponse : R.Reponses) {
+            if (Recevoir_Identite_SIM(Op, Reponse))
+                continue;
             if (!Reponse_Attendue(Op, L.Etat_Ligne, L.Derniere_Commande, Reponse)) {
                 Ecarter_Reponse(Op, Reponse);
                 continue;
@@ -60,6 +62,26 @@ void TExecution_Form::Recevoir_Ligne(int Op, const QByteArray &Octets)
             Aiguiller_Reponse(Op, Reponse);
         }
     });
+}
+
+bool TExecution_Form::Recevoir_Identite_SIM(int Op, const Reponse_Modem &Reponse)
+{
+    TLigne &L = Ligne(Op);
+    const bool Identite = Reponse.Est_Information(QLatin1StringView("+CIMI"));
+    const bool Attendue = L.Identite_SIM_Demandee && L.Etat_Ligne == Etat_Consultation
+                          && L.Derniere_Commande == QLatin1StringView("AT+CIMI");
+    // A phone that gives no identity answers with an error, re-sent to no use.
+    if (!Identite && !(Attendue && Reponse.Est_Erreur()))
+        return false;
+    if (!Attendue) {
+        Enregistrer_Trafic(QStringLiteral("Identité de la puce sans demande en attente, ignorée : ") + Reponse.Valeur, Op);
+        return true;
+    }
+    L.Identite_SIM_Demandee = false;
+    Arreter_Timer(Timer_Attente_Credit(Op));
+    Noter_Identite_SIM(Op, Identite ? Reponse.Valeur : QString());
+    Envoyer_Requette_Credit(Op);
+    return true;
 }
 
 void TExecution_Form::Ecarter_Reponse(int Op, const Reponse_Modem &Reponse)

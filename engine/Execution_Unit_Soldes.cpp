@@ -39,6 +39,13 @@ void TExecution_Form::Afficher_Les_Credits(int Operateur_ID)
 void TExecution_Form::Traitement_Diff_Credit(int Operateur_ID)
 {
     const int Recu = Credit_Recu(Ligne(Operateur_ID).Total_Precedent, Ligne(Operateur_ID).Total_Actuel);
+    // The first balance of another SIM is the line's new starting point: what it holds
+    // above the SIM before was never received.
+    if (std::exchange(Ligne(Operateur_ID).Nouvelle_Puce, false)) {
+        if (Recu > 0)
+            Enregistrer_Trafic(QStringLiteral("Hausse de %1 DA due au changement de puce : aucun crédit reçu").arg(Recu), Operateur_ID);
+        return;
+    }
     if (Recu > 0)
         Ajouter_Ligne_Reception(Operateur_ID, Mode_Reception_Credit, Recu, Ligne(Operateur_ID).Total_Precedent,
                                 Ligne(Operateur_ID).Total_Actuel);
@@ -62,6 +69,9 @@ static_assert(TTable_Transferts::Status_A_Regler == Status_A_Verifier);
 
 void TExecution_Form::Ecrire_Soldes_Transactions_Liees(int Operateur_ID, int Credit, int Bonus)
 {
+    // This balance is the new SIM's first (its received-credit step may not have run, a
+    // total being 0): the next one compares with it.
+    Ligne(Operateur_ID).Nouvelle_Puce = false;
     // The first balance of this run looks at what the stopped run may have left in doubt,
     // before this balance opens anything of its own.
     if (!std::exchange(Ligne(Operateur_ID).Doute_Laisse_Examine, true))
@@ -98,16 +108,32 @@ void TExecution_Form::Fermer_Transaction_Liee(int Operateur_ID, int Transfert_ID
 {
     Ecrire_Soldes_Lies(Operateur_ID, Transfert_ID, TTable_Transferts::Soldes::Nouveaux, Credit, Bonus);
     // The doubtful operation is judged on its row as stored, both balances included (kept
-    // with the writes before it while the database is away).
+    // with the writes before it while the database is away), and the SIM of each.
+    const QString Puce = Ligne(Operateur_ID).Identite_SIM;
     Ecrire_En_Base(Operateur_ID, Transfert_ID, QStringLiteral("Transaction %1 : règlement par le solde").arg(Transfert_ID),
-                   [this, Operateur_ID, Transfert_ID, Douteuse, Depuis] {
+                   [this, Operateur_ID, Transfert_ID, Douteuse, Depuis, Puce] {
                        const std::optional<TTable_Transferts::Soldes_Ligne> L = TTable_Transferts::Lire_Soldes(Transfert_ID);
                        if (!L || !Douteuse || L->Status != Status_A_Verifier)
+                           return;
+                       if (Doute_Sur_Une_Autre_Puce(Operateur_ID, Transfert_ID, L->Ancien_IMSI, Puce))
                            return;
                        const Soldes_Transfert S{L->Ancien_Credit, L->Ancien_Bonus, L->Nouveau_Credit, L->Nouveau_Bonus, L->Status};
                        Appliquer_Regle_Doute(Operateur_ID, Transfert_ID, S, L->Mode_ID,
                                              TTable_Transferts::Credit_Recu_Apres(Operateur_ID, Depuis));
                    });
+}
+
+bool TExecution_Form::Doute_Sur_Une_Autre_Puce(int Operateur_ID, int Transfert_ID, const QString &Ancienne, const QString &Actuelle)
+{
+    if (Ancienne.isEmpty() || Actuelle.isEmpty() || Ancienne == Actuelle)
+        return false;
+    // Another SIM's balance says nothing of what the operation did on its own.
+    Enregistrer_Trafic(QStringLiteral("Transaction %1 à vérifier laissée au commis : la puce a changé (solde d'ouverture lu sur "
+                                      "l'IMSI %2, celui-ci sur l'IMSI %3)")
+                           .arg(Transfert_ID)
+                           .arg(Ancienne, Actuelle),
+                       Operateur_ID);
+    return true;
 }
 
 void TExecution_Form::Differer_Fermeture(int Operateur_ID)
@@ -160,8 +186,9 @@ void TExecution_Form::Regler_Doute_Laisse(int Operateur_ID, int Credit, int Bonu
     if (Numero_Au_Demarrage <= 0)
         return;
     const qint64 Limite = Numero_Au_Demarrage;
+    const QString Puce = Ligne(Operateur_ID).Identite_SIM;
     Ecrire_En_Base(Operateur_ID, 0, QStringLiteral("Règlement d'une transaction laissée à vérifier"),
-                   [this, Operateur_ID, Credit, Bonus, Limite] {
+                   [this, Operateur_ID, Credit, Bonus, Limite, Puce] {
                        // Only the line's last operation that ran, left by the stopped run with its
                        // opening balance and nothing after it: this balance is then its closing one.
                        // This post's own: another post's doubt waits for that post's balance.
@@ -179,6 +206,8 @@ void TExecution_Form::Regler_Doute_Laisse(int Operateur_ID, int Credit, int Bonu
                                               .arg(Credit)
                                               .arg(Bonus),
                                           Operateur_ID);
+                       if (Doute_Sur_Une_Autre_Puce(Operateur_ID, Id, D->Soldes.Ancien_IMSI, Puce))
+                           return;
                        const Soldes_Transfert S{D->Soldes.Ancien_Credit, D->Soldes.Ancien_Bonus, Credit, Bonus, D->Soldes.Status};
                        Appliquer_Regle_Doute(Operateur_ID, Id, S, D->Soldes.Mode_ID, false);
                    });

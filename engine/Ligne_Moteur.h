@@ -200,6 +200,17 @@ public:
         qint64 Credit_Recu_Depuis = 0; // received credit counts above this number
     };
     QList<Fermeture_Differee> Fermetures_Differees;
+    // The identity (IMSI) of the SIM the line's balances are read from, as the phone gave it
+    // since its port was last opened; empty: not known (the phone answered AT+CIMI with an
+    // error, or not at all). A balance settles a doubt only on the SIM it was opened on.
+    QString Identite_SIM;
+    // The port was opened since: the identity is asked before the next balance.
+    bool Identite_SIM_A_Lire = true;
+    // AT+CIMI written, its answer not come yet.
+    bool Identite_SIM_Demandee = false;
+    // Another SIM than the one of the line's last balance: its first balance is the line's
+    // new starting point, never a received credit.
+    bool Nouvelle_Puce = false;
     TAnnulations Annulation_Demandee;
     // Reply assembly (Tampon_Reponse shows what it holds).
     Assembleur_Reponse Assembleur;

@@ -157,6 +157,12 @@ const Cas_Flux Flux[] = {
      "\r\n+CUSD: 1,\"Menu cou\r\n\r\n+CUSD: 0,\"Solde 300 DA\",15\r\n", {{"SOLDE 300 DA", false}}},
     {"texte_coupe_puis_signal", 5, 1, QStringLiteral("AT+CSQ"), "\r\n+CUSD: 1,\"Menu cou\r\n+CSQ: 9,99\r\n",
      {{"+CSQ: 9,99", false}}},
+    // The SIM's identity ends at its line: its digits never lead the balance that follows.
+    {"identite_de_la_puce", 7, 1, QStringLiteral("AT+CIMI"), "AT+CIMI\r\r\n603021234567890\r\n", {{"603021234567890", false}}},
+    {"identite_puis_solde", 5, 1, Commande_Solde, "\r\n603021234567890\r\n\r\n+CUSD: 0,\"Solde 10 DA\",15\r\n",
+     {{"603021234567890", false}, {"SOLDE 10 DA", false}}},
+    {"identite_avec_son_prefixe", 9, 1, QStringLiteral("AT+CIMI"), "\r\n+CIMI: 603031234567890\r\n",
+     {{"603031234567890", false}}},
     {"octets_parasites_puis_reponse", 7, 1, Commande_Solde,
      QByteArray("\x00\x01\xff\x82\x1b garbage\x7f", 14) + "\r\n+CUSD: 0,\"Il vous reste 50 DA\",15\r\n",
      {{"IL VOUS RESTE 50 DA", false}}},
@@ -194,6 +200,33 @@ INSTANTIATE_TEST_SUITE_P(Operateurs, Lectures_Du_Flux, ::testing::ValuesIn(Flux)
                          [](const ::testing::TestParamInfo<Cas_Flux> &I) { return std::string(I.param.Nom); });
 
 // ----- Where and when a reply comes out -------------------------------------------------------
+
+// The identity comes out typed for what it answers, with its OK, whatever its form; the
+// Mobilis line reads no SIM identity (its IMEI has the same form).
+TEST(Assembleur_Reponse, Identite_De_La_Puce_Typee)
+{
+    struct Cas { const char *Nom; int Operateur; QByteArray Octets; QString Valeur; };
+    const Cas Cas_Identite[] = {
+        {"chiffres_seuls", 7, "AT+CIMI\r\r\n603021234567890\r\n\r\nOK\r\n", "603021234567890"},
+        {"avec_prefixe", 5, "\r\n+CIMI: 603011234567890\r\n\r\nOK\r\n", "603011234567890"},
+        {"Mobilis", 6, "\r\n351234567890123\r\n\r\nOK\r\n", QString()},
+    };
+    for (const Cas &C : Cas_Identite) {
+        SCOPED_TRACE(C.Nom);
+        Assembleur_Reponse A(C.Operateur);
+        A.Commande_Ecrite();
+        const Resultat_Reception R = A.Recevoir(C.Octets, QStringLiteral("AT+CIMI"), 1);
+        if (C.Valeur.isEmpty()) {
+            EXPECT_TRUE(R.Reponses.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(R.Reponses.size(), 1);
+        EXPECT_TRUE(R.Reponses[0].Est_Information(QLatin1StringView("+CIMI")));
+        EXPECT_EQ(R.Reponses[0].Valeur, C.Valeur);
+        // Its OK went with it: nothing is left to lead the next reply.
+        EXPECT_EQ(A.Tampon(), QString());
+    }
+}
 
 TEST(Assembleur_Reponse, Menu_Djezzy_En_Trois_Ecritures_Sort_Une_Fois_A_La_Derniere)
 {

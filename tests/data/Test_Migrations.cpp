@@ -46,7 +46,8 @@ QStringList Cle_Primaire(const QString &Table)
 const QStringList Transferts{"Transfert_ID", "Mode_ID", "Correspondant_Num", "Nom", "Montant_Transfert",
                              "Message_Transfert", "User_ID", "Status", "Date", "Heure", "Ancien_Credit",
                              "Supplement", "Reponse", "Nouveau_Credit", "Choix", "Operation_Payee", "EchangeOp",
-                             "DateHeure", "Offre_Changed", "Ancien_Bonus", "Nouveau_Bonus", "Operateur_ID", "Poste"};
+                             "DateHeure", "Offre_Changed", "Ancien_Bonus", "Nouveau_Bonus", "Operateur_ID", "Poste",
+                             "Ancien_IMSI"};
 
 bool Table_Existe(const QString &Table) { return !Colonnes(Table).isEmpty(); }
 
@@ -130,7 +131,8 @@ TEST_F(Migrations_BDD, Schema_Final)
 
     // A row copied with an insert of all columns keeps every value in its column.
     ASSERT_TRUE(Q.exec("INSERT INTO transfert_table VALUES (4005, 1, '0770000001', 'ALI', 100, 'OK', 1, 2, '2026-12-10', "
-                       "'10:11:12', 500, 10, 3, 400, 'TRANSFERT', 1, 'echange', '2026-12-10 10:11:12', 0, 7, 8, 7, 'POSTE-1')"));
+                       "'10:11:12', 500, 10, 3, 400, 'TRANSFERT', 1, 'echange', '2026-12-10 10:11:12', 0, 7, 8, 7, 'POSTE-1', "
+                       "'603021234567890')"));
     ASSERT_TRUE(Q.exec("INSERT INTO transfert_archive_table SELECT * FROM transfert_table WHERE Transfert_ID = 4005"));
     ASSERT_TRUE(Q.exec("SELECT * FROM transfert_table t JOIN transfert_archive_table a USING (Transfert_ID)"));
     ASSERT_TRUE(Q.next());
@@ -258,6 +260,9 @@ TEST_F(Migrations_BDD, Depuis_Une_Base_Ancienne)
     EXPECT_TRUE(Commentaire_Status("transfert_archive_table").contains(QStringLiteral("23 à vérifier")));
     // They name no post: none settles their doubts, they read as before.
     ASSERT_TRUE(Q.exec("SELECT COUNT(*) FROM transfert_table WHERE Poste IS NULL") && Q.next());
+    EXPECT_EQ(Q.value(0).toInt(), 2);
+    // Nor the SIM of their opening balance: their doubts are judged as before.
+    ASSERT_TRUE(Q.exec("SELECT COUNT(*) FROM transfert_table WHERE Ancien_IMSI IS NULL") && Q.next());
     EXPECT_EQ(Q.value(0).toInt(), 2);
 }
 
@@ -458,7 +463,7 @@ TEST_F(Migrations_BDD, Premiere_Et_Seconde_Entree)
     EXPECT_TRUE(Table_Existe("offre_table"));
     EXPECT_TRUE(Table_Existe("supplement_table"));
     EXPECT_TRUE(Table_Existe("sms_table"));
-    ASSERT_EQ(Migrations().size(), 27u);
+    ASSERT_EQ(Migrations().size(), 28u);
     for (const Migration &M : Migrations())
         EXPECT_TRUE(Migration_Appliquee(M.Nom)) << M.Nom.toStdString();
 

@@ -34,7 +34,8 @@ TEST_F(Djezzy, Transfert_Reussi_Apres_Confirmation)
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
 
     const QStringList Chaine_Solde{"AT+CUSD=1,\"*710#\",15", "AT+CUSD=1,\"*700#\",15", "AT+CSQ", "AT+CBC"};
-    const QStringList Attendues = QStringList{"AT+CSQ", "AT+CBC"} + Chaine_Solde
+    // The SIM's identity before the first balance since the port was opened.
+    const QStringList Attendues = QStringList{"AT+CSQ", "AT+CBC", "AT+CIMI"} + Chaine_Solde
                                   + QStringList{Requete_Transfert(Numero, 1000), "AT+CUSD=1,\"1\",15", "AT+CSQ", "AT+CBC"}
                                   + Chaine_Solde;
     EXPECT_EQ(Modems[Op]->Commandes_Recues(), Attendues);
@@ -387,7 +388,7 @@ TEST_F(Djezzy, Codage_En_Septets_Apres_CME_100)
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     EXPECT_EQ(M->Ligne(Op).Codages_Texte_USSD, Codage_Septets);
     EXPECT_EQ(Modems[Op]->Commandes_Recues(),
-              QStringList({"AT+CUSD=1,\"*710#\",15", "AT+CUSD=1,\"" + Septets + "\",15", "AT+CSQ", "AT+CBC"}));
+              QStringList({"AT+CIMI", "AT+CUSD=1,\"*710#\",15", "AT+CUSD=1,\"" + Septets + "\",15", "AT+CSQ", "AT+CBC"}));
     EXPECT_EQ(M->Ligne(Op).Credit_Actuel, 5000);
     EXPECT_EQ(Fenetre->Credit_Djezzy_Label->text(), QStringLiteral("Crédit: 5 000 DA"));
 }
@@ -402,7 +403,7 @@ TEST_F(Djezzy, Erreurs_De_Solde_Liberent_La_Ligne)
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     const QStringList &C = Modems[Op]->Commandes_Recues();
     EXPECT_EQ(C.count(QStringLiteral("AT+CUSD=1,\"*710#\",15")), 4);
-    EXPECT_EQ(C.mid(4), QStringList({"AT+CSQ", "AT+CBC"})); // the queued entry ran
+    EXPECT_EQ(C.mid(5), QStringList({"AT+CSQ", "AT+CBC"})); // the queued entry ran (after AT+CIMI and the 4 requests)
     EXPECT_EQ(M->Ligne(Op).Compteur_Consultation, 0);             // reset by that entry
     EXPECT_EQ(Fenetre->Credit_Djezzy_Label->text(), QStringLiteral("Problème de réseau"));
     EXPECT_TRUE(Sons.contains(QStringLiteral("Echec")));

@@ -53,7 +53,8 @@ TEST_F(Main_Moteur, Actualiser_Les_Credits)
             Modem->Effacer_Commandes();
         Moteur->Expediteurs.clear();
         Principale.ActualiserCredits();
-        QTRY_VERIFY_WITH_TIMEOUT(!Modems[7]->Commandes_Recues().isEmpty(), 3000);
+        // After the SIM's identity.
+        QTRY_VERIFY_WITH_TIMEOUT(Modems[7]->Commandes_Recues().join("|").contains("*766#"), 3000);
         EXPECT_TRUE(Modems[7]->Commandes_Recues().join("|").contains("*766#")) << Modems[7]->Commandes_Recues().join("|").toStdString();
         QTRY_VERIFY_WITH_TIMEOUT(!Modems[9]->Commandes_Recues().isEmpty(), 3000);
         EXPECT_TRUE(Modems[5]->Commandes_Recues().isEmpty());

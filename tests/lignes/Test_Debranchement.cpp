@@ -505,3 +505,137 @@ TEST_F(Debranchement, Solde_De_Cloture_Ecrit_Puis_Telephone_Perdu_Reste_Tel_Quel
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).toInt(), 11000);
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Succes);
 }
+
+// ----- Another SIM in the phone plugged back ------------------------------------------------------
+
+namespace {
+const QString Puce_A = QStringLiteral("603021111111111");
+const QString Puce_B = QStringLiteral("603029999999999");
+
+enum class Cas_Puce_Genre {
+    Doute,        // a doubtful operation, the phone pulled before the operator's word
+    Redemarrage,  // the same, and the program started again while the phone was away
+    Repos,        // the line at rest, no doubt
+};
+
+struct Cas_Puce {
+    const char *Nom;
+    int Op;
+    Cas_Puce_Genre Genre;
+    QString Puce_Apres;     // the IMSI the phone gives once back ("": it answers AT+CIMI with ERROR)
+    int Solde_Apres;        // the first balance read once the phone is back; 12 000 before
+    int Status;             // the doubtful row's, once that balance is read
+};
+
+inline void PrintTo(const Cas_Puce &C, std::ostream *Os) { *Os << C.Nom; }
+
+QString Identite(const QString &Imsi)
+{
+    return Imsi.isEmpty() ? QStringLiteral("sur AT+CIMI\nrepondre ERROR\n") : QStringLiteral("imsi ") + Imsi + u'\n';
+}
+} // namespace
+
+class Puce_Changee : public Debranchement, public ::testing::WithParamInterface<Cas_Puce> {
+protected:
+    static int Credits_Recus(int Op)
+    {
+        QSqlQuery Q(Base());
+        Q.prepare(QStringLiteral("SELECT COUNT(*) FROM transfert_table WHERE Operateur_ID=? AND Mode_ID=?"));
+        Q.addBindValue(Op);
+        Q.addBindValue(Mode_Reception_Credit);
+        EXPECT_TRUE(Q.exec() && Q.next());
+        return Q.value(0).toInt();
+    }
+    QString Journal(int Op) const { return M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n'); }
+};
+
+// The phone comes back holding a SIM: its identity is read before its first balance. That
+// balance settles a doubt only when it comes from the SIM of the operation's opening
+// balance (the same SIM as before; or a phone that gives no identity, judged as before);
+// another SIM leaves the row to the clerk and the log says why. Nor does another SIM's
+// higher balance count as credit received: it is the line's new starting point.
+TEST_P(Puce_Changee, Le_Solde_D_Une_Autre_Puce_Ne_Regle_Rien)
+{
+    const Cas_Puce &C = GetParam();
+    M->Parseur_Minimal = false;
+    Confirmation_Automatique_Djezzy = Confirmation_Automatique_Ooredoo = true;
+    const Ligne_Doute L = Ligne_Du_Doute(C.Op);
+    Simulateur_Modem &S = *Modems[C.Op];
+    const QString Code_Solde = L.Solde.section(u'\n', 0, 0).mid(4);
+    int Id = 0;
+    if (C.Genre == Cas_Puce_Genre::Repos) {
+        Scenario(C.Op, Identite(Puce_A) + L.Solde.arg(12000));
+        M->Lancer_Consultation_Credit(C.Op);
+        ASSERT_TRUE(Attendre([&] { return M->Ligne(C.Op).Total_Actuel > 0; }, 8000)) << Journal(C.Op).toStdString();
+        Attendre_Repos(C.Op);
+        S.Debrancher();
+        M->Veille_Appareils_TimerTimer();
+        ASSERT_TRUE(M->Appareil_Debranche(C.Op));
+    } else {
+        Scenario(C.Op, Identite(Puce_A) + L.Solde.arg(12000) + L.Dialogue);
+        M->Ajouter_Operation(C.Op, L.Mode, 1, QString(), L.Numero, L.Montant, 0, 0, QString());
+        Id = M->Dernier_Transfert_ID;
+        ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(L.Decisive); }, 8000))
+            << S.Commandes_Recues().join(u' ').toStdString();
+        // The opening balance keeps the SIM it was read from.
+        ASSERT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Ancien_IMSI")).toString(), Puce_A);
+        S.Debrancher();
+        ASSERT_TRUE(Attendre([&] { return M->Appareil_Debranche(C.Op); }));
+        if (C.Genre == Cas_Puce_Genre::Redemarrage) {
+            // Killed while the phone is away: the new run knows of the row only what it stored.
+            Creer_Moteur();
+            M->Parseur_Minimal = false;
+        } else {
+            // No answer can reach a phone gone: the operation ends at once, to be checked.
+            ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt() == Status_A_Verifier; }))
+                << Journal(C.Op).toStdString();
+            for (int I = 0; I < 4; ++I)
+                Veille_Du_Port(C.Op);
+            Attendre_Repos(C.Op);
+        }
+        ASSERT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_A_Verifier);
+        ASSERT_TRUE(Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).isNull());
+    }
+
+    Scenario(C.Op, Identite(C.Puce_Apres) + L.Solde.arg(C.Solde_Apres));
+    S.Effacer_Commandes();
+    ASSERT_TRUE(S.Rebrancher());
+    if (C.Genre == Cas_Puce_Genre::Redemarrage)
+        M->Lancer_Consultation_Credit(C.Op);
+    else
+        M->Veille_Appareils_TimerTimer();
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(C.Op).Total_Actuel != 0 && S.Commandes_Recues().contains(QStringLiteral("AT+CSQ")); },
+                         8000))
+        << S.Commandes_Recues().join(u' ').toStdString() << '\n' << Journal(C.Op).toStdString();
+    Attendre_Repos(C.Op);
+    // Asked once, before the balance: an error is not written again.
+    const QStringList Commandes = S.Commandes_Recues();
+    EXPECT_EQ(Commandes.count(QStringLiteral("AT+CIMI")), 1) << Commandes.join(u' ').toStdString();
+    EXPECT_LT(Commandes.indexOf(QStringLiteral("AT+CIMI")), Commandes.indexOf(Code_Solde)) << Commandes.join(u' ').toStdString();
+
+    const bool Autre_Puce = !C.Puce_Apres.isEmpty() && C.Puce_Apres != Puce_A;
+    if (Id != 0) {
+        EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), C.Status) << Journal(C.Op).toStdString();
+        EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), C.Status);
+        EXPECT_EQ(Journal(C.Op).contains(QStringLiteral("la puce a changé")), Autre_Puce) << Journal(C.Op).toStdString();
+    }
+    EXPECT_EQ(Credits_Recus(C.Op), 0) << Journal(C.Op).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lignes, Puce_Changee,
+    ::testing::Values(Cas_Puce{"Djezzy_Meme_Puce_Baisse", Operateur_Djezzy, Cas_Puce_Genre::Doute, Puce_A, 11000, Status_Succes},
+                      Cas_Puce{"Djezzy_Autre_Puce_Plus_Bas", Operateur_Djezzy, Cas_Puce_Genre::Doute, Puce_B, 3000, Status_A_Verifier},
+                      Cas_Puce{"Djezzy_Autre_Puce_Plus_Haut", Operateur_Djezzy, Cas_Puce_Genre::Doute, Puce_B, 80000, Status_A_Verifier},
+                      Cas_Puce{"Djezzy_Autre_Puce_Au_Repos", Operateur_Djezzy, Cas_Puce_Genre::Repos, Puce_B, 80000, 0},
+                      Cas_Puce{"Djezzy_Redemarrage_Autre_Puce", Operateur_Djezzy, Cas_Puce_Genre::Redemarrage, Puce_B, 3000,
+                               Status_A_Verifier},
+                      Cas_Puce{"Djezzy_Redemarrage_Meme_Puce", Operateur_Djezzy, Cas_Puce_Genre::Redemarrage, Puce_A, 11000,
+                               Status_Succes},
+                      // No identity given: judged as before, whatever SIM it holds.
+                      Cas_Puce{"Djezzy_Identite_En_Erreur", Operateur_Djezzy, Cas_Puce_Genre::Doute, QString(), 11000, Status_Succes},
+                      Cas_Puce{"Ooredoo_Autre_Puce_Plus_Bas", Operateur_Ooredoo, Cas_Puce_Genre::Doute, Puce_B, 3000, Status_A_Verifier},
+                      Cas_Puce{"Sellekni_Autre_Puce_Plus_Haut", Operateur_Sellekni, Cas_Puce_Genre::Doute, Puce_B, 80000,
+                               Status_A_Verifier},
+                      Cas_Puce{"Sellekni_Autre_Puce_Au_Repos", Operateur_Sellekni, Cas_Puce_Genre::Repos, Puce_B, 80000, 0}),
+    [](const ::testing::TestParamInfo<Cas_Puce> &I) { return std::string(I.param.Nom); });

@@ -294,7 +294,7 @@ TEST_F(Issues, Transfert_Complet)
         << M->Parseurs().join(u' ').toStdString();
     const QStringList Attendues{
         "AT+CSQ", "AT+CBC",                                         // PING
-        "AT+CUSD=1,\"*710#\",15", "AT+CSQ", "AT+CBC",               // CREDIT before
+        "AT+CIMI", "AT+CUSD=1,\"*710#\",15", "AT+CSQ", "AT+CBC",    // CREDIT before, the SIM's identity first
         "AT+CUSD=1,\"*760*0770123456*500*38162#\",15", "AT+CUSD=1,\"1\",15", // the transfer
         "AT+CSQ", "AT+CBC",                                         // PING
         "AT+CUSD=1,\"*710#\",15", "AT+CSQ", "AT+CBC"};              // CREDIT after

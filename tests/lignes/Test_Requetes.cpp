@@ -230,7 +230,7 @@ TEST_F(Requetes, Requetes_Du_Moteur)
     M->Modele_Nokia = true;
     M->Com_Mobilis = Operateur_Mobilis;
     const Cas_Requete_Moteur Cas[] = {
-        {"solde Djezzy", [](TExecution_Form &F) { F.Envoyer_Requette_Credit(7); }, 7, {"AT+CUSD=1,\"*710#\",15"}, 2},
+        {"solde Djezzy", [](TExecution_Form &F) { F.Envoyer_Requette_Credit(7); }, 7, {"AT+CIMI", "AT+CUSD=1,\"*710#\",15"}, 2},
         {"solde Mobilis (Nokia)", [](TExecution_Form &F) { F.Envoyer_Requette_Credit(6); }, 6, {"AT+CUSD=1,\"*632*01*4455#\",15"}, 2},
         {"solde Mobilis sans Nokia: le signal", [](TExecution_Form &F) { F.Modele_Nokia = false; F.Envoyer_Requette_Credit(6); }, 6, {"AT+CSQ"}, 2},
         {"signal", [](TExecution_Form &F) { F.Envoyer_Requette_CSQ(5); }, 5, {"AT+CSQ"}, 2},
@@ -245,7 +245,7 @@ TEST_F(Requetes, Requetes_Du_Moteur)
         {"conversion du bonus", [](TExecution_Form &F) { F.Envoyer_Requette_Convert_Bonus(5); }, 5, {"AT+CUSD=1,\"*582#\",15"}, 8},
         {"jeu de caracteres", [](TExecution_Form &F) { F.Envoyer_Requette_CSCS_GSM(7); }, 7, {"AT+CSCS=\"GSM\""}, 0},
         {"solde Sellekni en septets", [](TExecution_Form &F) { F.Ligne(9).Codages_Texte_USSD = 7; F.Envoyer_Requette_Credit(9); }, 9,
-         {"AT+CUSD=1,\"" + Coder_Septets_Hexa(QStringLiteral("*222#")) + "\",15"}, 2},
+         {"AT+CIMI", "AT+CUSD=1,\"" + Coder_Septets_Hexa(QStringLiteral("*222#")) + "\",15"}, 2},
     };
     for (const Cas_Requete_Moteur &C : Cas) {
         SCOPED_TRACE(C.Nom);

@@ -366,7 +366,7 @@ TEST_F(Ooredoo, Erreurs_De_Solde_Liberent_La_Ligne)
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     const QStringList &C = Modems[Op]->Commandes_Recues();
     EXPECT_EQ(C.count(QStringLiteral("AT+CUSD=1,\"*200*9157#\",15")), 6);
-    EXPECT_EQ(C.mid(6), QStringList({"AT+CSQ", "AT+CBC"})); // the queued entry ran
+    EXPECT_EQ(C.mid(7), QStringList({"AT+CSQ", "AT+CBC"})); // the queued entry ran (after AT+CIMI and the 6 requests)
     EXPECT_EQ(M->Ligne(Op).Journal_Trafic.Lignes().filter(QRegularExpression(QStringLiteral("^REQUETTE RECURSIVE DE CREDIT  \\d"))).size(), 5);
     EXPECT_EQ(Fenetre->Credit_Ooredoo_Label->text(), QStringLiteral("Problème de réseau"));
     EXPECT_TRUE(Sons.contains(QStringLiteral("Echec")));
@@ -407,7 +407,7 @@ TEST_F(Ooredoo, Septets_Puis_Code_De_Secours)
     M->Lancer_Consultation_Credit(Op);
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     EXPECT_EQ(Modems[Op]->Commandes_Recues(),
-              QStringList({"AT+CUSD=1,\"*200*9157#\",15", "AT+CUSD=1,\"" + Normal + "\",15", "AT+CUSD=1,\"" + Secours + "\",15",
+              QStringList({"AT+CIMI", "AT+CUSD=1,\"*200*9157#\",15", "AT+CUSD=1,\"" + Normal + "\",15", "AT+CUSD=1,\"" + Secours + "\",15",
                            "AT+CSQ", "AT+CBC"}));
     EXPECT_EQ(M->Ligne(Op).Codages_Texte_USSD, Codage_Septets);
     EXPECT_EQ(M->Ligne(Op).Credit_Actuel, 5000);

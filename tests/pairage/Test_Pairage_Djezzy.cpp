@@ -46,7 +46,8 @@ protected:
     // went astray.
     QStringList Commandes_Normales() const
     {
-        return QStringList{"AT+CSQ", "AT+CBC"} + Chaine_Solde
+        // The SIM's identity before the first balance since the port was opened.
+        return QStringList{"AT+CSQ", "AT+CBC", "AT+CIMI"} + Chaine_Solde
                + QStringList{Requete_Transfert(Numero, 1000), "AT+CUSD=1,\"1\",15", "AT+CSQ", "AT+CBC"} + Chaine_Solde;
     }
 };

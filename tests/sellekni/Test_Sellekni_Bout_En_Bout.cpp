@@ -164,6 +164,8 @@ TEST_F(Sellekni, Recharge_De_Carte)
         {"sans montant lisible", "Rechargement effectue, le montant est credite en DA", 4000, Status_Recharge, 0},
         {"carte inconnue", "Cette carte n'existe pas", 3000, Status_Echec, 0},
     };
+    // The port opened by the first card: the SIM's identity is read before its balance.
+    QStringList Identite{"AT+CIMI"};
     for (const Cas &C : Table) {
         SCOPED_TRACE(C.Nom);
         Vider_Tables();
@@ -173,7 +175,8 @@ TEST_F(Sellekni, Recharge_De_Carte)
         Cartes_A_L_Arrivee.clear();
         const int Id = Carte();
         ASSERT_TRUE(Attendre_Ligne_Au_Repos());
-        EXPECT_EQ(Modems[Op]->Commandes_Recues().mid(Avant), Chaine_Solde + QStringList{Requete_Carte} + Chaine_Solde);
+        EXPECT_EQ(Modems[Op]->Commandes_Recues().mid(Avant),
+                  std::exchange(Identite, {}) + Chaine_Solde + QStringList{Requete_Carte} + Chaine_Solde);
         EXPECT_EQ(Cartes_A_L_Arrivee, (QList<std::pair<int, QString>>{{Status_A_Verifier, Message_Requete_Envoyee}}));
         const QString Lu = C.Reponse.toUpper();
         EXPECT_EQ(Colonne(Id, "Status").toInt(), C.Status);
@@ -360,7 +363,7 @@ TEST_F(Sellekni, Offre_Choisie_En_Deuxieme_Page)
     EXPECT_EQ(Colonne(Id, "Nouveau_Credit").toInt(), 1000);
     EXPECT_EQ(Compter(QStringLiteral("offre_table")), 1);
     const QStringList Recues = Modems[Op]->Commandes_Recues();
-    EXPECT_EQ(Recues.mid(3, 4), (QStringList{Requete, "AT+CUSD=1,\"9\",15", "AT+CUSD=1,\"9\",15", "AT+CUSD=1,\"3\",15"}));
+    EXPECT_EQ(Recues.mid(4, 4), (QStringList{Requete, "AT+CUSD=1,\"9\",15", "AT+CUSD=1,\"9\",15", "AT+CUSD=1,\"3\",15"}));
 }
 
 // Two balances, 3000 then 9000: the jump is recorded as received credit.
