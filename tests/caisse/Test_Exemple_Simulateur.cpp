@@ -113,7 +113,7 @@ TEST_F(Exemple_Simulateur, Premiere_Recharge_Du_Readme_Jusqu_Au_Succes)
     });
     QApplication::setActiveWindow(&Principale);
     QTest::keyClick(Principale.Transf_DBGrid, Qt::Key_Plus);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Saisi && !Operation.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Saisi && !Operation.isVisible(); }, Attente_Max_Ms));
     Clavier.stop();
     ASSERT_TRUE(Operation.Operation_Confirmee);
     EXPECT_EQ(Reponses.Textes(), QStringList{"Vous n'avez jamais utilisé ce numéro voulez vous continuer ?"});

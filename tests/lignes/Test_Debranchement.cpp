@@ -329,7 +329,7 @@ TEST_P(Doute_Debranche, Regle_Par_Le_Premier_Solde_Au_Retour)
     Scenario(C.Op, L.Solde.arg(12000) + L.Dialogue + L.Solde.arg(C.Solde_Apres));
     M->Ajouter_Operation(C.Op, L.Mode, 1, QString(), L.Numero, L.Montant, 0, 0, QString());
     const int Id = M->Dernier_Transfert_ID;
-    ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(L.Decisive); }, 8000))
+    ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(L.Decisive); }, Attente_Max_Ms))
         << S.Commandes_Recues().join(u' ').toStdString();
     ASSERT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Ancien_Credit")).toInt(), 12000);
 
@@ -346,7 +346,7 @@ TEST_P(Doute_Debranche, Regle_Par_Le_Premier_Solde_Au_Retour)
 
     ASSERT_TRUE(S.Rebrancher());
     M->Veille_Appareils_TimerTimer();
-    ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).toInt() == C.Solde_Apres; }, 8000))
+    ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).toInt() == C.Solde_Apres; }, Attente_Max_Ms))
         << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
     Attendre_Repos(C.Op);
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), C.Status)

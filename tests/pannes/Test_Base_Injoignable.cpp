@@ -126,7 +126,7 @@ TEST_F(Base_Injoignable, Les_Issues_Attendent_La_Base_Et_Rien_De_Neuf_N_Est_Envo
     ASSERT_TRUE(Attendre([&] { return Confirmations > Arret_Apres; }, 20000));
     ASSERT_FALSE(Serveur.En_Marche());
     const int Envoyees = Requetes_Transfert();
-    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, 8000));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, Attente_Max_Ms));
     QTest::qWait(500);
 
     // Nothing new went: the line waits for the database and says so.

@@ -106,8 +106,8 @@ protected:
     }
 
     void Scenario(const QString &Texte) { Banc_Moteur::Scenario(Op, Texte); }
-    bool Attendre(const std::function<bool()> &Condition, int Ms = 6000) { return QTest::qWaitFor(Condition, Ms); }
-    bool Attendre_Ligne_Au_Repos(int Ms = 6000)
+    bool Attendre(const std::function<bool()> &Condition, int Ms = Attente_Max_Ms) { return QTest::qWaitFor(Condition, Ms); }
+    bool Attendre_Ligne_Au_Repos(int Ms = Attente_Max_Ms)
     {
         return Attendre([&] { return M->Sellekni_List.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; },
                         Ms);
