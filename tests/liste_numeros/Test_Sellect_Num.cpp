@@ -102,7 +102,7 @@ protected:
         Fenetre.ID_Liste = ID;
         Fenetre.show();
         if (Etablie.isEmpty())
-            EXPECT_TRUE(Etablie.wait(15000));
+            EXPECT_TRUE(Etablie.wait(Attente_Max_Ms));
         QStringList Lignes;
         for (int I = 0; I < Fenetre.Liste_Grid->rowCount(); ++I)
             Lignes << Fenetre.Liste_Grid->item(I, 0)->text() + u' ' + Fenetre.Liste_Grid->item(I, 1)->text() + u' '

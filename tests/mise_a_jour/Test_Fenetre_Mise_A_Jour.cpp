@@ -82,7 +82,7 @@ protected:
         QSignalSpy Fin(Fenetre.get(), &TSoftUpDate_Form::Mise_A_Jour_Terminee);
         Fenetre->Update_Button->click();
         if (Fenetre->En_Cours())
-            ASSERT_TRUE(Fin.wait(15000));
+            ASSERT_TRUE(Fin.wait(Attente_Max_Ms));
     }
 
     QStringList Contenu_Programme() const

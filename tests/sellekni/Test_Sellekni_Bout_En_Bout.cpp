@@ -433,7 +433,7 @@ TEST_F(Sellekni_Base_Injoignable, Doute_Non_Enregistre_La_Carte_Attend_La_Base)
         }
     });
     const int Id = Carte();
-    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, 15000));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, Attente_Max_Ms));
     QTest::qWait(300);
 
     ASSERT_FALSE(Serveur.En_Marche());
