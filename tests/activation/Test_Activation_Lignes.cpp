@@ -78,7 +78,7 @@ protected:
         Banc_Moteur::TearDown();
     }
 
-    bool Attendre(const std::function<bool()> &C, int Ms = 6000) { return QTest::qWaitFor(C, Ms); }
+    bool Attendre(const std::function<bool()> &C, int Ms = Attente_Max_Ms) { return QTest::qWaitFor(C, Ms); }
     void Taper(QLineEdit *E, const QString &T)
     {
         E->setFocus();

@@ -368,7 +368,7 @@ TEST_F(Parametrage, Le_Moteur_Prend_Les_Nouvelles_Valeurs)
     EXPECT_FALSE(Affichage.Lignes[7].Alerte) << "Djezzy has no port";
     EXPECT_TRUE(Dossier.Lire("Structure.ini").contains("PF=0"));
     // The balance is asked at once with the new PIN.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Ooredoo.Commandes_Recues().contains("AT+CUSD=1,\"*200*4321#\",15"); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Ooredoo.Commandes_Recues().contains("AT+CUSD=1,\"*200*4321#\",15"); }, Attente_Max_Ms))
         << Ooredoo.Commandes_Recues().join(" | ").toStdString();
 }
 

@@ -182,7 +182,7 @@ TEST_F(Arret_Base_Puis_Moteur, Aucune_Recharge_Faite_En_Echec_Ni_Non_Faite_En_Su
     // Time for the menu to come and be answered, if the engine answers it.
     QTest::qWaitFor([&] { return Reseau.Transferts().size() == Arret_Base; }, 3000);
     Poste.kill();
-    ASSERT_TRUE(Poste.waitForFinished(10000));
+    ASSERT_TRUE(Poste.waitForFinished(Attente_Max_Ms));
 
     QString Erreur;
     ASSERT_TRUE(Serveur.Demarrer(&Erreur)) << Erreur.toStdString();

@@ -52,7 +52,7 @@ TEST_F(Caisse, Recharge_Djezzy_Du_Clavier_A_La_Grille)
         }, Qt::QueuedConnection);
     });
     QTest::keyClick(Fenetre->Transf_DBGrid, Qt::Key_Plus, Qt::NoModifier);
-    ASSERT_TRUE(Attendre([&] { return Saisi && !Operation.isVisible(); }, 5000));
+    ASSERT_TRUE(Attendre([&] { return Saisi && !Operation.isVisible(); }, Attente_Max_Ms));
     EXPECT_TRUE(Operation.Operation_Confirmee);
     ASSERT_TRUE(Attendre_Ligne_Au_Repos()) << Modems[Op]->Commandes_Recues().join(" | ").toStdString();
 

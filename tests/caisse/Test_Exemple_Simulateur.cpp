@@ -107,19 +107,19 @@ TEST_F(Exemple_Simulateur, Premiere_Recharge_Du_Readme_Jusqu_Au_Succes)
     });
     Clavier.start();
     // A window that never gets its keys fails the test instead of holding it in its loop.
-    QTimer::singleShot(15000, &Operation, [&] {
+    QTimer::singleShot(Attente_Max_Ms, &Operation, [&] {
         if (Operation.isVisible())
             Operation.reject();
     });
     QApplication::setActiveWindow(&Principale);
     QTest::keyClick(Principale.Transf_DBGrid, Qt::Key_Plus);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Saisi && !Operation.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Saisi && !Operation.isVisible(); }, Attente_Max_Ms));
     Clavier.stop();
     ASSERT_TRUE(Operation.Operation_Confirmee);
     EXPECT_EQ(Reponses.Textes(), QStringList{"Vous n'avez jamais utilisé ce numéro voulez vous continuer ?"});
     const int Id = Moteur.Dernier_Transfert_ID;
     ASSERT_TRUE(QTest::qWaitFor([&] { return Au_Repos() && Principale.Credit_Djezzy_Label->text() == "Crédit: 12 000 DA"; },
-                                15000))
+                                Attente_Max_Ms))
         << Modem.Commandes_Recues().join(" | ").toStdString();
     EXPECT_TRUE(Modem.Commandes_Recues().contains("AT+CUSD=1,\"*760*0770123456*500*38162#\",15"));
     EXPECT_TRUE(Modem.Commandes_Recues().contains("AT+CUSD=1,\"1\",15"));

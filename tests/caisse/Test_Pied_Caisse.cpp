@@ -41,7 +41,7 @@ protected:
     std::string Pied_Au_Repos()
     {
         EXPECT_TRUE(Attendre_Ligne_Au_Repos(15000));
-        EXPECT_TRUE(Attendre([&] { return Fenetre->Pied_A_Jour(); }, 5000)) << "the footer is summed again";
+        EXPECT_TRUE(Attendre([&] { return Fenetre->Pied_A_Jour(); }, Attente_Max_Ms)) << "the footer is summed again";
         return Fenetre->Panel_Pied->text().toStdString();
     }
 
@@ -60,7 +60,7 @@ TEST_F(Pied_Caisse, Le_Pied_Suit_Chaque_Issue)
     Reseau.Brancher_Sur(*Modems[Op]);
     const Repondeur_Retire Retrait{*Modems[Op]};
     Montrer_Fenetre_Principale();
-    ASSERT_TRUE(Attendre([&] { return Fenetre->Pied_A_Jour(); }, 5000));
+    ASSERT_TRUE(Attendre([&] { return Fenetre->Pied_A_Jour(); }, Attente_Max_Ms));
     ASSERT_EQ(Fenetre->Panel_Pied->text().toStdString(), "0 Opérations ");
 
     struct Cas {

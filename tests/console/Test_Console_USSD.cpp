@@ -40,7 +40,7 @@ protected:
         Banc_Moteur::TearDown();
     }
 
-    static bool Attendre(const std::function<bool()> &C) { return QTest::qWaitFor(C, 5000); }
+    static bool Attendre(const std::function<bool()> &C) { return QTest::qWaitFor(C, Attente_Max_Ms); }
     void Taper_Et_Envoyer(const QString &Texte)
     {
         F->Command_Edit->setText(Texte);

@@ -96,9 +96,9 @@ TEST_F(Config_COM, Detecte_Ecrit_Puis_Relance)
     EXPECT_EQ(Ligne(5 - 2), "Envoi de la requette opérateur vers COM5");
     EXPECT_TRUE(Fenetre.Timer_Close->isActive());
     EXPECT_EQ(Fenetre.Timer_Close->interval(), 10000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Ligne(1) == QStringLiteral("Port de \"Djezzy\" Détecté COM3"); }, 5000)) << Ligne(1).toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Ligne(2) == QStringLiteral("Port de \"Ooredoo\" Détecté COM4"); }, 5000)) << Ligne(2).toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Ligne(4) == QStringLiteral("Port de \"Mobilis\" Détecté COM6"); }, 5000)) << Ligne(4).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Ligne(1) == QStringLiteral("Port de \"Djezzy\" Détecté COM3"); }, Attente_Max_Ms)) << Ligne(1).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Ligne(2) == QStringLiteral("Port de \"Ooredoo\" Détecté COM4"); }, Attente_Max_Ms)) << Ligne(2).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Ligne(4) == QStringLiteral("Port de \"Mobilis\" Détecté COM6"); }, Attente_Max_Ms)) << Ligne(4).toStdString();
     EXPECT_TRUE(Muet.Commandes_Recues().contains("At+Cops?"));
     EXPECT_EQ(Ligne(3), "Envoi de la requette opérateur vers COM5");
 

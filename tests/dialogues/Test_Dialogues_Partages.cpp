@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -345,12 +346,21 @@ TEST(Dialogues_Partages, Relancer_Et_Arreter_Un_Timer)
 {
     QTimer Timer;
     Timer.setInterval(1000);
+    // Precise, and single-shot: a countdown that a loaded machine's pause lets run out does
+    // not start again by itself.
+    Timer.setTimerType(Qt::PreciseTimer);
+    Timer.setSingleShot(true);
     Relancer_Timer(&Timer);
     EXPECT_TRUE(Timer.isActive());
     QTest::qWait(150);
     EXPECT_LE(Timer.remainingTime(), 900);
+    // Restarted, what remains is the whole interval less the time since the restart, however
+    // long the machine paused; not restarted, at most 850 ms less that time.
+    QElapsedTimer Depuis_Relance;
+    Depuis_Relance.start();
     Relancer_Timer(&Timer);
-    EXPECT_GT(Timer.remainingTime(), 900);
+    const int Restant = Timer.remainingTime();
+    EXPECT_GT(Restant, 900 - Depuis_Relance.elapsed());
     EXPECT_EQ(Timer.interval(), 1000);
     Arreter_Timer(&Timer);
     EXPECT_FALSE(Timer.isActive());

@@ -121,10 +121,10 @@ protected:
         return QStringLiteral("AT+CUSD=1,\"*760*%1*%2*38162#\",15").arg(Numero).arg(Montant);
     }
 
-    bool Attendre(const std::function<bool()> &Condition, int Ms = 6000) { return QTest::qWaitFor(Condition, Ms); }
+    bool Attendre(const std::function<bool()> &Condition, int Ms = Attente_Max_Ms) { return QTest::qWaitFor(Condition, Ms); }
 
     // The line has run everything it was given and rests.
-    bool Attendre_Ligne_Au_Repos(int Ms = 8000)
+    bool Attendre_Ligne_Au_Repos(int Ms = Attente_Max_Ms)
     {
         return Attendre([&] { return M->Djezzy_list.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; }, Ms);
     }

@@ -293,7 +293,7 @@ TEST_F(Filtres, Pied_Compte_Et_Totaux)
     F->Panel_Pied->clear();
     F->Filtrer_Transfert("Date='" + Aujourdhui + "'", "Date='" + QDate::currentDate().toString(Qt::ISODate) + "'");
     EXPECT_TRUE(F->Panel_Pied->text().isEmpty()) << "summed once the event loop is free";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000)) << "summed off the window's thread";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, Attente_Max_Ms)) << "summed off the window's thread";
     EXPECT_EQ(F->Panel_Pied->text().toStdString(), Table[0].Pied);
 }
 
@@ -313,7 +313,7 @@ TEST_F(Filtres, Pied_Suit_Les_Lignes_Changees)
         T.Modifier_Valeur(Ligne, "Status", Status);
     };
     const auto Calculs = [&] { return F->Mesure_Du_Pied().Calculs; };
-    const auto Attendre_Pied = [&] { return QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000); };
+    const auto Attendre_Pied = [&] { return QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, Attente_Max_Ms); };
     QSemaphore Feu; // each sum on the footer's thread waits for one
     F->Totaux_Du_Pied().Avant_Somme = [&Feu] { Feu.acquire(); };
 
@@ -331,7 +331,7 @@ TEST_F(Filtres, Pied_Suit_Les_Lignes_Changees)
     // A row changed while a sum runs: one sum more after it, never two at once.
     Avant = Calculs();
     Ecrire_Status(4104, 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Totaux_Du_Pied().En_Cours(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Totaux_Du_Pied().En_Cours(); }, Attente_Max_Ms));
     Ecrire_Status(4102, 3);
     QTest::qWait(50);
     EXPECT_EQ(Calculs(), Avant) << "the sum under way holds the next";
@@ -344,11 +344,11 @@ TEST_F(Filtres, Pied_Suit_Les_Lignes_Changees)
     // at once, and the day's sum, when it ends, does not show over them.
     Avant = Calculs();
     Ecrire_Status(4101, 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Totaux_Du_Pied().En_Cours(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Totaux_Du_Pied().En_Cours(); }, Attente_Max_Ms));
     Choisir(W.Status_ComboBox, "Echec");
     EXPECT_EQ(F->Panel_Pied->text().toStdString(), "3 Opérations ");
     Feu.release(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Calculs() == Avant + 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Calculs() == Avant + 2; }, Attente_Max_Ms));
     EXPECT_TRUE(F->Pied_A_Jour());
     EXPECT_EQ(F->Panel_Pied->text().toStdString(), "3 Opérations ");
     F->Totaux_Du_Pied().Avant_Somme = {};
@@ -366,7 +366,7 @@ TEST_F(Filtres, Pied_D_Une_Selection_Quittee_Pour_Le_Jour)
     F->Totaux_Du_Pied().Avant_Somme = [&Feu] { Feu.acquire(); };
     const auto Remettre = qScopeGuard([&] {
         Feu.release(100);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !F->Totaux_Du_Pied().En_Cours(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !F->Totaux_Du_Pied().En_Cours(); }, Attente_Max_Ms));
         F->Totaux_Du_Pied().Avant_Somme = {};
     });
     const auto Calculs = [&] { return F->Mesure_Du_Pied().Calculs; };
@@ -375,19 +375,19 @@ TEST_F(Filtres, Pied_D_Une_Selection_Quittee_Pour_Le_Jour)
     const int Ligne = F->Transfert->Chercher_Ligne("Transfert_ID", 4101);
     ASSERT_GE(Ligne, 0);
     F->Transfert->Modifier_Valeur(Ligne, "Montant_Transfert", 1500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Totaux_Du_Pied().En_Cours(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Totaux_Du_Pied().En_Cours(); }, Attente_Max_Ms));
     const int Avant = Calculs();
     // The engine's day selection, as it gives it after an operation.
     F->Filtrer_Transfert("Date='" + QDate::currentDate().toString("dd/MM/yyyy") + "'",
                          "Date='" + QDate::currentDate().toString(Qt::ISODate) + "'");
     ASSERT_EQ(Ids_Affiches(*F), (QList<int>{4104, 4103, 4102, 4101}));
     Feu.release(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Calculs() == Avant + 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Calculs() == Avant + 1; }, Attente_Max_Ms));
     EXPECT_EQ(F->Panel_Pied->text().toStdString(), "1 Opérations  Crédit envoyé: 1 000 DA Supplément: 20 DA")
         << "the selection's sum is not the day's";
     EXPECT_FALSE(F->Pied_A_Jour());
     Feu.release(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, Attente_Max_Ms));
     EXPECT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 500 DA Supplément: 20 DA Crédit reçu: 300 DA");
 }
 
@@ -413,7 +413,7 @@ TEST_F(Filtres, Pied_Apres_Connexion_Perdue)
     };
     const auto Remettre = qScopeGuard([&] {
         Feu.release(100);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Fond.En_Cours(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Fond.En_Cours(); }, Attente_Max_Ms));
         Fond.Avant_Somme = {};
     });
     const auto Ecrire_Montant = [&](int Montant) {
@@ -424,13 +424,13 @@ TEST_F(Filtres, Pied_Apres_Connexion_Perdue)
     };
     // A first sum opens the thread's connection.
     Ecrire_Montant(1200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, Attente_Max_Ms));
     ASSERT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 200 DA Supplément: 20 DA Crédit reçu: 300 DA");
 
     // The server drops it just before the next sum.
     Couper = true;
     Ecrire_Montant(1500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Pret.tryAcquire(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pret.tryAcquire(); }, Attente_Max_Ms));
     ASSERT_GT(Numero.load(), 0);
     Executer("KILL CONNECTION " + QString::number(Numero.load()));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -441,7 +441,7 @@ TEST_F(Filtres, Pied_Apres_Connexion_Perdue)
         },
         5000));
     Feu.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Pied_A_Jour(); }, Attente_Max_Ms));
     EXPECT_EQ(F->Panel_Pied->text().toStdString(), "4 Opérations  Crédit envoyé: 1 500 DA Supplément: 20 DA Crédit reçu: 300 DA");
 }
 
@@ -674,14 +674,14 @@ TEST_F(Filtres, Selection_Lue_Par_Pages)
     F->Transf_DBGrid->setFixedHeight(F->Transf_DBGrid->horizontalHeader()->height() + 4 * Hauteur + Hauteur / 2);
     QSignalSpy Remises(F->Modele_Transfert, &QAbstractItemModel::modelReset);
     F->Transfert->Definir_RecNo(2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return F->Transfert->RecordCount() > 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return F->Transfert->RecordCount() > 3; }, Attente_Max_Ms));
     EXPECT_EQ(F->Transfert->RecNo(), 2);
     int Tours = 0;
     for (; F->Selection_Coupee() && Tours < 10; ++Tours) {
         const QList<std::pair<int, QString>> Avant = Lignes_Affichees();
         QTest::keyClick(F->Transf_DBGrid, Qt::Key_End, Qt::ControlModifier);
         const int Ligne_Courante = F->Transfert->Ligne_Courante();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return F->Transfert->RecordCount() > Avant.size(); }, 5000)) << "turn " << Tours;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return F->Transfert->RecordCount() > Avant.size(); }, Attente_Max_Ms)) << "turn " << Tours;
         EXPECT_EQ(Lignes_Affichees().mid(0, Avant.size()), Avant);
         EXPECT_EQ(F->Transfert->Ligne_Courante(), Ligne_Courante) << "the cursor keeps its row";
         EXPECT_EQ(F->Transfert->RecNo(), Avant.size());

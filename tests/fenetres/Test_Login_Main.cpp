@@ -239,7 +239,7 @@ TEST_F(Fenetres, Touches_Ouvrent_La_Fenetre_Operation)
     Fermeture.start();
     Principale.Operation_Button->click();
     QTest::keyClick(Principale.Transf_DBGrid, Qt::Key_0);
-    QTRY_COMPARE_WITH_TIMEOUT(Numeros.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(Numeros.size(), 2, Attente_Max_Ms);
     EXPECT_EQ(Numeros, (QStringList{"", "0_ __ __ __ __"}));
     QTest::keyClick(Principale.Transf_DBGrid, Qt::Key_Return);
     EXPECT_EQ(Principale.Compteur_Touche_Entree, 1);
@@ -258,7 +258,7 @@ TEST_F(Fenetres, Touches_Ouvrent_La_Fenetre_Operation)
     QApplication::sendEvent(Principale.Transf_DBGrid, &Plus);
     QApplication::sendEvent(Principale.Transf_DBGrid, &Zero);
     QMetaObject::invokeMethod(&Principale, [&] { Fin = true; }, Qt::QueuedConnection);
-    const bool Fini = QTest::qWaitFor([&] { return Fin && !Operation.isVisible(); }, 3000);
+    const bool Fini = QTest::qWaitFor([&] { return Fin && !Operation.isVisible(); }, Attente_Max_Ms);
     qInstallMessageHandler(Ancien);
     ASSERT_TRUE(Fini);
     EXPECT_EQ(Numeros, QStringList{""});

@@ -54,9 +54,9 @@ TEST_F(Main_Moteur, Actualiser_Les_Credits)
         Moteur->Expediteurs.clear();
         Principale.ActualiserCredits();
         // After the SIM's identity.
-        QTRY_VERIFY_WITH_TIMEOUT(Modems[7]->Commandes_Recues().join("|").contains("*766#"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(Modems[7]->Commandes_Recues().join("|").contains("*766#"), Attente_Max_Ms);
         EXPECT_TRUE(Modems[7]->Commandes_Recues().join("|").contains("*766#")) << Modems[7]->Commandes_Recues().join("|").toStdString();
-        QTRY_VERIFY_WITH_TIMEOUT(!Modems[9]->Commandes_Recues().isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Modems[9]->Commandes_Recues().isEmpty(), Attente_Max_Ms);
         EXPECT_TRUE(Modems[5]->Commandes_Recues().isEmpty());
         EXPECT_EQ(Principale.Bonus_Djezzy_Label->text().isEmpty(), C.Serveur);
         const bool Mobilis_Demande = C.Serveur && !C.Mobilis_Occupee;

@@ -510,7 +510,7 @@ TEST_F(Menus, Touches_Et_Entrees)
             Numero = O->Texte_Numero;
         }, &Vue);
         C.Geste();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Vue; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Vue; }, Attente_Max_Ms));
         EXPECT_EQ(Numero, QString::fromUtf8(C.Numero));
     }
 }
@@ -539,7 +539,7 @@ TEST_F(Menus, Annulation_Et_Entree)
     Fermer_Fenetre_Modale([](QWidget *) {}, &Vue);
     QTest::keyClick(F->Transf_DBGrid, Qt::Key_Plus);
     EXPECT_TRUE(M->Ligne(7).Annulation_Demandee.Est_Demandee(Id2));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Vue; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Vue; }, Attente_Max_Ms));
 }
 
 TEST_F(Menus, Bascules_Des_Panneaux_Et_Bouton_Credits)

@@ -215,7 +215,7 @@ protected:
         return Id;
     }
 
-    bool Attendre(const std::function<bool()> &Condition, int Ms = 4000) { return QTest::qWaitFor(Condition, Ms); }
+    bool Attendre(const std::function<bool()> &Condition, int Ms = Attente_Max_Ms) { return QTest::qWaitFor(Condition, Ms); }
     // Waits until the engine's handler of the line has read these bytes.
     bool Attendre_Lu(int Op, const QByteArray &Octets) { return Attendre([&] { return M->Lus[Op].contains(Octets); }); }
     bool Attendre_Commandes(int Op, int Nombre) { return Attendre([&] { return Modems[Op]->Commandes_Recues().size() >= Nombre; }); }

@@ -401,7 +401,7 @@ TEST_P(Doute_Debranche, Regle_Par_Le_Premier_Solde_Au_Retour)
     Scenario(C.Op, L.Solde.arg(12000) + L.Dialogue + L.Solde.arg(C.Solde_Apres));
     M->Ajouter_Operation(C.Op, L.Mode, 1, QString(), L.Numero, L.Montant, 0, 0, QString());
     const int Id = M->Dernier_Transfert_ID;
-    ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(L.Decisive); }, 8000))
+    ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(L.Decisive); }, Attente_Max_Ms))
         << S.Commandes_Recues().join(u' ').toStdString();
     ASSERT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Ancien_Credit")).toInt(), 12000);
     if (C.Recu == Credit_Recu::Pendant_La_Vente)
@@ -427,7 +427,7 @@ TEST_P(Doute_Debranche, Regle_Par_Le_Premier_Solde_Au_Retour)
     ASSERT_TRUE(S.Rebrancher());
     M->Veille_Appareils_TimerTimer();
     EXPECT_FALSE(M->Appareil_Debranche(C.Op));
-    ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).toInt() == C.Solde_Apres; }, 8000))
+    ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).toInt() == C.Solde_Apres; }, Attente_Max_Ms))
         << M->Ligne(C.Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
     Attendre_Repos(C.Op);
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), C.Status)
@@ -483,7 +483,7 @@ TEST_F(Debranchement, Solde_De_Cloture_Ecrit_Puis_Telephone_Perdu_Reste_Tel_Quel
                      + L.Solde.arg(11000) + Batterie_Muette + L.Solde.arg(9000));
     M->Ajouter_Operation(Op, L.Mode, 1, QString(), L.Numero, L.Montant, 0, 0, QString());
     const int Id = M->Dernier_Transfert_ID;
-    ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).toInt() == 11000; }, 8000))
+    ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).toInt() == 11000; }, Attente_Max_Ms))
         << S.Commandes_Recues().join(u' ').toStdString() << '\n'
         << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
     ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().count(QStringLiteral("AT+CBC")) == 4; }))
@@ -499,7 +499,7 @@ TEST_F(Debranchement, Solde_De_Cloture_Ecrit_Puis_Telephone_Perdu_Reste_Tel_Quel
 
     ASSERT_TRUE(S.Rebrancher());
     M->Veille_Appareils_TimerTimer();
-    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Credit_Actuel == 9000; }, 8000))
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Credit_Actuel == 9000; }, Attente_Max_Ms))
         << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
     Attendre_Repos(Op);
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Nouveau_Credit")).toInt(), 11000);
@@ -566,7 +566,7 @@ TEST_P(Puce_Changee, Le_Solde_D_Une_Autre_Puce_Ne_Regle_Rien)
     if (C.Genre == Cas_Puce_Genre::Repos) {
         Scenario(C.Op, Identite(Puce_A) + L.Solde.arg(12000));
         M->Lancer_Consultation_Credit(C.Op);
-        ASSERT_TRUE(Attendre([&] { return M->Ligne(C.Op).Total_Actuel > 0; }, 8000)) << Journal(C.Op).toStdString();
+        ASSERT_TRUE(Attendre([&] { return M->Ligne(C.Op).Total_Actuel > 0; }, Attente_Max_Ms)) << Journal(C.Op).toStdString();
         Attendre_Repos(C.Op);
         S.Debrancher();
         M->Veille_Appareils_TimerTimer();
@@ -575,7 +575,7 @@ TEST_P(Puce_Changee, Le_Solde_D_Une_Autre_Puce_Ne_Regle_Rien)
         Scenario(C.Op, Identite(Puce_A) + L.Solde.arg(12000) + L.Dialogue);
         M->Ajouter_Operation(C.Op, L.Mode, 1, QString(), L.Numero, L.Montant, 0, 0, QString());
         Id = M->Dernier_Transfert_ID;
-        ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(L.Decisive); }, 8000))
+        ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(L.Decisive); }, Attente_Max_Ms))
             << S.Commandes_Recues().join(u' ').toStdString();
         // The opening balance keeps the SIM it was read from.
         ASSERT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Ancien_IMSI")).toString(), Puce_A);

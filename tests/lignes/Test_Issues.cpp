@@ -290,7 +290,7 @@ TEST_F(Issues, Transfert_Complet)
         "cusd 0 15 Le transfert de 500 DA est EFFECTUE\n"));
     M->Ajouter_Operation(Operateur_Djezzy, Mode_Transfert, 1, QString(), QStringLiteral("0770123456"), 500, 0, 0, QString());
     const int Id = M->Dernier_Transfert_ID;
-    ASSERT_TRUE(Attendre([&] { return M->Djezzy_list.IsEmpty() && M->Ligne(7).Etat_Ligne == 0 && !M->Ligne(7).Ligne_Occupee; }, 8000))
+    ASSERT_TRUE(Attendre([&] { return M->Djezzy_list.IsEmpty() && M->Ligne(7).Etat_Ligne == 0 && !M->Ligne(7).Ligne_Occupee; }, Attente_Max_Ms))
         << M->Parseurs().join(u' ').toStdString();
     const QStringList Attendues{
         "AT+CSQ", "AT+CBC",                                         // PING

@@ -2,10 +2,13 @@
 // choice handed back.
 #include "Environnement_Test.h"
 #include "Serveur_HTTPS_Test.h"
+#include "common/Client_HTTPS.h"
 #include "common/Reglages_Reseau.h"
 #include "data/Procedures_SQL.h"
 #include "operations/Sellect_Num_Unit.h"
 
+#include <QChildEvent>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -54,6 +57,23 @@ TEST(Liste_Numeros, Reponse_Du_Service)
 }
 
 namespace {
+// How each request of a client ended, as the client saw it: a try that its own wait ended
+// counts even when, on a loaded machine, it never reached the server.
+class Fins_Des_Requetes : public QObject {
+public:
+    explicit Fins_Des_Requetes(Client_HTTPS *Client) { Client->installEventFilter(this); }
+    QList<QNetworkReply::NetworkError> Erreurs;
+
+protected:
+    bool eventFilter(QObject *Objet, QEvent *E) override
+    {
+        if (E->type() == QEvent::ChildAdded)
+            if (auto *Reponse = qobject_cast<QNetworkReply *>(static_cast<QChildEvent *>(E)->child()))
+                connect(Reponse, &QNetworkReply::finished, this, [this, Reponse] { Erreurs << Reponse->error(); });
+        return QObject::eventFilter(Objet, E);
+    }
+};
+
 class Sellect_Num : public Base_Test_BDD {
 protected:
     void SetUp() override
@@ -82,7 +102,7 @@ protected:
         Fenetre.ID_Liste = ID;
         Fenetre.show();
         if (Etablie.isEmpty())
-            EXPECT_TRUE(Etablie.wait(15000));
+            EXPECT_TRUE(Etablie.wait(Attente_Max_Ms));
         QStringList Lignes;
         for (int I = 0; I < Fenetre.Liste_Grid->rowCount(); ++I)
             Lignes << Fenetre.Liste_Grid->item(I, 0)->text() + u' ' + Fenetre.Liste_Grid->item(I, 1)->text() + u' '
@@ -132,9 +152,14 @@ TEST_F(Sellect_Num, Un_Service_Muet_Est_Abandonne_A_Chaque_Essai)
 {
     Serveur.Definir("/a/Get_Numeros.php", {200, "", false, true});
     Adresse(Serveur.Base(), 300);
-    // Each try ends with its wait, or no third one would come (bench_bornes_de_temps times them).
+    Fins_Des_Requetes Fins(Fenetre.findChild<Client_HTTPS *>());
+    // Each try ends with its own wait, or no third one would come (bench_bornes_de_temps
+    // times them). What the program did is counted: on a loaded machine a try's wait can
+    // end before its request reaches the server.
     EXPECT_EQ(Ouvrir("77"), QStringList());
-    EXPECT_EQ(Serveur.Compter("/a/Get_Numeros.php"), 3);
+    EXPECT_EQ(Fenetre.Nombre_Essais, 3);
+    EXPECT_EQ(Fins.Erreurs, QList<QNetworkReply::NetworkError>(3, QNetworkReply::OperationCanceledError));
+    EXPECT_LE(Serveur.Compter("/a/Get_Numeros.php"), 3);
 }
 
 TEST_F(Sellect_Num, Un_Certificat_Inconnu_Est_Refuse)

@@ -82,7 +82,7 @@ protected:
         QSignalSpy Fin(Fenetre.get(), &TSoftUpDate_Form::Mise_A_Jour_Terminee);
         Fenetre->Update_Button->click();
         if (Fenetre->En_Cours())
-            ASSERT_TRUE(Fin.wait(15000));
+            ASSERT_TRUE(Fin.wait(Attente_Max_Ms));
     }
 
     QStringList Contenu_Programme() const
@@ -388,20 +388,20 @@ TEST_F(Mise_A_Jour, Fermer_La_Fenetre_Abandonne_Le_Telechargement)
 {
     Publier(Archive_De_Publication());
     Serveur.Definir("/Update.z", {200, {}, false, true});
-    Reglages_Reseau R = Lire_Reglages_Reseau();
-    R.Delai_Ms = 800;
-    ASSERT_TRUE(Ecrire_Reglages_Reseau(R));
     const QStringList Avant = Contenu_Programme();
     Fenetre->show();
     QSignalSpy Fin(Fenetre.get(), &TSoftUpDate_Form::Mise_A_Jour_Terminee);
     Fenetre->Update_Button->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Serveur.Compter("/Update.z") == 1; }, 5000));
+    // The requests before it keep the fixture's wait: a short one can end a request whose
+    // handshake a loaded machine slows down, and the download would never be asked.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Serveur.Compter("/Update.z") == 1; }, 60000));
     QTest::keyClick(Fenetre.get(), Qt::Key_Escape);
     EXPECT_FALSE(Fenetre->isVisible());
     EXPECT_FALSE(Fenetre->En_Cours());
     EXPECT_EQ(Fin.count(), 1);
-    // Past the wait the request would have had: no failure comes up later.
-    QTest::qWait(1500);
+    // No request is left running whose wait could end later with a failure.
+    EXPECT_EQ(Fenetre->findChild<Client_HTTPS *>()->Requetes_En_Cours(), 0);
+    QTest::qWait(200);
     EXPECT_EQ(Repondeur.Textes().size(), 1) << Repondeur.Textes().join(" | ").toStdString();
     EXPECT_EQ(Fin.count(), 1);
     EXPECT_EQ(Contenu_Programme(), Avant);
@@ -483,7 +483,7 @@ TEST_F(Mise_A_Jour, Le_Client_Abandonne_Un_Corps_Plus_Grand_Que_Sa_Borne)
             Reussie = R;
             Corps = B;
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Reussie.has_value(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Reussie.has_value(); }, Attente_Max_Ms));
         EXPECT_EQ(*Reussie, C.Reussie);
         EXPECT_EQ(Corps, C.Reussie ? C.Reponse.Corps : QByteArray());
     }

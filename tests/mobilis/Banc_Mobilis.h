@@ -64,8 +64,8 @@ protected:
         return QStringLiteral("motif AT\\+CUSD=1,\".*#\",15\nrepondre OK\npause 20\ncusd 0 15 ") + Annonce + u'\n';
     }
 
-    bool Attendre(const std::function<bool()> &Condition, int Ms = 6000) { return QTest::qWaitFor(Condition, Ms); }
-    bool Attendre_Ligne_Au_Repos(int Ms = 8000)
+    bool Attendre(const std::function<bool()> &Condition, int Ms = Attente_Max_Ms) { return QTest::qWaitFor(Condition, Ms); }
+    bool Attendre_Ligne_Au_Repos(int Ms = Attente_Max_Ms)
     {
         return Attendre([&] { return M->Mobilis_List.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; }, Ms);
     }

@@ -153,7 +153,7 @@ TEST_F(Mobilis_Redemarrage, Confirmation_Avant_La_Reponse_Puis_Redemarrage)
     Attendre_Sans_Borne([&] { return SMS_Stockes() == 1; }, "the confirmation stored by the first engine",
                         [&] { return Fin_Journaux_Poste(*Dossier); });
     Premier.kill();
-    ASSERT_TRUE(Premier.waitForFinished(10000));
+    ASSERT_TRUE(Premier.waitForFinished(Attente_Max_Ms));
     const int Id = Seul_Transfert();
     ASSERT_NE(Id, 0);
     ASSERT_EQ(Ligne(Id), std::pair(int(Status_Succes), Confirmation.toUpper()));

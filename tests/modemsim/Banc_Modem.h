@@ -11,7 +11,7 @@
 
 struct Banc_Modem {
     static constexpr int Com = 5;
-    static constexpr int Attente_Ms = 3000;
+    static constexpr int Attente_Ms = Attente_Max_Ms;
 
     Dossier_Programme_Temporaire Dossier;
     Simulateur_Modem Modem;

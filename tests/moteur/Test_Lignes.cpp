@@ -259,7 +259,7 @@ TEST_F(Lignes, Port_Ferme_Puis_Rouvert)
     auto M = Nouveau_Moteur();
     Simulateur_Modem &Modem = *Modems[Operateur_Djezzy];
     auto Attendre = [&](const QByteArray &Fin) {
-        return QTest::qWaitFor([&] { return M->Recu[Operateur_Djezzy].contains(Fin); }, 3000);
+        return QTest::qWaitFor([&] { return M->Recu[Operateur_Djezzy].contains(Fin); }, Attente_Max_Ms);
     };
 
     ASSERT_TRUE(M->Ecrire_Sur_Port(Operateur_Djezzy, QStringLiteral("AT+CSQ\r\n")));
@@ -274,13 +274,13 @@ TEST_F(Lignes, Port_Ferme_Puis_Rouvert)
     EXPECT_TRUE(M->Recu[Operateur_Djezzy].contains("+CBC:"));
     // Text leaves as Windows-1252 bytes ("€" is 0x80 there, "?" in Latin-1).
     ASSERT_TRUE(M->Ecrire_Sur_Port(Operateur_Djezzy, QStringLiteral("AT+XEURO=€\r\n")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Modem.Commandes_Recues().size() >= 3; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Modem.Commandes_Recues().size() >= 3; }, Attente_Max_Ms));
     EXPECT_EQ(Modem.Commandes_Recues(),
               (QStringList{QStringLiteral("AT+CSQ"), QStringLiteral("AT+CBC"), QStringLiteral("AT+XEURO=€")}));
 
     // Unplugged: the check refuses; plugged again under the same number: it opens.
     Modem.Debrancher();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !M->Djezzy_Envoi->Est_Ouvert(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !M->Djezzy_Envoi->Est_Ouvert(); }, Attente_Max_Ms));
     M->Djezzy_Envoi->Close();
     EXPECT_FALSE(M->Verifier_Port_Ligne(Operateur_Djezzy).isEmpty());
     ASSERT_TRUE(Modem.Rebrancher());
@@ -294,7 +294,7 @@ TEST_F(Lignes, Port_Ferme_Puis_Rouvert)
     M->Djezzy_Envoi->Set_Gestionnaire_Reception([&](const QByteArray &O) { Console += O; });
     M->Retenir_Ligne(Operateur_Djezzy);
     ASSERT_TRUE(M->Ecrire_Sur_Port(Operateur_Djezzy, QStringLiteral("AT\r\n")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Console.contains("OK\r\n"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Console.contains("OK\r\n"); }, Attente_Max_Ms));
     M->Djezzy_Envoi->Set_Gestionnaire_Reception(M->Gestionnaire_Reception_Ligne(Operateur_Djezzy));
     M->Relacher_Ligne(Operateur_Djezzy);
     EXPECT_EQ(M->Expediteurs, QList<int>{Operateur_Djezzy});

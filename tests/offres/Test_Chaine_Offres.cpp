@@ -120,14 +120,14 @@ protected:
             }, Qt::QueuedConnection);
         });
         // A clerk who never gets the window he waits for: the test fails instead of hanging.
-        QTimer::singleShot(20000, &Contexte, [&] {
+        QTimer::singleShot(Attente_Max_Ms, &Contexte, [&] {
             ADD_FAILURE() << "the dialogue did not end";
             if (Offre && Offre->isVisible())
                 Offre->Fermer();
             Operation->reject();
         });
         QTest::keyClick(Fenetre->Transf_DBGrid, Qt::Key_Plus, Qt::NoModifier);
-        ASSERT_TRUE(Attendre([&] { return Saisi && !Operation->isVisible() && Offre && !Offre->isVisible(); }, 25000));
+        ASSERT_TRUE(Attendre([&] { return Saisi && !Operation->isVisible() && Offre && !Offre->isVisible(); }, Attente_Max_Ms + 5000));
         EXPECT_TRUE(Operation->Operation_Confirmee);
         EXPECT_EQ(Reponses.Textes().size(), 1); // "Nouveau numéro!"
     }
@@ -136,7 +136,7 @@ protected:
     {
         return Attendre([&] {
             return M->Liste_Attente(Ligne).IsEmpty() && M->Ligne(Ligne).Etat_Ligne == Etat_Repos && !M->Ligne(Ligne).Ligne_Occupee;
-        }, 8000);
+        }, Attente_Max_Ms);
     }
 
     // A cell of the main window's grid on the row of a transaction.

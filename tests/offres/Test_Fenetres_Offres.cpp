@@ -44,7 +44,7 @@ protected:
         return Id;
     }
 
-    bool Recu(int Ligne, const QString &C) { return Attendre([&] { return Modems[Ligne]->Commandes_Recues().contains(C); }, 3000); }
+    bool Recu(int Ligne, const QString &C) { return Attendre([&] { return Modems[Ligne]->Commandes_Recues().contains(C); }, Attente_Max_Ms); }
 };
 
 // The whole road on the Djezzy phone: two pages gathered, the clerk moves down the list with
@@ -453,7 +453,7 @@ TEST_F(Offres, Fenetre_Montree_Apres_Remise_D_Une_Offre)
         TThematique_Djezzy_Form *W = Thematique_Djezzy_Form;
         if (!W || !W->isVisible())
             return;
-        if (W->Etat != TThematique_Form::Etat_Offres && Duree.elapsed() < 6000)
+        if (W->Etat != TThematique_Form::Etat_Offres && Duree.elapsed() < Attente_Max_Ms)
             return;
         Sonde.stop();
         Transaction_Montree = W->Transfert_ID;

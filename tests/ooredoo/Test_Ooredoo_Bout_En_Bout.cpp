@@ -92,8 +92,8 @@ protected:
     }
 
     void Brancher_Reseau() { Reseau.Brancher_Sur(*Modems[Op]); }
-    bool Attendre(const std::function<bool()> &Condition, int Ms = 6000) { return QTest::qWaitFor(Condition, Ms); }
-    bool Attendre_Ligne_Au_Repos(int Ms = 8000)
+    bool Attendre(const std::function<bool()> &Condition, int Ms = Attente_Max_Ms) { return QTest::qWaitFor(Condition, Ms); }
+    bool Attendre_Ligne_Au_Repos(int Ms = Attente_Max_Ms)
     {
         return Attendre([&] { return M->Ooredoo_List.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; }, Ms);
     }
@@ -270,7 +270,7 @@ TEST_P(Ooredoo_Emprunt, Question_Repondue_Par_Le_Commis)
         Attente_Tenue = !M->Attente_Ooredoo_Timer->isActive();
         // While the clerk decides, the Djezzy line reads its balance.
         M->Lancer_Consultation_Credit(Operateur_Djezzy);
-        Djezzy_Servie = QTest::qWaitFor([&] { return M->Ligne(Operateur_Djezzy).Credit_Actuel == 7000; }, 5000);
+        Djezzy_Servie = QTest::qWaitFor([&] { return M->Ligne(Operateur_Djezzy).Credit_Actuel == 7000; }, Attente_Max_Ms);
         return C.Reponse;
     });
     const int Id = Operation(500);
@@ -381,7 +381,7 @@ TEST_F(Ooredoo, Emprunt_Session_Terminee_Pendant_La_Question)
     int Id = 0;
     Definir_Repondeur_Dialogue([&](const Demande_Dialogue &) {
         Modems[Op]->Envoyer_Ligne(QStringLiteral("+CUSD: 2,\"Session terminee\",15"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Colonne(Id, "Status").toInt() == Status_Douteux; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Colonne(Id, "Status").toInt() == Status_Douteux; }, Attente_Max_Ms));
         return Reponse_Dialogue::Oui;
     });
     Id = Operation(500);
@@ -424,7 +424,7 @@ TEST_F(Ooredoo, Offre_Choisie_Dans_La_Fenetre)
     TThematique_Ooredoo_Form W;
     W.Ouvrir(M.get(), Id, QStringLiteral("05 50 12 34 56"), QString());
     W.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return W.Etat == TThematique_Form::Etat_Offres; }, 6000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W.Etat == TThematique_Form::Etat_Offres; }, Attente_Max_Ms));
     EXPECT_EQ(W.Offre_Courante(), QStringLiteral("PASS MAX 1000DA"));
     QTest::keyClick(W.Offres_Grid, Qt::Key_Return);
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());

@@ -108,7 +108,7 @@ TEST_F(Pairage, OK_Restant_Puis_ERROR_Renvoie_La_Requete)
              + QStringLiteral("sur ") + Requete_Transfert(Numero, 1000) + QStringLiteral("\nune-fois\npause 100\nrepondre ERROR\n")
              + Menu_Puis(QStringLiteral("cusd 0 15 ") + Reussi + u'\n') + Solde(11000, 200));
     const int Id = Operation(1000);
-    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().count(Requete_Transfert(Numero, 1000)) == 2; }, 4000))
+    ASSERT_TRUE(Attendre([&] { return Modems[Op]->Commandes_Recues().count(Requete_Transfert(Numero, 1000)) == 2; }, Attente_Max_Ms))
         << Modems[Op]->Commandes_Recues().join(u'|').toStdString();
     ASSERT_TRUE(Attendre_Ligne_Au_Repos());
     Verifier_Ligne(Id, Status_Succes, Reussi_Lu, 12000, 200, 11000, 200);
@@ -250,7 +250,7 @@ TEST_F(Pairage, Ligne_Hors_Pas_Se_Resynchronise)
     Modems[Op]->Effacer_Commandes();
 
     Modems[Op]->Envoyer_Ligne(QStringLiteral("+CUSD: 0,\"Votre solde est 77777 DA\",15"));
-    ASSERT_TRUE(Attendre([&] { return M->Timer_Silence(Op)->isActive(); }, 2000));
+    ASSERT_TRUE(Attendre([&] { return M->Timer_Silence(Op)->isActive(); }, Attente_Max_Ms));
     EXPECT_TRUE(Modems[Op]->Commandes_Recues().isEmpty());
     EXPECT_EQ(M->Ligne(Op).Credit_Actuel, 12000);
     M->Fin_Silence(Op); // the modem kept silent

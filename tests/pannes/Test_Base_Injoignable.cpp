@@ -123,10 +123,10 @@ TEST_F(Base_Injoignable, Les_Issues_Attendent_La_Base_Et_Rien_De_Neuf_N_Est_Envo
         if (Commande == QLatin1String("AT+CUSD=1,\"1\",15") && ++Confirmations == Arret_Apres + 1)
             EXPECT_TRUE(Serveur.Arreter());
     });
-    ASSERT_TRUE(Attendre([&] { return Confirmations > Arret_Apres; }, 20000));
+    ASSERT_TRUE(Attendre([&] { return Confirmations > Arret_Apres; }, Attente_Max_Ms));
     ASSERT_FALSE(Serveur.En_Marche());
     const int Envoyees = Requetes_Transfert();
-    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, 8000));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, Attente_Max_Ms));
     QTest::qWait(500);
 
     // Nothing new went: the line waits for the database and says so.
@@ -182,7 +182,7 @@ TEST_F(Base_Injoignable, Sans_Doute_Enregistre_La_Confirmation_N_Est_Pas_Envoyee
     Reseau.Brancher_Sur(*Modems[Op]);
     const Repondeur_Retire Retrait{*Modems[Op]};
     const int Id = Operation(Montant, Mode_Transfert, Numero_De(0));
-    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, 15000));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, Attente_Max_Ms));
     QTest::qWait(300);
 
     EXPECT_FALSE(Modems[Op]->Commandes_Recues().contains(QStringLiteral("AT+CUSD=1,\"1\",15")));
@@ -268,7 +268,7 @@ TEST_F(Base_Injoignable, Ecritures_Gardees_Rejouees_Dans_L_Ordre_Avant_Toute_Nou
     M->Reprise_Base_TimerTimer();
     // (No balance entry follows here: the line ends on the third top-up's state.)
     ASSERT_TRUE(Attendre([&] { return M->Djezzy_list.IsEmpty() && !M->Ligne(Op).Ligne_Occupee
-                                      && Valeur_Liste(Ids[2], "Status").toInt() == Status_Succes; }, 20000))
+                                      && Valeur_Liste(Ids[2], "Status").toInt() == Status_Succes; }, Attente_Max_Ms))
         << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
     EXPECT_TRUE(M->Ligne(Op).Ecritures_En_Attente.IsEmpty());
     for (int K = 0; K < 3; ++K) {
@@ -381,7 +381,7 @@ TEST_F(Base_Injoignable_Mobilis, SMS_Venu_Avant_La_Reprise_Ecrit_Apres_Les_Ecrit
             EXPECT_TRUE(Serveur.Arreter());
     });
     const int Id = Operation(1000);
-    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, 15000));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, Attente_Max_Ms));
     ASSERT_TRUE(M->Ligne(Op).Ecritures_En_Attente.Concerne(Id));
     EXPECT_EQ(Valeur_Liste(Id, "Status").toInt(), Status_Attente_SMS);
     ASSERT_EQ(M->Attentes_SMS_Mobilis().size(), 1);

@@ -24,7 +24,7 @@ Scenario_Modem Scenario(const QString &Texte)
 
 bool Attendre_Fin(const QByteArray &Recu, const QByteArray &Fin)
 {
-    return QTest::qWaitFor([&] { return Recu.endsWith(Fin); }, 3000);
+    return QTest::qWaitFor([&] { return Recu.endsWith(Fin); }, Attente_Max_Ms);
 }
 
 } // namespace

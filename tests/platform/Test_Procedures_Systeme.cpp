@@ -173,7 +173,7 @@ TEST(Processus, Trouver_Et_Terminer_Par_Nom)
     EXPECT_FALSE(Terminer_Processus("telvane_absent.exe"));
 
     EXPECT_TRUE(Terminer_Processus("telvane_essai_proc.exe"));
-    EXPECT_TRUE(P.waitForFinished(5000));
+    EXPECT_TRUE(P.waitForFinished(Attente_Max_Ms));
     EXPECT_FALSE(Est_Processus_Lance("telvane_essai_proc"));
 
     EXPECT_FALSE(Lancer_Programme("telvane_absent"));
@@ -200,7 +200,7 @@ TEST(Processus, Ouvreur_Du_Bureau_Qui_Attend_Son_Programme)
     QFile Signal(QFile::decodeName(Fin));
     ASSERT_TRUE(Signal.open(QIODevice::WriteOnly));
     Signal.close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QFile::decodeName(Fini)); }, 5000)) << "the opener goes on";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QFile::decodeName(Fini)); }, Attente_Max_Ms)) << "the opener goes on";
 }
 
 TEST_F(Procedures_Systeme, Numeros_COM)

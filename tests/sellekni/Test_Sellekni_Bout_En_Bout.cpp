@@ -106,8 +106,8 @@ protected:
     }
 
     void Scenario(const QString &Texte) { Banc_Moteur::Scenario(Op, Texte); }
-    bool Attendre(const std::function<bool()> &Condition, int Ms = 6000) { return QTest::qWaitFor(Condition, Ms); }
-    bool Attendre_Ligne_Au_Repos(int Ms = 6000)
+    bool Attendre(const std::function<bool()> &Condition, int Ms = Attente_Max_Ms) { return QTest::qWaitFor(Condition, Ms); }
+    bool Attendre_Ligne_Au_Repos(int Ms = Attente_Max_Ms)
     {
         return Attendre([&] { return M->Sellekni_List.IsEmpty() && M->Ligne(Op).Etat_Ligne == Etat_Repos && !M->Ligne(Op).Ligne_Occupee; },
                         Ms);
@@ -472,7 +472,7 @@ TEST_F(Sellekni_Base_Injoignable, Doute_Non_Enregistre_La_Carte_Attend_La_Base)
         }
     });
     const int Id = Carte();
-    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, 15000));
+    ASSERT_TRUE(Attendre([&] { return M->Ligne(Op).Attente_Base; }, Attente_Max_Ms));
     QTest::qWait(300);
 
     ASSERT_FALSE(Serveur.En_Marche());

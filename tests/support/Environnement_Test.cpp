@@ -428,3 +428,8 @@ void Attendre_Sans_Borne(const std::function<bool()> &Condition, const std::stri
         std::fflush(stdout);
     }
 }
+
+std::string Sans_Marque_De_Saut(const QString &Texte)
+{
+    return QString(Texte).replace(QStringLiteral("[  SKIPPED ]"), QStringLiteral("[ SKIPPED ]")).toStdString();
+}

@@ -72,12 +72,21 @@ void Preparer_Lancement_Programme(QProcess &Programme, const QString &Dossier, c
 // (the runner's time-out kills it): by Signal, TERM for one that stops cleanly on it.
 void Finir_Avec_Le_Test(QProcess &Programme, int Signal);
 
+// The bound of a wait for what must come (a phone's answer, a window, a row, a file): the
+// event ends the wait, so only a failing test reaches the bound, and a loaded machine runs
+// many times slower than a quiet one.
+constexpr int Attente_Max_Ms = 30000;
+
 // Runs the event loop until Condition holds, for as long as the test runner lets the test
 // run: a child program's pace follows the machine's load, so the wait has no bound of its
 // own. Quoi (what is awaited) is printed first, and again every 30 s with Etat() when
 // given, so that a run the runner ends says what it waited for and where things stood.
 void Attendre_Sans_Borne(const std::function<bool()> &Condition, const std::string &Quoi,
                          const std::function<std::string()> &Etat = {});
+
+// A program's output, fit for a failure message: googletest's skip mark in it is broken,
+// since ctest counts a test whose output holds that mark as skipped, whatever its exit.
+std::string Sans_Marque_De_Saut(const QString &Texte);
 
 // Gives each test suite its own database, a copy of the test server's migrated template
 // (base schema plus every migration, made once per server by the first suite that needs
