@@ -482,6 +482,9 @@ public:
     // phone, or the phone went before its answer: that transaction waits for the first
     // balance read once the phone is back.
     void Differer_Fermeture(int Operateur_ID);
+    // Before an operation goes while such a transaction waits, its closing balance is asked
+    // first: the operation's own debit must not be read as that transaction's.
+    void Demander_Solde_Avant_Operation(int Operateur_ID);
     // The line's last operation that ran, left "À vérifier" by a stopped run with its opening
     // balance only, and nothing after it: this balance closes it, and settles it by the same
     // rule. Any other row stays as it is.

@@ -95,6 +95,7 @@ void TExecution_Form::Executer_Entree(int Op)
     // The entry before is over, whatever ended it.
     Terminer_Transaction(Op);
     Arreter_Timer(Timer_Attente(Op));
+    Demander_Solde_Avant_Operation(Op);
     Ligne(Op).Ligne_Occupee = true;
     Ligne(Op).Entree_Courante = Liste.First();
     if (!Charger_Donnees_De_Liste_Attente(Op)) {

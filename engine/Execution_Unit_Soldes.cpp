@@ -7,6 +7,7 @@
 #include "common/Parametres_Unit.h"
 #include "data/Connexions_Unit.h"
 #include "data/Procedures_SQL.h"
+#include "engine/Horloge_Moteur.h"
 #include "engine/Suivi_Soldes.h"
 
 #include <QSqlError>
@@ -149,6 +150,26 @@ void TExecution_Form::Differer_Fermeture(int Operateur_ID)
             return;
     L.Fermetures_Differees.append({O.Precedent_ID, L.Operation_Douteuse, Credit_Recu_Depuis(Operateur_ID, O.Precedent_ID)});
     Enregistrer_Trafic(QStringLiteral("Transaction %1 : solde de clôture au retour de l'appareil").arg(O.Precedent_ID), Operateur_ID);
+}
+
+void TExecution_Form::Demander_Solde_Avant_Operation(int Operateur_ID)
+{
+    TLigne &L = Ligne(Operateur_ID);
+    TListe_Attente &Liste = L.Liste_Attente;
+    if (L.Fermetures_Differees.isEmpty() || Liste.IsEmpty() || !Est_Mode_Operation(Liste.First().Mode_ID))
+        return;
+    const int Id = Liste.First().Transfert_ID;
+    if (std::exchange(L.Solde_Avant_Operation, Id) == Id)
+        return;
+    // Its opening balance too: the one that should have given it found no phone.
+    Requette_Liste_Attente E;
+    E.Transfert_ID = Id;
+    E.Mode_ID = Mode_Credit;
+    E.Suivant_ID = Id;
+    E.Date = Horloge_Moteur::Maintenant();
+    Liste.Prepend(E);
+    Enregistrer_Trafic(QStringLiteral("Transaction %1 : le solde attendu au retour de l'appareil est lu avant elle").arg(Id),
+                       Operateur_ID);
 }
 
 void TExecution_Form::Appliquer_Regle_Doute(int Operateur_ID, int Transfert_ID, const Soldes_Transfert &S, int Mode_ID,

@@ -200,6 +200,9 @@ public:
         qint64 Credit_Recu_Depuis = 0; // received credit counts above this number
     };
     QList<Fermeture_Differee> Fermetures_Differees;
+    // The operation before which a balance was put for them (once: a balance that finds no
+    // phone lets that operation go on as it would).
+    int Solde_Avant_Operation = 0;
     // The identity (IMSI) of the SIM the line's balances are read from, as the phone gave it
     // since its port was last opened; empty: not known (the phone answered AT+CIMI with an
     // error, or not at all). A balance settles a doubt only on the SIM it was opened on.

@@ -506,6 +506,64 @@ TEST_F(Debranchement, Solde_De_Cloture_Ecrit_Puis_Telephone_Perdu_Reste_Tel_Quel
     EXPECT_EQ(Ligne_Stockee(Id).value(QStringLiteral("Status")).toInt(), Status_Succes);
 }
 
+// A sale left in doubt by the unplug, another queued behind it: the phone comes back before
+// that one's turn, the balance between them having found no phone. The balance the doubt
+// waits for is read before the queued sale goes, as that sale's opening balance too: after
+// it, the sale's own debit would be taken for the doubtful one's.
+TEST_F(Debranchement, Doute_En_Attente_Solde_Lu_Avant_La_Vente_Suivante)
+{
+    constexpr int Op = Operateur_Djezzy;
+    M->Parseur_Minimal = false;
+    Confirmation_Automatique_Djezzy = true;
+    // The port care's watchdog runs only when the test calls it.
+    M->PING_Djezzy_Timer->setInterval(600000);
+    const Ligne_Doute L = Ligne_Du_Doute(Op);
+    Simulateur_Modem &S = *Modems[Op];
+    Scenario(Op, L.Solde.arg(12000) + L.Dialogue);
+    M->Ajouter_Operation(Op, L.Mode, 1, QString(), L.Numero, L.Montant, 0, 0, QString());
+    const int Doute = M->Dernier_Transfert_ID;
+    M->Ajouter_Operation(Op, L.Mode, 1, QString(), L.Numero, L.Montant, 0, 0, QString());
+    const int Suivante = M->Dernier_Transfert_ID;
+    ASSERT_TRUE(Attendre([&] { return S.Commandes_Recues().contains(L.Decisive); })) << S.Commandes_Recues().join(u' ').toStdString();
+
+    S.Debrancher();
+    ASSERT_TRUE(Attendre([&] {
+        return Ligne_Stockee(Doute).value(QStringLiteral("Message_Transfert")).toString().endsWith(QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    })) << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    // The entries after it, up to the balance that should close it, find no phone; the
+    // watchdog moves the line on one entry at a time.
+    ASSERT_TRUE(Attendre([&] {
+        if (!M->Ligne(Op).Fermetures_Differees.isEmpty())
+            return true;
+        Veille_Du_Port(Op);
+        return false;
+    })) << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    ASSERT_EQ(M->Liste_Attente(Op).Chercher_Transfert(Suivante), 0);
+
+    // Back before the queued sale's turn: unchanged before it, its own debit after it.
+    Scenario(Op, L.Solde.arg(12000) + L.Dialogue
+                     + QStringLiteral("cusd 0 15 Vous avez transfere de votre compte 1000DA au 0770123456. Merci\n")
+                     + L.Solde.arg(11000));
+    S.Effacer_Commandes();
+    ASSERT_TRUE(S.Rebrancher());
+    Veille_Du_Port(Op);
+    ASSERT_TRUE(Attendre([&] { return Ligne_Stockee(Suivante).value(QStringLiteral("Nouveau_Credit")).toInt() == 11000; }))
+        << S.Commandes_Recues().join(u' ').toStdString() << '\n'
+        << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    Attendre_Repos(Op);
+    const QStringList Commandes = S.Commandes_Recues();
+    const QString Code_Solde = L.Solde.section(u'\n', 0, 0).mid(4);
+    const QString Requete = L.Dialogue.section(u'\n', 0, 0).mid(4);
+    ASSERT_GE(Commandes.indexOf(Code_Solde), 0) << Commandes.join(u' ').toStdString();
+    EXPECT_LT(Commandes.indexOf(Code_Solde), Commandes.indexOf(Requete)) << Commandes.join(u' ').toStdString();
+    EXPECT_EQ(Ligne_Stockee(Doute).value(QStringLiteral("Nouveau_Credit")).toInt(), 12000);
+    EXPECT_EQ(Ligne_Stockee(Doute).value(QStringLiteral("Status")).toInt(), Status_Echec)
+        << M->Ligne(Op).Journal_Trafic.Lignes().join(u'\n').toStdString();
+    EXPECT_EQ(Ligne_Stockee(Suivante).value(QStringLiteral("Ancien_Credit")).toInt(), 12000);
+    EXPECT_EQ(Ligne_Stockee(Suivante).value(QStringLiteral("Status")).toInt(), Status_Succes);
+    EXPECT_TRUE(M->Ligne(Op).Fermetures_Differees.isEmpty());
+}
+
 // ----- Another SIM in the phone plugged back ------------------------------------------------------
 
 namespace {
