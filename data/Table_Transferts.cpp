@@ -86,18 +86,17 @@ QString TTable_Transferts::Champ_Bonus(Soldes Cote)
 
 void TTable_Transferts::Ecrire_Soldes(int Transfert_ID, Soldes Cote, int Credit, int Bonus, const QString &Puce)
 {
+    // The column names are our own constants; the values go in bound. An opening balance
+    // goes with the SIM it was read from.
+    QString Texte = QStringLiteral("UpDate Transfert_Table Set ") + Champ_Credit(Cote) + QStringLiteral("=?,") + Champ_Bonus(Cote)
+                    + QStringLiteral("=?");
+    QVariantList Valeurs{Credit, Bonus};
     if (Cote == Soldes::Anciens) {
-        static const QString Texte =
-            QStringLiteral("UpDate Transfert_Table Set Ancien_Credit=?,Ancien_Bonus=?,Ancien_IMSI=? WHERE Transfert_ID=?");
-        Executer_Requete_Preparee(Connexion_Zeos(), Texte,
-                                  {Credit, Bonus, Puce.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(Puce),
-                                   Transfert_ID});
-        return;
+        Texte += QStringLiteral(",Ancien_IMSI=?");
+        Valeurs << (Puce.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(Puce));
     }
-    // The column names are our own constants; the values go in bound.
-    Executer_Requete_Preparee(Connexion_Zeos(), QStringLiteral("UpDate Transfert_Table Set ") + Champ_Credit(Cote) + QStringLiteral("=?,") + Champ_Bonus(Cote)
-                     + QStringLiteral("=? WHERE Transfert_ID=?"),
-                 {Credit, Bonus, Transfert_ID});
+    Valeurs << Transfert_ID;
+    Executer_Requete_Preparee(Connexion_Zeos(), Texte + QStringLiteral(" WHERE Transfert_ID=?"), Valeurs);
 }
 
 void TTable_Transferts::Ajouter_Echange(int Transfert_ID, const QString &Entree)
@@ -141,13 +140,14 @@ void TTable_Transferts::Ecrire_Nom_Message(int Transfert_ID, const QString &Nom,
 
 bool TTable_Transferts::Regler_Doute(int Transfert_ID, int Status, std::optional<int> Montant)
 {
-    QSqlQuery Q = Montant ? Executer_Requete_Preparee(Connexion_Zeos(),
-                                                      QStringLiteral("UpDate Transfert_Table Set Status=?, Montant_Transfert=? "
-                                                                     "WHERE Transfert_ID=? AND Status=?"),
-                                                      {Status, *Montant, Transfert_ID, Status_A_Regler})
-                          : Executer_Requete_Preparee(Connexion_Zeos(),
-                                                      QStringLiteral("UpDate Transfert_Table Set Status=? WHERE Transfert_ID=? AND Status=?"),
-                                                      {Status, Transfert_ID, Status_A_Regler});
+    QString Texte = QStringLiteral("UpDate Transfert_Table Set Status=?");
+    QVariantList Valeurs{Status};
+    if (Montant) {
+        Texte += QStringLiteral(", Montant_Transfert=?");
+        Valeurs << *Montant;
+    }
+    Valeurs << Transfert_ID << Status_A_Regler;
+    QSqlQuery Q = Executer_Requete_Preparee(Connexion_Zeos(), Texte + QStringLiteral(" WHERE Transfert_ID=? AND Status=?"), Valeurs);
     return Q.numRowsAffected() > 0;
 }
 

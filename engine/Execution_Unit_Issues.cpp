@@ -17,6 +17,13 @@
 namespace {
 // What the line log says when the port care finds a line's device gone.
 QString Texte_Port_Debranche(int Com) { return QStringLiteral("L'appareil du port COM%1 est débranché.").arg(Com); }
+
+// A question of the engine's own (balance, signal, battery, maker, IMEI): its watchdog frees
+// the line when its port fails.
+bool Question_Du_Moteur(int Etat_Ligne)
+{
+    return Etat_Ligne == Etat_Consultation || Etat_Ligne == Etat_Constructeur || Etat_Ligne == Etat_IMEI;
+}
 } // namespace
 
 // ----- The list of the day --------------------------------------------------------------------
@@ -347,7 +354,7 @@ void TExecution_Form::Attente_Sans_Appareil(int Op, int Transfert_ID)
     if (!L.Appareil_Debranche || L.Ligne_Retenue || !Timer_Attente(Op)->isActive() || Transfert_Courant(Op) != Transfert_ID)
         return;
     // An engine request of its own is given up by the signal watchdog (Requete_Non_Ecrite).
-    if (L.Etat_Ligne == Etat_Consultation || L.Etat_Ligne == Etat_Constructeur || L.Etat_Ligne == Etat_IMEI)
+    if (Question_Du_Moteur(L.Etat_Ligne))
         return;
     Enregistrer_Trafic(QStringLiteral("Appareil absent : fin de l'attente de la réponse"), Op);
     Finir_Attente(Op);
@@ -506,7 +513,7 @@ void TExecution_Form::Erreur_Port_Ligne(int Op, QSerialPort::SerialPortError Err
         return;
     // A balance round or a model query waits for nothing more. An operation's wait ends
     // through Noter_Appareil_Absent.
-    if (L.Etat_Ligne == Etat_Consultation || L.Etat_Ligne == Etat_Constructeur || L.Etat_Ligne == Etat_IMEI)
+    if (Question_Du_Moteur(L.Etat_Ligne))
         Requete_Non_Ecrite(Op);
 }
 
@@ -520,8 +527,7 @@ void TExecution_Form::Veiller_Appareil(int Op)
     // other is looked at whatever it does: an operation waiting for its answer writes
     // nothing that would tell it the device went, and a line that gave up its operation
     // when the device went must find it back without waiting for its own rest.
-    if (Com <= 0 || L.Ligne_Retenue || L.Etat_Ligne == Etat_Consultation || L.Etat_Ligne == Etat_Constructeur
-        || L.Etat_Ligne == Etat_IMEI)
+    if (Com <= 0 || L.Ligne_Retenue || Question_Du_Moteur(L.Etat_Ligne))
         return;
     const bool Au_Repos = !L.Ligne_Occupee && L.Etat_Ligne == Etat_Repos;
     if (!L.Appareil_Debranche) {
